@@ -2,6 +2,7 @@
 #include "foundation/Globals.h"
 #include "foundation/QtTranslations.h"
 #include "foundation/ScreenFit.h"
+#include "platform/busy/BusyWait.h"
 #include "shell/frmMain.h"
 #include "startup/Startup.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     LoadQtTranslations();
     KeepWindowsInsideScreen(app);
+    busy::InstallBusyWait();
     RegisterProgram();
     startup::Main([] { return static_cast<QWidget*>(shell::LoadMainWindow()); });
     const int code = app.exec();

@@ -127,6 +127,11 @@ struct PagedFeed {
     // rows gone since stay empty. A failed read leaves them empty (logged).
     void read(grid::Grid& grid, int first, int last) const
     {
+        // Shown while another statement waits for the server: read once it is done.
+        if (const db::Connection* c = conn(); c && c->Waiting()) {
+            grid.ForgetRows(first, last);
+            return;
+        }
         const auto offset = static_cast<size_t>(grid.FixedRows());
         const size_t end = std::min(keys.size(), static_cast<size_t>(last) + 1 - offset);
         for (size_t from = static_cast<size_t>(first) - offset; from < end; from += kKeysPerStatement) {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
@@ -58,6 +59,9 @@ bool fileIsWhole(db::Connection& conn, QString& detail, bool& cancelled)
         cancelled = !bar->Step();
         return !cancelled;
     });
+    // The file's own checks are not run: they are its definitions, not the template's.
+    conn.Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    const auto checksBack = qScopeGuard([&conn] { conn.Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF")); });
     auto rs = conn.OpenRecordset(QStringLiteral("PRAGMA integrity_check(10)"));
     conn.SetProgress({});
     if (!rs) {
@@ -106,6 +110,14 @@ int archiveVersion(const QString& path)
             version = std::max(version, line.trimmed().toInt());
     }
     return version;
+}
+
+// A database that lacks the template's tables `missing` is no account set.
+BackupFault missingFault(const QStringList& missing, QString& detail)
+{
+    detail = QStringLiteral("缺少表 ") + missing.mid(0, 5).join(QStringLiteral(", "))
+           + (missing.size() > 5 ? QStringLiteral(" 等%1个表").arg(missing.size()) : QString());
+    return BackupFault::Foreign;
 }
 
 // Views and triggers beyond the template's, and on the server whatever else runs code.
@@ -185,7 +197,7 @@ QString refusedEntry(const QString& line, const QSet<QString>& views)
 
 }  // namespace
 
-BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, SchemaStage stage)
+BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, OwnTableUse own)
 {
     detail.clear();
     if (!conn.IsOpen()) {
@@ -199,16 +211,8 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, SchemaStage
         detail = conn.LastErrorText();
         return BackupFault::Damaged;
     }
-    if (!missing.isEmpty()) {
-        detail = QStringLiteral("缺少表 ") + missing.mid(0, 5).join(QStringLiteral(", "))
-               + (missing.size() > 5 ? QStringLiteral(" 等%1个表").arg(missing.size()) : QString());
-        return BackupFault::Foreign;
-    }
-    if (stage == SchemaStage::Tables) {
-        if (!SchemaDifference(conn, detail, stage))
-            return BackupFault::Damaged;
-        return detail.isEmpty() ? BackupFault::None : BackupFault::Definitions;
-    }
+    if (!missing.isEmpty())
+        return missingFault(missing, detail);
     // A newer set is told as newer before its views and definitions, which
     // are then not this program's.
     const int version = data::AccountSetVersion(conn);
@@ -225,7 +229,7 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, SchemaStage
         detail = code.mid(0, 5).join(QStringLiteral(", "));
         return BackupFault::Code;
     }
-    if (!SchemaDifference(conn, detail))
+    if (!SchemaDifference(conn, detail, own))
         return BackupFault::Damaged;
     if (!detail.isEmpty())
         return BackupFault::Definitions;
@@ -239,18 +243,22 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, SchemaStage
     return BackupFault::None;
 }
 
-BackupFault CheckServerArchive(const QString& path, QString& detail)
+BackupFault CheckServerArchive(const QString& path, QString& detail, QString* contents)
 {
     detail.clear();
     QString list;
     // Reads the file only: no server is asked.
     if (!RunPgTool(QStringLiteral("pg_restore"), {}, {}, {}, {QStringLiteral("--list"), path}, detail, &list))
         return BackupFault::Damaged;
+    if (contents)
+        *contents = list;
     if (const int version = archiveVersion(path); version > data::kAccountDBVer) {
         detail = QString::number(version);
         return BackupFault::Newer;
     }
     const QSet<QString> views = templateNames("VIEW");
+    QSet<QString> tables = templateNames("TABLE");
+    static const QRegularExpression table(QStringLiteral("^\\d+; \\d+ \\d+ TABLE public (\\S+) "));
     QStringList refused;
     for (const QString& line : list.split(QLatin1Char('\n'))) {
         const QString l = line.trimmed();
@@ -259,11 +267,16 @@ BackupFault CheckServerArchive(const QString& path, QString& detail)
         const QString entry = refusedEntry(l, views);
         if (!entry.isEmpty())
             refused << entry;
+        if (const QRegularExpressionMatch m = table.match(l); m.hasMatch())
+            tables.remove(m.captured(1));
     }
-    if (refused.isEmpty())
-        return BackupFault::None;
-    detail = refused.mid(0, 5).join(QStringLiteral(", "));
-    return BackupFault::Code;
+    if (!refused.isEmpty()) {
+        detail = refused.mid(0, 5).join(QStringLiteral(", "));
+        return BackupFault::Code;
+    }
+    QStringList missing(tables.begin(), tables.end());
+    missing.sort();
+    return missing.isEmpty() ? BackupFault::None : missingFault(missing, detail);
 }
 
 QString BackupRefusalText(BackupFault fault, const QString& detail)

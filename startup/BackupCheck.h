@@ -20,11 +20,12 @@ enum class BackupFault { None, Damaged, Foreign, Code, Definitions, Newer, Cance
 
 // A restored or chosen database, open on `conn`; `detail` says what is wrong.
 // A file's own check of its pages runs behind a busy bar whose 取消 stops it.
-// At SchemaStage::Tables (a server restore's tables, before their rows) only
-// the tables are looked at.
-BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, SchemaStage stage = SchemaStage::Whole);
-// A server backup file, by its table of contents, before any of it runs.
-BackupFault CheckServerArchive(const QString& path, QString& detail);
+// `own` says what becomes of the tables of its own (startup/SchemaCheck.h).
+BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, OwnTableUse own = OwnTableUse::Kept);
+// A server backup file, by its table of contents, before any of it runs: it
+// holds every table of the template, and nothing that runs code. `contents`
+// (when given) receives the table of contents.
+BackupFault CheckServerArchive(const QString& path, QString& detail, QString* contents = nullptr);
 // The message that refuses a backup.
 QString BackupRefusalText(BackupFault fault, const QString& detail);
 

@@ -1,5 +1,7 @@
 #include "startup/BackupRestore.h"
 
+#include "data/AccountUpgrade.h"
+#include "data/TemplateDb.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/ClientName.h"
@@ -8,10 +10,12 @@
 #include "platform/db/Statements.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
+#include "startup/AccountSets.h"
 #include "startup/BackupCheck.h"
 #include "startup/PgTools.h"
 #include "startup/RestoreLeftovers.h"
 #include "startup/RestoreLogin.h"
+#include "startup/SetFromBackup.h"
 #include "startup/SchemaCheck.h"
 
 #include <QDir>
@@ -19,8 +23,10 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <cstdio>
@@ -77,10 +83,6 @@ QStringList OtherSessions(const QString& database, db::Connection* own)
 
 namespace {
 
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + name + QLatin1Char('"');
-}
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -144,40 +146,104 @@ QString refusal(startup::BackupFault fault, const QString& detail, bool* refused
     return startup::BackupRefusalText(fault, detail);
 }
 
-// File: `copy` made from the backup file `from`, checked, and given the
-// template's views. None with `error` empty when it may go live; a fault
-// (with `detail`) when the backup is turned away; else `error` says why it failed.
-startup::BackupFault prepareFileCopy(const QString& from, const QString& copy, QString& detail, QString& error)
+// Why a restored set of an earlier release did not go live: its upgrade,
+// with the database's `error`, failed.
+QString upgradeFailure(const QString& error)
+{
+    return QStringLiteral("帐套升级到本程序的版本（%1）失败，没有恢复！错误信息：").arg(data::kAccountDBVer) + error;
+}
+
+// File: `copy` (beside `target`) made from the template, with the rows of
+// the backup file `from`, once that is checked as an account set, and
+// upgraded. None with `error` empty when it may go live; a fault (with
+// `detail`) when the backup is turned away; else `error` says why it failed.
+startup::BackupFault prepareFileCopy(const QString& from, const QString& target, const QString& copy, QString& detail,
+                                     QString& error)
 {
     detail.clear();
     error.clear();
-    if (!db::CopyDatabaseFile(from, copy, detail))
+    // The backup is read from a private copy, as its program would read it.
+    const QString read = startup::CopyBeside(target);
+    const auto removeRead = qScopeGuard([&read] {
+        QFile::remove(read);
+        QFile::remove(read + QStringLiteral("-journal"));
+    });
+    if (!db::CopyDatabaseFile(from, read, detail))
         return startup::BackupFault::Damaged;
-    // The copy takes the restore's mark (a backup is readable by its owner only).
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    db::Connection probe;
-    probe.Server = copy;
-    probe.Open();
-    const startup::BackupFault fault = startup::CheckAccountSetDb(probe, detail);
-    if (fault == startup::BackupFault::None)
-        startup::RebuildFromTemplate(probe, error);
+    {
+        db::Connection probe;
+        probe.Server = read;
+        probe.Open();
+        // Its own tables come over with their plain columns only.
+        if (const startup::BackupFault fault = startup::CheckAccountSetDb(probe, detail, startup::OwnTableUse::MadePlain);
+            fault != startup::BackupFault::None)
+            return fault;
+    }
+    // Made as a new set is; the copy takes the restore's mark (owner only).
+    if (!QFile::copy(startup::AccountSetTemplate(), copy)) {
+        error = QStringLiteral("cannot copy %1").arg(startup::AccountSetTemplate());
+        return startup::BackupFault::None;
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    db::Connection made;
+    made.Server = copy;
+    if (!made.Open()) {
+        error = made.LastErrorText();
+        return startup::BackupFault::None;
+    }
+    const startup::BackupFault fault = startup::CopyBackupFileRows(made, read, detail, error);
+    if (fault != startup::BackupFault::None || !error.isEmpty())
+        return fault;
+    if (!data::UpgradeAccountSet(made, &error)) {
+        error = upgradeFailure(error);
+        return fault;
+    }
+    // So that the restored set plans well at once (a failure, logged, leaves it to its opening).
+    db::RefreshStatistics(made);
     return fault;
 }
 
-// Server: one part of a dump into the database `staging`.
-bool restorePart(const startup::RestoreLogin& login, const QStringList& sections, const QString& staging,
-                 const QString& file, QString& error)
+// Server: the entries of `list` (a file of pg_restore --list lines) of the
+// archive `file` into `database`, as the restore's login.
+bool restoreEntries(const startup::RestoreLogin& login, const QString& database, const QString& file,
+                    const QString& list, bool dataOnly, QString& error)
 {
     QStringList args{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
                      QStringLiteral("--single-transaction")};
-    for (const QString& section : sections)
-        args << QStringLiteral("--section=") + section;
-    args << QStringLiteral("--dbname") << staging << file;
+    if (dataOnly)
+        args << QStringLiteral("--data-only");
+    if (!list.isEmpty())
+        args << QStringLiteral("--use-list=") + list;
+    args << QStringLiteral("--dbname") << database << file;
     if (startup::RunPgTool(QStringLiteral("pg_restore"), gDBSource, login.User(), login.Password(), args, error))
         return true;
     if (error.isEmpty())
         error = QStringLiteral("restore failed");
     return false;
+}
+
+// `text` into the file `path`, made anew.
+bool writeFile(const QString& path, const QString& text)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+// Server: the database `name`, made for the restore's login, holding the
+// template's tables and views with none of their rows, and the tables `own`.
+bool makeFromTemplate(db::Connection& admin, const startup::RestoreLogin& login, const QString& name,
+                      const QStringList& own, QString& error)
+{
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(db::sql::QuotedIdentifier(name), login.OwnerClause()))) {
+        error = admin.LastErrorText();
+        return false;
+    }
+    auto made = startup::OpenServerAs(login.User(), login.Password(), name);
+    if (!made->IsOpen()) {
+        error = made->LastErrorText();
+        return false;
+    }
+    return startup::MakeFromTemplate(*made, own, error);
 }
 
 }  // namespace
@@ -202,8 +268,8 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         return admin->LastErrorText();
     const QString file = QFileInfo(path).absoluteFilePath();
     // Nothing of the file runs before its table of contents is looked at.
-    QString detail;
-    if (const startup::BackupFault fault = startup::CheckServerArchive(file, detail);
+    QString detail, contents;
+    if (const startup::BackupFault fault = startup::CheckServerArchive(file, detail, &contents);
         fault != startup::BackupFault::None)
         return refusal(fault, detail, refused);
     // One restore of a set at a time; what a stopped one left goes first.
@@ -217,49 +283,95 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     // Restore beside the live database first; it is replaced only when this worked.
     const QString staging = startup::StagingName(database);
     const QString aside = startup::AsideName(database);
+    // A session that just closed may linger on the server a moment: the
+    // drop tries again for a while. True once the database is gone.
     const auto drop = [&admin](const QString& name) {
-        admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name)));
+        const QDeadlineTimer patience(10000);
+        for (;;) {
+            if (admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::sql::QuotedIdentifier(name))))
+                return true;
+            if (patience.hasExpired() || !admin->IsOpen())
+                return false;
+            QThread::msleep(200);
+        }
     };
     const auto rename = [&admin](const QString& from, const QString& to) {
-        return admin->Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(from), quoted(to)));
+        return admin->Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db::sql::QuotedIdentifier(from), db::sql::QuotedIdentifier(to)));
     };
     QString error;
     startup::RestoreLogin login(*admin);
     if (!login.Prepare(error))
         return error;
-    // From template0: nothing of the server's template database goes in.
-    if (!admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(quoted(staging), login.OwnerClause())))
-        return admin->LastErrorText();
+    const QString reading = startup::ReadingName(database);
     const auto failed = [&](const QString& why) {
+        drop(reading);
         drop(staging);
-        return why;
+        return why.isEmpty() ? QStringLiteral("restore failed") : why;
     };
-    // The tables first: their columns, defaults and checks are compared with
-    // the template's before any row goes in, which would run them.
-    if (!restorePart(login, {QStringLiteral("pre-data")}, staging, file, error))
+    // The backup's rows are read into a database made from the template,
+    // where nothing else of the backup is kept; the set that goes live is
+    // made from the template again and takes them through a dump the
+    // program makes itself, so that no statement of the backup's reaches it.
+    const QTemporaryDir work(startup::RestoreWorkTemplate(database));  // the owner's only
+    if (!work.isValid())
+        return QStringLiteral("cannot make a temporary folder in %1: %2").arg(QDir::tempPath(), work.errorString());
+    const QString dump = work.filePath(QStringLiteral("rows.dump"));
+    // A table of the backup's own is first made alone, in a database that
+    // takes no rows, only to learn its columns: its rows are then read into
+    // it made again with those columns plain, and nothing else of it.
+    QStringList ownNames, ownTables;
+    if (const QString entries = startup::OwnTableEntries(contents); !entries.isEmpty()) {
+        const QString list = work.filePath(QStringLiteral("own.list"));
+        if (!writeFile(list, entries))
+            return failed(QStringLiteral("cannot write %1").arg(list));
+        if (!makeFromTemplate(*admin, login, reading, {}, error))
+            return failed(error);
+        if (!restoreEntries(login, reading, file, list, false, error)) {
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), database, error);
+            return failed(refusal(startup::BackupFault::Definitions, QStringLiteral("多出的表不能只按普通的列读出"), refused));
+        }
+        {
+            auto read = startup::OpenServerAdmin(reading);
+            if (!startup::OwnTables(*read, ownNames, ownTables, error))
+                return failed(error);
+        }
+        if (!drop(reading))
+            return failed(admin->LastErrorText());
+    }
+    const QString list = work.filePath(QStringLiteral("rows.list"));
+    if (!writeFile(list, startup::RowEntries(contents)))
+        return failed(QStringLiteral("cannot write %1").arg(list));
+    if (!makeFromTemplate(*admin, login, reading, ownTables, error)
+        || !restoreEntries(login, reading, file, list, true, error))
         return failed(error);
     {
-        auto restored = startup::OpenServerAdmin(staging);
-        const startup::BackupFault fault = startup::CheckAccountSetDb(*restored, detail, startup::SchemaStage::Tables);
-        if (fault != startup::BackupFault::None) {
-            restored->Close();
+        auto read = startup::OpenServerAdmin(reading);
+        const startup::BackupFault fault = startup::CheckAccountSetDb(*read, detail);
+        if (fault != startup::BackupFault::None)
             return failed(refusal(fault, detail, refused));
-        }
     }
-    if (!restorePart(login, {QStringLiteral("data"), QStringLiteral("post-data")}, staging, file, error))
+    QStringList args{QStringLiteral("--data-only"), QStringLiteral("--format=custom"), QStringLiteral("--file"), dump};
+    for (const QString& table : data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("TABLE")) + ownNames)
+        args << QStringLiteral("--table=public.") + db::sql::QuotedIdentifier(table);
+    args << reading;
+    if (!startup::RunPgTool(QStringLiteral("pg_dump"), gDBSource, login.User(), login.Password(), args, error))
         return failed(error);
+    drop(reading);
+    if (!makeFromTemplate(*admin, login, staging, ownTables, error)
+        || !restoreEntries(login, staging, dump, {}, true, error))
+        return failed(error);
+    {
+        auto restored = startup::OpenServerAs(login.User(), login.Password(), staging);
+        if (!startup::FollowLargestIds(*restored, error))
+            return failed(error);
+    }
     if (!login.HandOver(staging, error))
         return failed(error);
     {
-        // Only a whole account set goes live, with the template's views.
+        // Upgraded as an account set of an earlier release is at its opening.
         auto restored = startup::OpenServerAdmin(staging);
-        const startup::BackupFault fault = startup::CheckAccountSetDb(*restored, detail);
-        if (fault != startup::BackupFault::None) {
-            restored->Close();
-            return failed(refusal(fault, detail, refused));
-        }
-        if (!startup::RebuildFromTemplate(*restored, error))
-            return failed(error);
+        if (!data::UpgradeAccountSet(*restored, &error))
+            return failed(upgradeFailure(error));
         // A dump carries no planner statistics: the restored set is analysed
         // before it goes live (a failure, logged, leaves it to the next opening).
         db::RefreshStatistics(*restored);
@@ -306,7 +418,7 @@ QString DBRestoreFile(const QString& backup, const QString& target, bool* refuse
     });
     QString detail, error;
     // Only a whole account set goes into the live file.
-    if (const startup::BackupFault fault = prepareFileCopy(backup, tmp, detail, error);
+    if (const startup::BackupFault fault = prepareFileCopy(backup, target, tmp, detail, error);
         fault != startup::BackupFault::None)
         return refusal(fault, detail, refused);
     if (!error.isEmpty())
@@ -335,7 +447,7 @@ QString DBImportFile(const QString& file, const QString& target, startup::Backup
         QFile::remove(tmp + QStringLiteral("-journal"));
     });
     QString error;
-    fault = prepareFileCopy(file, tmp, detail, error);
+    fault = prepareFileCopy(file, target, tmp, detail, error);
     if (fault != startup::BackupFault::None)
         return startup::BackupRefusalText(fault, detail);
     // The checked copy takes its place whole, or nothing does; a file that

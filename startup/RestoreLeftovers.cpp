@@ -2,10 +2,12 @@
 
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "startup/BackupRestore.h"
 #include "startup/ServerLogin.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,10 +29,6 @@ namespace {
 constexpr int kSetLock = 8001;
 constexpr int kRoleLock = 8002;
 
-QString quoted(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
 
 void logged(db::Connection& admin, const QString& what, bool ok)
 {
@@ -44,7 +42,7 @@ bool endSessionsAndRename(db::Connection& admin, const QString& from, const QStr
         admin.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                      "WHERE datname = ? AND pid <> pg_backend_pid()"),
                       {from});
-        if (admin.Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(quoted(from), quoted(to))))
+        if (admin.Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db::sql::QuotedIdentifier(from), db::sql::QuotedIdentifier(to))))
             return true;
         QThread::msleep(200);  // ended sessions take a moment to go
     }
@@ -54,7 +52,7 @@ bool endSessionsAndRename(db::Connection& admin, const QString& from, const QStr
 void drop(db::Connection& admin, const QString& name)
 {
     if (admin.DatabaseExists(name))
-        logged(admin, name, admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted(name))));
+        logged(admin, name, admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::sql::QuotedIdentifier(name))));
 }
 
 // The login roles of restores that no longer run, with the work databases
@@ -72,11 +70,11 @@ void sweepRestoreRoles(db::Connection& admin)
         admin.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = ?"), {role});
         auto owned = admin.OpenRecordset(
             QStringLiteral("SELECT datname FROM pg_database WHERE datdba = (SELECT oid FROM pg_roles WHERE rolname = ?) "
-                           "AND datname LIKE '%-restoring'"),
+                           "AND (datname LIKE '%-restoring' OR datname LIKE '%-reading')"),
             {role});
         for (; owned && !owned->Eof(); owned->MoveNext())
             drop(admin, owned->Text(0));
-        logged(admin, role, admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(quoted(role))));
+        logged(admin, role, admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(db::sql::QuotedIdentifier(role))));
         ReleaseRestoreRole(admin, role);
     }
 }
@@ -102,12 +100,27 @@ void removeCopiesBeside(const QString& target)
                         QStringLiteral("cannot remove"));
 }
 
+// The temporary folders of killed restores of the set on this machine.
+void removeWorkFolders(const QString& code)
+{
+    const QDir temp = QDir::temp();
+    for (const QString& name : temp.entryList({RestoreWorkPattern(code)}, QDir::Dirs | QDir::Hidden))
+        if (!QDir(temp.filePath(name)).removeRecursively())
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("SweepServerRestore"), temp.filePath(name),
+                        QStringLiteral("cannot remove"));
+}
+
 int openFolder(const QString& target)
 {
     return ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
+
+QString ReadingName(const QString& code)
+{
+    return code + QStringLiteral("-reading");
+}
 
 QString StagingName(const QString& code)
 {
@@ -120,14 +133,31 @@ QString AsideName(const QString& code)
     return code + QStringLiteral("-replaced");
 }
 
+QString RestoreWorkPattern(const QString& code)
+{
+    return QStringLiteral("shop-restore-") + code + QStringLiteral("-??????");
+}
+
+QString RestoreWorkTemplate(const QString& code)
+{
+    return QDir::temp().filePath(QStringLiteral("shop-restore-") + code + QStringLiteral("-XXXXXX"));
+}
+
 QString CopyBeside(const QString& target)
 {
     return target + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
 }
 
-ServerSetHold::ServerSetHold(db::Connection& admin, const QString& code) : mAdmin(admin), mCode(code)
+ServerSetHold::ServerSetHold(db::Connection& admin, const QString& code, int patienceMs)
+    : mAdmin(admin), mCode(code)
 {
-    mHeld = admin.Scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, hashtext(?))"), {kSetLock, code}).toBool();
+    const QDeadlineTimer patience(patienceMs);
+    for (;;) {
+        mHeld = admin.Scalar(QStringLiteral("SELECT pg_try_advisory_lock(?, hashtext(?))"), {kSetLock, code}).toBool();
+        if (mHeld || patience.hasExpired() || !admin.IsOpen())
+            return;
+        QThread::msleep(100);
+    }
 }
 
 ServerSetHold::~ServerSetHold()
@@ -164,7 +194,9 @@ void SweepServerRestore(db::Connection& admin, const QString& code)
     if (admin.DatabaseExists(code))
         drop(admin, aside);
     drop(admin, staging);
+    drop(admin, ReadingName(code));
     sweepRestoreRoles(admin);
+    removeWorkFolders(code);
 }
 
 void SweepServerRestoreIfIdle(const QString& code)
@@ -174,7 +206,7 @@ void SweepServerRestoreIfIdle(const QString& code)
     auto admin = OpenServerAdmin();
     if (!admin->IsOpen())
         return;
-    const ServerSetHold hold(*admin, code);
+    const ServerSetHold hold(*admin, code, 5000);
     if (hold.Held())
         SweepServerRestore(*admin, code);
 }

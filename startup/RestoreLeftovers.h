@@ -1,8 +1,9 @@
 #pragma once
 // What a restore keeps while it runs, and what one that was killed leaves:
-// on the server the work names of the set's database ("-restoring" beside
-// it, "-replaced" for the live one stepping aside) and the login roles a
-// restore makes for itself; beside a file set the copy being checked. A
+// on the server the work names of the set's database ("-reading" for the
+// backup's rows, "-restoring" beside it, "-replaced" for the live one
+// stepping aside), the login roles a restore makes for itself and its
+// temporary folder on the machine; beside a file set the copy being checked. A
 // running restore holds its set by a lock that ends with its process; the
 // next restore or log-in of the set sweeps what no restore holds, and
 // finishes (or undoes) a swap of the server database left half done, so
@@ -15,17 +16,23 @@ namespace db { class Connection; }
 namespace startup {
 
 // The names a server restore gives the set's databases on their way.
+QString ReadingName(const QString& code);
 QString StagingName(const QString& code);
 QString AsideName(const QString& code);
 // A new name for a copy beside the file `target`, of the kind a sweep removes.
 QString CopyBeside(const QString& target);
+// Server: the name pattern of the temporary folders a restore of the set
+// keeps its work files in on this machine, and a template for a new one.
+QString RestoreWorkPattern(const QString& code);
+QString RestoreWorkTemplate(const QString& code);
 
 // Server: the set `code` held for a restore, on the session of `admin` (the
 // server's maintenance database), while the object lives; Held() is false
-// when another program's restore holds it now.
+// when another program's restore holds it now, or still holds it after
+// `patienceMs`.
 class ServerSetHold {
 public:
-    ServerSetHold(db::Connection& admin, const QString& code);
+    ServerSetHold(db::Connection& admin, const QString& code, int patienceMs = 0);
     ~ServerSetHold();
     ServerSetHold(const ServerSetHold&) = delete;
     ServerSetHold& operator=(const ServerSetHold&) = delete;
@@ -43,7 +50,9 @@ private:
 // and the restore roles of restores no longer running dropped. Failures are
 // logged.
 void SweepServerRestore(db::Connection& admin, const QString& code);
-// Server, at log-in: the same, unless a restore of the set runs now.
+// Server, at log-in: the same, unless a restore of the set runs now. A
+// killed restore's session may hold the set until its last statement ends
+// (dropping the replaced database): the sweep waits a few seconds for it.
 void SweepServerRestoreIfIdle(const QString& code);
 
 // Server: the lock a restore's own login role is held by while it runs;

@@ -133,11 +133,10 @@ std::optional<Definitions> fileDefinitions(db::Connection& conn)
 
 // Server: the definitions of the tables of one schema, read with it first
 // on the search path, so that both schemas' texts name their objects alike.
-std::optional<Definitions> serverDefinitions(db::Connection& conn, const QString& schema, SchemaStage stage)
+std::optional<Definitions> serverDefinitions(db::Connection& conn, const QString& schema)
 {
     if (!conn.Execute(QStringLiteral("SELECT set_config('search_path', quote_ident(?), false)"), {schema}))
         return std::nullopt;
-    const bool whole = stage == SchemaStage::Whole;
     const QString of = QStringLiteral(" JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = ? ");
     QString sql =
         QStringLiteral("SELECT 'column', c.relname, a.attname, format_type(a.atttypid, a.atttypmod) "
@@ -155,23 +154,18 @@ std::optional<Definitions> serverDefinitions(db::Connection& conn, const QString
                          "WHERE c.relkind IN ('r', 'p', 'f') "
                          "UNION ALL SELECT 'constraint', c.relname, k.conname, pg_get_constraintdef(k.oid), 0 "
                          "FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid")
-        + of + (whole ? QString() : QStringLiteral("WHERE k.contype = 'c' "))
-        + QStringLiteral("UNION ALL SELECT 'grant', c.relname, '', c.relacl::text, 0 FROM pg_class c") + of
-        + QStringLiteral("WHERE c.relacl IS NOT NULL AND c.relkind <> 'v' ");
-    QVariantList params{schema, schema, schema};
-    if (whole) {
-        sql += QStringLiteral("UNION ALL SELECT 'index', c.relname, i.relname, "
-                              "replace(pg_get_indexdef(x.indexrelid), quote_ident(n.nspname) || '.', ''), 0 "
-                              "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
-                              "JOIN pg_class c ON c.oid = x.indrelid")
-            + of
-            + QStringLiteral("UNION ALL SELECT 'trigger', c.relname, t.tgname, pg_get_triggerdef(t.oid), 0 "
-                             "FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid")
-            + of + QStringLiteral("WHERE NOT t.tgisinternal ");
-        params << schema << schema;
-    }
+        + of + QStringLiteral("UNION ALL SELECT 'grant', c.relname, '', c.relacl::text, 0 FROM pg_class c") + of
+        + QStringLiteral("WHERE c.relacl IS NOT NULL AND c.relkind <> 'v' ")
+        + QStringLiteral("UNION ALL SELECT 'index', c.relname, i.relname, "
+                         "replace(pg_get_indexdef(x.indexrelid), quote_ident(n.nspname) || '.', ''), 0 "
+                         "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
+                         "JOIN pg_class c ON c.oid = x.indrelid")
+        + of
+        + QStringLiteral("UNION ALL SELECT 'trigger', c.relname, t.tgname, pg_get_triggerdef(t.oid), 0 "
+                         "FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid")
+        + of + QStringLiteral("WHERE NOT t.tgisinternal ");
     Definitions defs;
-    const bool read = readDefinitions(conn, sql, params, defs);
+    const bool read = readDefinitions(conn, sql, {schema, schema, schema, schema, schema}, defs);
     conn.Execute(QStringLiteral("RESET search_path"));
     if (!read)
         return std::nullopt;
@@ -227,25 +221,21 @@ std::optional<Definitions> fileReference()
     return reference;
 }
 
-// Server: the template's definitions at both stages, made in a schema of the
-// database's own inside a transaction that is rolled back (nothing of it
-// stays), and read once per server and server release.
-std::optional<Definitions> serverReference(db::Connection& conn, SchemaStage stage)
+// Server: the template's definitions, made in a schema of the database's
+// own inside a transaction that is rolled back (nothing of it stays), and
+// read once per server and server release.
+std::optional<Definitions> serverReference(db::Connection& conn)
 {
-    struct Reference {
-        Definitions tables, whole;
-    };
     static QMutex guard;
-    static QHash<QString, Reference> read;
+    static QHash<QString, Definitions> read;
     const QVariant release = conn.Scalar(QStringLiteral("SELECT current_setting('server_version_num')"));
     if (!release.isValid())
         return std::nullopt;
     const QString key = conn.Server + QChar(0x1f) + release.toString();
-    const auto of = [stage](const Reference& r) { return stage == SchemaStage::Tables ? r.tables : r.whole; };
     {
         const QMutexLocker locked(&guard);
         if (const auto it = read.constFind(key); it != read.constEnd())
-            return of(*it);
+            return *it;
     }
     const QString schema = QStringLiteral("shop_reference");
     db::Transaction made(conn);
@@ -254,15 +244,13 @@ std::optional<Definitions> serverReference(db::Connection& conn, SchemaStage sta
         || !conn.Execute(QStringLiteral("SET LOCAL search_path TO shop_reference"))
         || !data::RunSqlScripts(conn, templateSchema()))
         return std::nullopt;
-    std::optional<Definitions> tables = serverDefinitions(conn, schema, SchemaStage::Tables);
-    std::optional<Definitions> whole = tables ? serverDefinitions(conn, schema, SchemaStage::Whole) : std::nullopt;
+    std::optional<Definitions> whole = serverDefinitions(conn, schema);
     made.Rollback();
     if (!whole)
         return std::nullopt;
-    const Reference reference{std::move(*tables), std::move(*whole)};
     const QMutexLocker locked(&guard);
-    read.insert(key, reference);
-    return of(reference);
+    read.insert(key, *whole);
+    return whole;
 }
 
 QString kindText(const QString& kind)
@@ -293,7 +281,7 @@ QString where(const Definition& d)
     return kindText(d.kind) + QLatin1Char(' ') + at;
 }
 
-QStringList differences(const Definitions& reference, const Definitions& backup)
+QStringList differences(const Definitions& reference, const Definitions& backup, OwnTableUse own)
 {
     QHash<QString, bool> templateTables;
     for (const Definition& r : reference)
@@ -304,6 +292,8 @@ QStringList differences(const Definitions& reference, const Definitions& backup)
         if (r != reference.constEnd()) {
             if (r->text != b.text)
                 found << where(b) + QStringLiteral(" 与模板不同");
+        } else if (own == OwnTableUse::MadePlain && !b.table.isEmpty() && !templateTables.contains(b.table)) {
+            continue;  // not kept
         } else if (templateTables.contains(b.table) || b.kind != QLatin1String("column") || !b.plain) {
             // A table of the backup's own holds plain columns only.
             found << QStringLiteral("多出") + where(b);
@@ -367,14 +357,14 @@ QString NormalizedSql(const QString& sql)
     return out.trimmed();
 }
 
-bool SchemaDifference(db::Connection& conn, QString& difference, SchemaStage stage)
+bool SchemaDifference(db::Connection& conn, QString& difference, OwnTableUse own)
 {
     difference.clear();
     std::optional<Definitions> reference, backup;
     if (conn.isServer()) {
-        reference = serverReference(conn, stage);
-        backup = serverDefinitions(conn, QStringLiteral("public"), stage);
-        if (backup && stage == SchemaStage::Whole) {
+        reference = serverReference(conn);
+        backup = serverDefinitions(conn, QStringLiteral("public"));
+        if (backup) {
             const std::optional<Definitions> own = serverDatabaseDefinitions(conn);
             if (!own)
                 backup.reset();
@@ -389,49 +379,9 @@ bool SchemaDifference(db::Connection& conn, QString& difference, SchemaStage sta
         difference = reference ? conn.LastErrorText() : QStringLiteral("帐套模板的定义不能读出");
         return false;
     }
-    const QStringList found = differences(*reference, *backup);
+    const QStringList found = differences(*reference, *backup, own);
     difference = found.mid(0, 5).join(QStringLiteral("，"))
                + (found.size() > 5 ? QStringLiteral(" 等%1处").arg(found.size()) : QString());
-    return true;
-}
-
-bool RebuildFromTemplate(db::Connection& conn, QString& error)
-{
-    if (!data::UpgradeAccountSet(conn, &error))
-        return false;
-    QStringList views;
-    auto rs = conn.OpenRecordset(conn.isServer()
-                                     ? QStringLiteral("SELECT quote_ident(viewname) FROM pg_views "
-                                                      "WHERE schemaname = current_schema()")
-                                     : QStringLiteral("SELECT '\"' || replace(name, '\"', '\"\"') || '\"' "
-                                                      "FROM sqlite_master WHERE type = 'view'"));
-    if (!rs) {
-        error = conn.LastErrorText();
-        return false;
-    }
-    for (; !rs->Eof(); rs->MoveNext())
-        views << rs->Text(0);
-    db::Transaction tx(conn);
-    bool ok = tx.IsActive();
-    for (const QString& view : views)
-        ok = ok
-          && conn.Execute(QStringLiteral("DROP VIEW IF EXISTS ") + view
-                          + (conn.isServer() ? QStringLiteral(" CASCADE") : QString()));
-    static const QRegularExpression index(QStringLiteral("^\\s*CREATE\\s+(UNIQUE\\s+)?INDEX\\s+"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    for (const QString& statement : data::TemplateSchemaStatements(data::TemplateKind::Account)) {
-        if (!ok)
-            break;
-        const QString st = data::ApplyMarkers(conn, statement);
-        if (st.trimmed().startsWith(QLatin1String("CREATE VIEW"), Qt::CaseInsensitive))
-            ok = conn.Execute(st);
-        else if (const QRegularExpressionMatch m = index.match(st); m.hasMatch())
-            ok = conn.Execute(st.left(m.capturedEnd()) + QStringLiteral("IF NOT EXISTS ") + st.mid(m.capturedEnd()));
-    }
-    if (!ok || !tx.Commit()) {
-        error = conn.LastErrorText();
-        return false;
-    }
     return true;
 }
 

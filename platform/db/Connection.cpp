@@ -2,6 +2,7 @@
 
 #include "platform/db/ClientName.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/DriverThread.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowView.h"
 #include "platform/db/Statements.h"
@@ -354,6 +355,8 @@ QString Connection::LastFailureWords() const
         return BusyText();
     if (mTimedOut)
         return QStringLiteral("数据库服务器在限定的时间内没有完成这次操作，操作已经中止！");
+    if (mCancelled)
+        return QStringLiteral("操作已经取消，数据库服务器没有完成这次操作！");
     const QString refusal = ServerRefusalWords(mLastError);
     if (mLostInTx)
         return QStringLiteral("与数据库服务器的连接断开了，这次修改没有保存！") + refusal;
@@ -378,6 +381,37 @@ QString Connection::FailureMessageWithReason(const QString& own) const
     return LastFailureWords().isEmpty() ? own + QStringLiteral("：") + mLastError : FailureMessage(own);
 }
 
+QString Connection::StillWaitingText()
+{
+    return QStringLiteral("上一个数据库操作还在等待数据库服务器，这个操作没有执行！");
+}
+
+bool Connection::calledWhileWaiting(const QString& what)
+{
+    if (!mAway)
+        return false;
+    fail(what, StillWaitingText());
+    return true;
+}
+
+void Connection::driverCall(const std::function<void()>& work)
+{
+    if (!isServer()) {
+        work();
+        return;
+    }
+    if (!mDriver)
+        mDriver = std::make_unique<DriverThread>();
+    mAway = true;
+    mCancelAsked = false;
+    mDriver->Run(work, [this] {
+        mCancelAsked = true;
+        if (mWatch)
+            mWatch->Cancel();
+    });
+    mAway = false;
+}
+
 QString Connection::BusyText()
 {
     return QStringLiteral("帐套正在被另一个程序使用，请稍后再试！");
@@ -397,6 +431,8 @@ QString Connection::SourceText() const
 
 bool Connection::Open()
 {
+    if (calledWhileWaiting(QStringLiteral("OPEN")))
+        return false;
     Close();
     mHeldClosed = false;
     mLastError.clear();
@@ -455,7 +491,8 @@ bool Connection::Open()
     }
     if (isServer()) {
         const QVariant handle = mDb.driver()->handle();
-        if (qstrcmp(handle.typeName(), "PGconn*") == 0)
+        // The driver names the type by its structure.
+        if (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0)
             mWatch = std::make_unique<StatementWatch>(*static_cast<void* const*>(handle.constData()));
         // A connection that is being opened never reconnects.
         const bool reconnecting = std::exchange(mReconnecting, true);
@@ -482,6 +519,8 @@ QString Connection::readIdentity()
 
 bool Connection::Reconnect()
 {
+    if (calledWhileWaiting(QStringLiteral("RECONNECT")))
+        return false;
     if (!isServer() || mTxDepth > 0 || mHeldClosed)
         return IsOpen();
     if (mReplaced) {
@@ -567,6 +606,8 @@ void Connection::forgetTables()
 
 void Connection::Close()
 {
+    if (calledWhileWaiting(QStringLiteral("CLOSE")))
+        return;
     forgetTables();
     mStatistics = {};
     mProgress = nullptr;
@@ -591,15 +632,19 @@ void Connection::retire(QSqlQuery* q)
     // A statement cannot be freed inside a failed server transaction, nor on
     // a lost session: it goes once the transaction has ended.
     if ((mTxDepth == 0 && !mLostMet) || !mDb.isValid())
-        delete q;
+        driverCall([q] { delete q; });
     else
         mRetired.push_back(q);
 }
 
 void Connection::dropRetired()
 {
-    for (QSqlQuery* q : std::exchange(mRetired, {}))
-        delete q;
+    if (mRetired.empty())
+        return;
+    driverCall([retired = std::exchange(mRetired, {})] {
+        for (QSqlQuery* q : retired)
+            delete q;
+    });
 }
 
 void Connection::fail(const QString& sql, const QSqlError& error)
@@ -612,7 +657,10 @@ void Connection::fail(const QString& sql, const QSqlError& error)
     mLostMet = isServer() && isLostConnection(error);
     mNotTaken = mLostMet && notTaken(error);
     mLostInTx = mLostMet && mTxDepth > 0;
-    mTimedOut = isServer() && error.nativeErrorCode() == QLatin1String("57014");
+    // Ended at its limit, or at the person's word.
+    const bool ended = isServer() && error.nativeErrorCode() == QLatin1String("57014");
+    mTimedOut = ended && !mCancelAsked;
+    mCancelled = ended && mCancelAsked;
     if (mTxDepth > 0 && !mTxFailed && transactionGone(mLostMet))
         endTransaction(error.text());
 }
@@ -634,6 +682,7 @@ void Connection::fail(const QString& sql, const QString& error, bool unique)
     mUncertain = false;
     mLostInTx = false;
     mTimedOut = false;
+    mCancelled = false;
     mLostMet = false;
     mNotTaken = false;
     mBusy = false;
@@ -659,6 +708,7 @@ void Connection::endTransaction(const QString& why)
     mTxFailedBusy = mBusy;
     mTxFailedLost = mLostInTx;
     mTxFailedTimedOut = mTimedOut;
+    mTxFailedCancelled = mCancelled;
 }
 
 bool Connection::refusedInFailedTransaction(const QString& sql)
@@ -671,6 +721,7 @@ bool Connection::refusedInFailedTransaction(const QString& sql)
     mBusy = mTxFailedBusy;
     mLostInTx = mTxFailedLost;
     mTimedOut = mTxFailedTimedOut;
+    mCancelled = mTxFailedCancelled;
     return true;
 }
 
@@ -873,7 +924,9 @@ QSqlQuery* Connection::prepared(const QString& sql)
     q->setForwardOnly(true);
     if (isServer())
         sent(QStringLiteral("PREPARE ") + sql);
-    if (!q->prepare(sql)) {
+    bool ok = false;
+    driverCall([&] { ok = q->prepare(sql); });
+    if (!ok) {
         const QSqlError e = q->lastError();
         delete q;
         fail(sql, e);
@@ -901,21 +954,26 @@ void Connection::applyBusyWait()
         mBusyWaitMs = gFileBusyWaitMs.load();
 }
 
-bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params, bool isPrepared)
+bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& params, bool isPrepared,
+                     const std::function<void()>& then)
 {
-    bool ok;
+    bool ok = false;
     applyBusyWait();
     sent(sql);
     const bool watched = mWatch && isRead(sql);
     if (watched)
         mWatch->Start(mReadLimitMs);
-    if (!isPrepared) {
-        ok = q.exec(sql);
-    } else {
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, toStored(params.at(i)));
-        ok = q.exec();
-    }
+    driverCall([&] {
+        if (!isPrepared) {
+            ok = q.exec(sql);
+        } else {
+            for (int i = 0; i < params.size(); ++i)
+                q.bindValue(i, toStored(params.at(i)));
+            ok = q.exec();
+        }
+        if (ok && then)
+            then();
+    });
     if (watched)
         mWatch->Done();
     if (!ok) {
@@ -970,6 +1028,8 @@ bool Connection::inOwnTransaction(const std::function<bool()>& statement)
 
 std::unique_ptr<Recordset> Connection::OpenRecordset(const QString& sql, const QVariantList& params, Plan plan)
 {
+    if (calledWhileWaiting(sql))
+        return nullptr;
     if (writesOutsideTransaction(sql)) {
         std::unique_ptr<Recordset> rs;
         if (!inOwnTransaction([&] { return (rs = openRecordsetOnce(sql, params, plan)) != nullptr; }))
@@ -1029,6 +1089,8 @@ QString deniedAction(int action)
 
 std::unique_ptr<Recordset> Connection::OpenReadOnly(const QString& sql, const QVariantList& params)
 {
+    if (calledWhileWaiting(sql))
+        return nullptr;
     if (mTxDepth > 0) {
         fail(sql, QStringLiteral("a read-only statement runs outside transactions"));
         return nullptr;
@@ -1107,23 +1169,55 @@ QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params,
 bool Connection::ForEachRow(const QString& sql, const QVariantList& params,
                             const std::function<void(const RowView&)>& row)
 {
+    if (calledWhileWaiting(sql))
+        return false;
     std::optional<QSqlQuery> local;
     QSqlQuery* q = openQuery(sql, params, local);
     if (!q && resendAfterLoss(sql))
         q = openQuery(sql, params, local);
     if (!q)
         return false;
+    if (isServer())
+        return forEachRowAside(*q, sql, row);
     const RowView view(*q);
     while (q->next())
         row(view);
-    return readEnded(*q, sql);
+    return readEnded(finishRead(*q), sql);
 }
 
-bool Connection::readEnded(QSqlQuery& q, const QString& sql)
+bool Connection::forEachRowAside(QSqlQuery& q, const QString& sql, const std::function<void(const RowView&)>& row)
 {
-    // A read that broke off is a failure, not the end of the rows.
+    // The rows come over in batches: the visitor runs here, the driver there.
+    constexpr int kBatchRows = 256;
+    const int n = q.record().count();
+    RowStore batch(n);
+    bool more = true;
+    QSqlError error;
+    while (more) {
+        batch.clear();
+        driverCall([&] {
+            for (int r = 0; r < kBatchRows && (more = q.next()); ++r)
+                for (int i = 0; i < n; ++i)
+                    batch.append(q.value(i));
+            if (!more)
+                error = finishRead(q);
+        });
+        for (int r = 0; r < batch.rows(); ++r)
+            row(RowView(batch, r));
+    }
+    return readEnded(error, sql);
+}
+
+QSqlError Connection::finishRead(QSqlQuery& q)
+{
     const QSqlError error = q.lastError();
     q.finish();
+    return error;
+}
+
+bool Connection::readEnded(const QSqlError& error, const QString& sql)
+{
+    // A read that broke off is a failure, not the end of the rows.
     if (error.isValid()) {
         fail(sql, error);
         return false;
@@ -1148,10 +1242,14 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
         types << rec.field(i).metaType();
     }
     RowStore rows(n);
-    while (q->next())
-        for (int i = 0; i < n; ++i)
-            rows.append(q->value(i));
-    if (!readEnded(*q, sql))
+    QSqlError error;
+    driverCall([&] {
+        while (q->next())
+            for (int i = 0; i < n; ++i)
+                rows.append(q->value(i));
+        error = finishRead(*q);
+    });
+    if (!readEnded(error, sql))
         return nullptr;
     auto rs = std::make_unique<Recordset>(this, sql);
     rs->setData(std::move(fields), std::move(rows));
@@ -1161,6 +1259,8 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
 
 bool Connection::Execute(const QString& sql, const QVariantList& params)
 {
+    if (calledWhileWaiting(sql))
+        return false;
     if (writesOutsideTransaction(sql))
         return inOwnTransaction([&] { return executeOnce(sql, params); });
     return executeOnce(sql, params) || (resendAfterLoss(sql) && executeOnce(sql, params));
@@ -1190,15 +1290,16 @@ bool Connection::executeOnce(const QString& sql, const QVariantList& params)
         if (!q)
             return false;
     }
-    if (!run(*q, sql, params, !params.isEmpty()))
-        return false;
-    mRowsAffected = q->numRowsAffected();
-    q->finish();
-    return true;
+    return run(*q, sql, params, !params.isEmpty(), [&] {
+        mRowsAffected = q->numRowsAffected();
+        q->finish();
+    });
 }
 
 bool Connection::ExecuteIsolated(const QString& sql, const QVariantList& params)
 {
+    if (calledWhileWaiting(sql))
+        return false;
     if (mTxDepth == 0)
         return Execute(sql, params);
     const auto guarded = [&] {
@@ -1328,7 +1429,10 @@ QStringList Connection::TableColumns(const QString& table)
     QStringList cols;
     if (!IsOpen() || !sql::IsIdentifier(table))
         return cols;
-    const QSqlRecord rec = mDb.record(isServer() ? table.toLower() : table);
+    if (calledWhileWaiting(QStringLiteral("COLUMNS ") + table))
+        return cols;
+    QSqlRecord rec;
+    driverCall([&] { rec = mDb.record(isServer() ? table.toLower() : table); });
     for (int i = 0; i < rec.count(); ++i)
         cols << rec.fieldName(i);
     return cols;
@@ -1341,8 +1445,11 @@ QStringList Connection::PrimaryKey(const QString& table)
     if (it != mKeys.constEnd())
         return *it;
     QStringList cols;
+    if (calledWhileWaiting(QStringLiteral("PRIMARY KEY ") + table))
+        return cols;
     if (IsOpen() && sql::IsIdentifier(table)) {
-        const QSqlIndex idx = mDb.primaryIndex(isServer() ? key : table);
+        QSqlIndex idx;
+        driverCall([&] { idx = mDb.primaryIndex(isServer() ? key : table); });
         for (int i = 0; i < idx.count(); ++i)
             cols << idx.fieldName(i);
     }
@@ -1403,7 +1510,9 @@ bool Connection::beginOnce()
     mHeldLocks.clear();
     if (isServer()) {
         sent(QStringLiteral("BEGIN"));
-        if (!mDb.transaction()) {
+        bool begun = false;
+        driverCall([&] { begun = mDb.transaction(); });
+        if (!begun) {
             fail(QStringLiteral("BEGIN"), mDb.lastError());
             return false;
         }
@@ -1446,6 +1555,8 @@ void Connection::NoteLocks(const QStringList& names)
 
 bool Connection::BeginTrans()
 {
+    if (calledWhileWaiting(QStringLiteral("BEGIN")))
+        return false;
     if (mTxDepth == 0) {
         if (!beginOnce() && !(retryAfterLoss() && beginOnce()))
             return false;
@@ -1459,7 +1570,7 @@ bool Connection::BeginTrans()
 
 bool Connection::CommitTrans()
 {
-    if (mTxDepth <= 0)
+    if (calledWhileWaiting(QStringLiteral("COMMIT")) || mTxDepth <= 0)
         return false;
     if (mTxDepth > 1) {
         const QString release = QStringLiteral("RELEASE SAVEPOINT sp%1").arg(mTxDepth - 1);
@@ -1485,7 +1596,8 @@ bool Connection::CommitTrans()
     mTxDepth = 0;
     mHeldLocks.clear();
     sent(QStringLiteral("COMMIT"));
-    const bool ok = mDb.commit();
+    bool ok = false;
+    driverCall([&] { ok = mDb.commit(); });
     if (!ok) {
         fail(QStringLiteral("COMMIT"), mDb.lastError());
         // The server may have kept it and only its answer was lost; one
@@ -1494,7 +1606,7 @@ bool Connection::CommitTrans()
             markUncertain();
         else if (mLostMet)
             mLostInTx = true;
-        mDb.rollback();
+        driverCall([this] { mDb.rollback(); });
     }
     dropRetired();
     return ok;
@@ -1509,13 +1621,13 @@ void Connection::endFailedTransaction()
     sent(QStringLiteral("ROLLBACK"));
     // A file database may have ended it already; the rollback then only says so.
     if (IsOpen())
-        mDb.rollback();
+        driverCall([this] { mDb.rollback(); });
     dropRetired();
 }
 
 bool Connection::RollbackTrans()
 {
-    if (mTxDepth <= 0)
+    if (calledWhileWaiting(QStringLiteral("ROLLBACK")) || mTxDepth <= 0)
         return false;
     mKept.clear();
     if (mTxDepth > 1) {
@@ -1538,7 +1650,8 @@ bool Connection::RollbackTrans()
     mTxDepth = 0;
     mHeldLocks.clear();
     sent(QStringLiteral("ROLLBACK"));
-    const bool ok = mDb.rollback();
+    bool ok = false;
+    driverCall([&] { ok = mDb.rollback(); });
     dropRetired();
     return ok;
 }

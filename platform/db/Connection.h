@@ -22,6 +22,7 @@
 
 namespace db {
 
+class DriverThread;
 class Recordset;
 class RowView;
 class StatementWatch;
@@ -193,6 +194,14 @@ public:
     static void SetStatementLimits(int readMs, int writeMs);
     // True when the last failure was a statement ended at its limit.
     bool LastErrorWasTimeout() const { return mTimedOut; }
+    // True when the last failure was a statement ended at the person's
+    // word while it waited for the server.
+    bool LastErrorWasCancelled() const { return mCancelled; }
+    // What a statement called while this connection waits for the server
+    // reports (it is not run: it would join the waiting one's transaction).
+    static QString StillWaitingText();
+    // True while a statement of this connection waits for the server.
+    bool Waiting() const { return mAway; }
 
     // Kept by the statistics functions (Statements.h): each table's largest
     // row id when this connection last took a file's planner statistics,
@@ -254,8 +263,16 @@ public:
 private:
     friend class Recordset;
     QSqlQuery* prepared(const QString& sql);
-    // Runs the statement on `q`, a prepared query of it when `isPrepared`.
-    bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, bool isPrepared);
+    // Runs the statement on `q`, a prepared query of it when `isPrepared`;
+    // `then` right after it succeeds, in the same call into the driver.
+    bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, bool isPrepared,
+             const std::function<void()>& then = {});
+    // Server: a call into the driver, made on the connection's driver thread
+    // while this thread waits (a person may end the statement meanwhile).
+    // File: made here.
+    void driverCall(const std::function<void()>& work);
+    // Called again while this connection waits for the server: told and refused.
+    bool calledWhileWaiting(const QString& what);
     void fail(const QString& sql, const QSqlError& error);
     void fail(const QString& sql, const QString& error, bool unique = false);
     void forgetPrepared();
@@ -302,7 +319,10 @@ private:
     QSqlQuery* openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local,
                          Plan plan = Plan::Once);
     // Ends a read: false, with the failure told, when the rows broke off.
-    bool readEnded(QSqlQuery& q, const QString& sql);
+    // Server: called inside a driver call.
+    static QSqlError finishRead(QSqlQuery& q);
+    bool readEnded(const QSqlError& error, const QString& sql);
+    bool forEachRowAside(QSqlQuery& q, const QString& sql, const std::function<void(const RowView&)>& row);
     std::unique_ptr<Recordset> openRecordsetOnce(const QString& sql, const QVariantList& params, Plan plan);
     bool executeOnce(const QString& sql, const QVariantList& params);
     QString readIdentity();
@@ -317,6 +337,10 @@ private:
     bool mUncertain = false;     // ... at a commit whose answer was lost
     bool mLostInTx = false;      // ... inside a transaction, which went with it
     bool mTimedOut = false;      // the last failure was a statement ended at its limit
+    bool mCancelled = false;     // ... ended at the person's word
+    bool mCancelAsked = false;   // the person asked to end the statement in the driver now
+    bool mAway = false;          // a driver call is on the driver thread
+    std::unique_ptr<DriverThread> mDriver;
     int mReadLimitMs = 0;        // server: the limits taken when opened
     std::unique_ptr<StatementWatch> mWatch;
     bool mLostMet = false;       // a statement just met a lost connection
@@ -333,6 +357,7 @@ private:
     bool mTxFailedBusy = false;  // ... was a busy file
     bool mTxFailedLost = false;  // ... was a lost connection
     bool mTxFailedTimedOut = false;  // ... was a statement ended at its limit
+    bool mTxFailedCancelled = false;  // ... was a statement ended at the person's word
     QHash<QString, int> mHeldLocks;  // lock name -> transaction level that took it
     bool mBusy = false;          // the last failure was a busy file
     int mBusyWaitMs = -1;        // file: how long a write waits for its turn and for the lock

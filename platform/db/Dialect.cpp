@@ -18,6 +18,11 @@ QString QuoteName(const Connection& c, const QString& name)
     return c.isServer() ? QLatin1Char('"') + name + QLatin1Char('"') : QLatin1Char('[') + name + QLatin1Char(']');
 }
 
+QString QuotedIdentifier(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
 QString Now(const Connection& c)
 {
     return c.isServer() ? QStringLiteral("to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS')")

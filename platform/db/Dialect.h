@@ -18,6 +18,9 @@ bool IsIdentifier(const QString& name);
 // of a dialect ("left", "notnull") can be written: "name" on the server,
 // [name] in the file database (which never reads it as a text).
 QString QuoteName(const Connection& c, const QString& name);
+// Any name (of a table, a column, a database or a role, as either back end
+// stores it) as a double-quoted identifier, its own quotes doubled.
+QString QuotedIdentifier(const QString& name);
 
 // The current local time as stored text.
 QString Now(const Connection& c);

@@ -1,5 +1,7 @@
 #include "platform/db/RowView.h"
 
+#include "platform/db/RowStore.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlQuery>
@@ -25,21 +27,21 @@ QString CellText(const QVariant& v)
 
 QVariant RowView::Value(int index) const
 {
-    return mQuery.value(index);
+    return mQuery ? mQuery->value(index) : mRows->value(mRow, index);
 }
 
 QVariantList RowView::Values() const
 {
     QVariantList values;
-    const int count = mQuery.record().count();
+    const int count = mQuery ? mQuery->record().count() : mRows->columns();
     for (int i = 0; i < count; ++i)
-        values << mQuery.value(i);
+        values << Value(i);
     return values;
 }
 
 bool RowView::IsNull(int index) const
 {
-    return mQuery.isNull(index);
+    return mQuery ? mQuery->isNull(index) : mRows->isNull(mRow, index);
 }
 
 }  // namespace db

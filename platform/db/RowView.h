@@ -10,12 +10,16 @@ class QSqlQuery;
 
 namespace db {
 
+class RowStore;
+
 // The text form of a stored value, as record sets give it: NULL gives "".
 QString CellText(const QVariant& value);
 
 class RowView {
 public:
-    explicit RowView(const QSqlQuery& query) : mQuery(query) {}
+    explicit RowView(const QSqlQuery& query) : mQuery(&query) {}
+    // Row `row` of rows already read.
+    RowView(const RowStore& rows, int row) : mRows(&rows), mRow(row) {}
 
     QVariant Value(int index) const;
     QVariantList Values() const;  // every column's, in order
@@ -23,7 +27,9 @@ public:
     bool IsNull(int index) const;
 
 private:
-    const QSqlQuery& mQuery;
+    const QSqlQuery* mQuery = nullptr;
+    const RowStore* mRows = nullptr;
+    int mRow = 0;
 };
 
 }  // namespace db

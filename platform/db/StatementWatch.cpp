@@ -20,6 +20,15 @@ struct StatementWatch::Entry {
     PGcancel* cancel = nullptr;
     bool running = false;
     Clock::time_point deadline;
+
+    Entry() = default;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry()
+    {
+        if (cancel)
+            PQfreeCancel(cancel);
+    }
 };
 
 namespace {
@@ -104,8 +113,17 @@ StatementWatch::StatementWatch(void* pgconn)
 StatementWatch::~StatementWatch()
 {
     Done();
-    if (mEntry->cancel)
-        PQfreeCancel(mEntry->cancel);
+}
+
+void StatementWatch::Cancel()
+{
+    if (!mEntry->cancel)
+        return;
+    // Sent from a thread of its own: reaching the server may take a while.
+    std::thread([entry = mEntry] {
+        char error[256];
+        PQcancel(entry->cancel, error, sizeof error);
+    }).detach();
 }
 
 void StatementWatch::Start(int limitMs)

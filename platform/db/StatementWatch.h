@@ -19,6 +19,8 @@ public:
     // Done() comes first.
     void Start(int limitMs);
     void Done();
+    // Asks the server to end the statement running now, if any.
+    void Cancel();
 
     struct Entry;
 

@@ -1100,6 +1100,8 @@ bool dlgInputEx::IsValidCrm()
         auto rs = gDbAdo->OpenRecordset(sql, params);
         if (!rs) {
             WriteErrLog(this, QStringLiteral("IsValidCrm"), QStringLiteral("strsql=") + sql, gDbAdo->LastErrorText());
+            // The save goes no further: the person is told why.
+            msgbox::Warn(gDbAdo->FailureMessageWithReason(QStringLiteral("保存失败")), this);
             return false;
         }
         if (rs->RecordCount() > 0) {

@@ -1,12 +1,15 @@
 // A list of any length: counted at once, read where it is shown, sorted by
 // its statement.
 #include "grids/GridLoad.h"
+#include "platform/busy/BusyWait.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
@@ -151,6 +154,33 @@ TEST_P(GridCounted, RowsAddedAndTakenAwayKeepTheirKeys)
     EXPECT_EQ(g.TextMatrix(g.FixedRows() + 300, 1), QStringLiteral("new"));
     EXPECT_EQ(g.TextMatrix(g.FixedRows() + 301, 1), QStringLiteral("G302"));
     EXPECT_EQ(g.Rows() - g.FixedRows(), kGoods);
+}
+
+// Rows shown while another statement of the connection waits for the
+// server are read once it is done, not left empty.
+TEST_P(GridCounted, RowsShownWhileTheServerKeepsAStatementWaitingAreReadAfter)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a file's statements do not wait aside";
+    ASSERT_TRUE(LoadGridPaged(g, sys(), list()));
+    idle();
+    busy::InstallBusyWait();
+    const auto uninstall = qScopeGuard([] { busy::RemoveBusyWait(); });
+    auto holder = fresh->openAnother();
+    db::Transaction hold(*holder);
+    ASSERT_TRUE(holder->Execute(QStringLiteral("LOCK TABLE Goods IN ACCESS EXCLUSIVE MODE")));
+    const int last = g.Rows() - 1;
+    bool shownWhileWaiting = false;
+    QMetaObject::invokeMethod(qApp, [&] {
+        shownWhileWaiting = sys().Waiting();
+        g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+        g.viewport()->repaint();
+        hold.Rollback();
+    }, Qt::QueuedConnection);
+    EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT count(*) FROM Goods")).toInt(), kGoods);
+    EXPECT_TRUE(shownWhileWaiting);
+    g.viewport()->repaint();
+    EXPECT_EQ(g.TextMatrix(last, 1), QStringLiteral("G%1").arg(kGoods));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GridCounted, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

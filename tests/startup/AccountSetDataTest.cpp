@@ -653,7 +653,8 @@ TEST_P(AccountSetData, ARestoreTakesOnlyAWholeAccountSetWithoutCodeOfItsOwn)
 // A server backup whose data would run code on the server as it is restored
 // (a check calling a function that runs a program, a check calling the
 // server's own file functions), made by a superuser elsewhere, runs nothing:
-// no file appears, nothing is read into the set, the live set stays.
+// no file appears and nothing is read into the set; the live set stays, or a
+// table of the backup's own comes over with its plain columns only.
 TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
 {
     if (!env->server())
@@ -669,7 +670,7 @@ TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
     // Each fires only in the database a restore fills, not where the backup is made.
     struct Hostile {
         QString fill;
-        bool refused;  // turned away by what the file holds, before anything of it runs
+        bool refused;  // turned away by what the file holds, before anything of it runs; else restored
     };
     const Hostile cases[] = {
         {QStringLiteral("CREATE FUNCTION steal(t text) RETURNS boolean LANGUAGE plpgsql AS $$ BEGIN "
@@ -679,10 +680,11 @@ TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
              .arg(byProgram),
          true},
         // Only the server's own functions: reading a file of the server into
-        // the restored set; its check is seen before any row goes in.
-        {QStringLiteral("CREATE TABLE loot (t text CHECK (current_database() NOT LIKE '%restoring' "
-                        "OR lo_import('/etc/hostname') > 0)); INSERT INTO loot VALUES ('x')"),
-         true},
+        // the restored set; the table comes over without its check.
+        {QStringLiteral("CREATE TABLE loot (t text CHECK (current_database() NOT LIKE '%reading' "
+                        "AND current_database() NOT LIKE '%restoring' OR lo_import('/etc/hostname') > 0)); "
+                        "INSERT INTO loot VALUES ('x')"),
+         false},
     };
     const QString live = env->path(QStringLiteral("live.bak"));
     ASSERT_EQ(DBBackupDatabase(live, code, *gDbAdo, false), QString());
@@ -704,12 +706,13 @@ TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
         gDbAdo->Close();
         bool refused = false;
         const QString error = DBRestoreDatabase(backup, code, {}, 1, true, &refused);
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(error.isEmpty(), !h.refused) << error.toStdString();
         EXPECT_EQ(refused, h.refused) << error.toStdString();
         EXPECT_FALSE(QFile::exists(byProgram));
         ASSERT_TRUE(DBAdoConnect(gDbAdo));
-        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
-        EXPECT_FALSE(gDbAdo->TableExists(QStringLiteral("loot")));
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), h.refused ? QStringLiteral("live") : QStringLiteral("hostile"));
+        EXPECT_EQ(gDbAdo->TableExists(QStringLiteral("loot")), !h.refused);
+        EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conrelid::regclass::text = 'loot'")), QStringLiteral("0"));
         EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
     }
     // No role of a restore is left behind. Other test programs restore on the

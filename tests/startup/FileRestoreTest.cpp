@@ -76,8 +76,9 @@ protected:
                           QStringLiteral("Customer %1").arg(i), QString(120, QLatin1Char('x'))});
     }
 
-    // Every table's rows in order; one line naming the failure when the file
-    // does not open whole.
+    // Every table's rows in order (the database's own bookkeeping, made again
+    // by a restore, left out); one line naming the failure when the file does
+    // not open whole.
     static QStringList contents(const QString& path)
     {
         db::Connection c;
@@ -88,7 +89,7 @@ protected:
         if (integrity != QLatin1String("ok"))
             return {QStringLiteral("integrity: ") + integrity + QLatin1Char(' ') + c.LastErrorText()};
         QStringList out;
-        auto tables = c.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        auto tables = c.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
         if (!tables)
             return {QStringLiteral("unreadable: ") + c.LastErrorText()};
         for (; !tables->Eof(); tables->MoveNext()) {

@@ -67,7 +67,8 @@ protected:
         if (server() && gDbAdo) {
             gDbAdo->Close();
             auto admin = startup::OpenServerAdmin();
-            for (const QString& name : {code, startup::StagingName(code), startup::AsideName(code)})
+            for (const QString& name :
+                 {code, startup::ReadingName(code), startup::StagingName(code), startup::AsideName(code)})
                 admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
         }
         env.reset();
@@ -144,11 +145,13 @@ protected:
             left.clear();
             startup::SweepServerRestoreIfIdle(code);
             auto rs = admin->OpenRecordset(
-                QStringLiteral("SELECT datname FROM pg_database WHERE datname IN (?, ?) "
+                QStringLiteral("SELECT datname FROM pg_database WHERE datname IN (?, ?, ?) "
                                "UNION ALL SELECT rolname FROM pg_roles WHERE rolname LIKE 'shop\\_restore\\_%' ESCAPE '\\'"),
-                {startup::StagingName(code), startup::AsideName(code)});
+                {startup::ReadingName(code), startup::StagingName(code), startup::AsideName(code)});
             for (; rs && !rs->Eof(); rs->MoveNext())
                 left << rs->Text(0);
+            // The backup's list and the rows dump of the set, on this machine.
+            left << QDir::temp().entryList({startup::RestoreWorkPattern(code)}, QDir::AllEntries | QDir::Hidden);
         } while (!left.isEmpty() && !patience.hasExpired() && (QThread::msleep(100), true));
         return left;
     }
@@ -200,6 +203,46 @@ TEST_P(KilledRestore, ASwapLeftHalfDoneIsFinishedAtTheNextLogIn)
     EXPECT_EQ(leftovers(), QStringList());
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("backup"));
+}
+
+// A restore killed while the live database it replaced was being dropped:
+// the dead program's session holds the set a moment longer, until the drop
+// ends. The chooser's sweep at the next log-in waits for it and leaves
+// nothing behind.
+TEST_P(KilledRestore, TheSweepWaitsForTheSessionOfAKilledRestore)
+{
+    if (!server())
+        GTEST_SKIP() << "server only";
+    gDbAdo->Close();
+    auto admin = startup::OpenServerAdmin();
+    const QString role = QStringLiteral("shop_restore_%1").arg(getpid());
+    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(startup::AsideName(code))));
+    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)));
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    db::WaitAside();
+    const pid_t child = testdb::ForkAlone();
+    if (child == 0) {
+        // The dead program's session, still busy for a second.
+        auto held = startup::OpenServerAdmin();
+        const startup::ServerSetHold hold(*held, code);
+        const char mark = hold.Held() ? '1' : '0';
+        if (write(ready[1], &mark, 1) != 1)
+            _exit(1);
+        QThread::msleep(1000);
+        _exit(0);
+    }
+    close(ready[1]);
+    char mark = 0;
+    ASSERT_EQ(read(ready[0], &mark, 1), 1);
+    close(ready[0]);
+    ASSERT_EQ(mark, '1');
+    startup::SweepServerRestoreIfIdle(code);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_FALSE(admin->DatabaseExists(startup::AsideName(code)));
+    EXPECT_FALSE(admin->Scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}).isValid());
+    admin->Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
 }
 
 // The server's restore program of a program killed meanwhile ends with it,

@@ -1,8 +1,9 @@
 // A backup whose definitions differ from the account-set template's: views
 // redefined under their own names, defaults and checks that read the
 // server's files or stall the program, generated columns, missing columns, a
-// newer version. Views are made again from the template; anything else that
-// differs is turned away and the live set stays as it was.
+// newer version, and forms of a table's text that no check reads. A restored
+// set is made from the template and takes only the backup's rows: what
+// differs is turned away (the live set stays as it was) or never made.
 
 #include "tests/startup/ReleaseBefore.h"
 #include "tests/startup/StartupEnv.h"
@@ -28,6 +29,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -145,15 +147,42 @@ void rewriteTable(db::Connection& c, const QString& table, const QRegularExpress
     run(c, {QStringLiteral("PRAGMA writable_schema = OFF")});
 }
 
+// File: a table made again from its text rewritten, its rows kept, as a
+// person with another program could (the forms that need an index of their own).
+void remakeTable(db::Connection& c, const QString& table, const QRegularExpression& from, const QString& to)
+{
+    QString sql = c.Scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {table}).toString();
+    ASSERT_TRUE(sql.contains(from)) << sql.toStdString();
+    sql.replace(from, to);
+    run(c, {QStringLiteral("PRAGMA legacy_alter_table = ON"), QStringLiteral("ALTER TABLE %1 RENAME TO old_%1").arg(table), sql,
+            QStringLiteral("INSERT INTO %1 SELECT * FROM old_%1").arg(table), QStringLiteral("DROP TABLE old_%1").arg(table)});
+}
+
+// A restored work copy of a user's: its two plain columns and its row, and
+// none of its checks or defaults (a new row goes in as it is).
+void expectPlainWorkCopy(db::Connection& c)
+{
+    QStringList columns = c.TableColumns(QStringLiteral("work_copy"));
+    for (QString& column : columns)
+        column = column.toLower();
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
+    EXPECT_EQ(c.Scalar(QStringLiteral("SELECT Name FROM work_copy WHERE ID = 1")).toString(), QStringLiteral("own"));
+    run(c, {QStringLiteral("INSERT INTO work_copy (ID) VALUES (2)")});
+    EXPECT_TRUE(c.Scalar(QStringLiteral("SELECT Name FROM work_copy WHERE ID = 2")).isNull());
+}
+
 }  // namespace
 
-TEST_P(RestoreDefinitions, DefinitionsThatDifferAreTurnedAwayAndTheLiveSetStays)
+TEST_P(RestoreDefinitions, DefinitionsThatDifferAreTurnedAwayOrNeverMade)
 {
     const bool onServer = server();
     struct Case {
         const char* name;
         std::function<void(db::Connection&)> change;
         QString refusal;  // the message's beginning
+        // On the server the backup's definitions are never made: the set is
+        // restored with the template's, unless the refusal is of the rows.
+        bool refusedOnServer = false;
     };
     const Case cases[] = {
         {"a default that reads a file",
@@ -194,7 +223,7 @@ TEST_P(RestoreDefinitions, DefinitionsThatDifferAreTurnedAwayAndTheLiveSetStays)
         {"a newer version",
          [](db::Connection& c) { run(c, {QStringLiteral("UPDATE Sys_DBInfo SET DBVer = 9999")}); },
          QStringLiteral("备份文件的帐套版本号（9999）比本程序的帐套版本号（%1）高，不能恢复，请先升级程序！")
-             .arg(data::kAccountDBVer)},
+             .arg(data::kAccountDBVer), true},
         // What a newer program adds is told as newer, not as code of its own.
         {"a newer version with a view and a column of its own",
          [](db::Connection& c) {
@@ -204,7 +233,7 @@ TEST_P(RestoreDefinitions, DefinitionsThatDifferAreTurnedAwayAndTheLiveSetStays)
          },
          QStringLiteral("备份文件的帐套版本号（%1）比本程序的帐套版本号（%2）高，不能恢复，请先升级程序！")
              .arg(data::kAccountDBVer + 1)
-             .arg(data::kAccountDBVer)},
+             .arg(data::kAccountDBVer), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,20 +241,172 @@ TEST_P(RestoreDefinitions, DefinitionsThatDifferAreTurnedAwayAndTheLiveSetStays)
             c.change(conn);
             run(conn, {QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'")});
         });
+        const QString goods = text(QStringLiteral("Select Name From Pub_CJB Where ID=1"));
+        const QString customer = text(QStringLiteral("Select Name From Pub_Customer Where ID=1"));
         bool refused = false;
         const QString error = restore(backup, refused);
+        if (onServer && !c.refusedOnServer) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("backup"));
+            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
+            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_attrdef d JOIN pg_class c ON c.oid = d.adrelid "
+                                          "WHERE c.relname = 'pub_customer' AND pg_get_expr(d.adbin, d.adrelid) LIKE '%pg_read%'")),
+                      QStringLiteral("0"));
+            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conname = 'loot'")), QStringLiteral("0"));
+            EXPECT_FALSE(gDbAdo->TableColumns(QStringLiteral("Pub_CJB")).contains(QStringLiteral("loud"), Qt::CaseInsensitive));
+            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'ix_loot'")), QStringLiteral("0"));
+            continue;
+        }
         EXPECT_TRUE(refused);
         EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
-        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
-        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_Customer Where ID=1")), QStringLiteral("顾客"));
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), goods);
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_Customer Where ID=1")), customer);
         if (onServer)
             EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
     }
 }
 
+// Forms of a table's definition that no check reads: a restored set is made
+// from the template and takes only the backup's rows, so that none of them
+// comes over, and every row does.
+TEST_P(RestoreDefinitions, ARestoredSetHasTheTemplatesDefinitionsAndEveryRow)
+{
+    struct Case {
+        const char* name;
+        std::function<void(db::Connection&)> change;  // on the backup
+        std::function<void(db::Connection&)> after;   // on the restored set, or on the live one when refused
+        bool refused = false;
+    };
+    const auto anyName = [](const char* name) { return QRegularExpression(QLatin1String(name) + QStringLiteral("\\s+VARCHAR\\(255\\)")); };
+    const std::vector<Case> fileCases = {
+        {"a unique bill code that drops a second line",
+         [&](db::Connection& c) { remakeTable(c, QStringLiteral("JXC_IOCKCJB"), anyName("BillCode"), QStringLiteral("BillCode VARCHAR(255) UNIQUE ON CONFLICT IGNORE")); },
+         [](db::Connection& c) {
+             run(c, {QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode) VALUES (1, 'XS001')"),
+                     QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode) VALUES (2, 'XS001')")});
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM JXC_IOCKCJB")).toInt(), 2);
+         }},
+        {"a key that replaces a stored customer",
+         [&](db::Connection& c) { remakeTable(c, QStringLiteral("Pub_Customer"), QRegularExpression(QStringLiteral("PRIMARY KEY \\(ID\\)")), QStringLiteral("PRIMARY KEY (ID) ON CONFLICT REPLACE")); },
+         [](db::Connection& c) {
+             EXPECT_FALSE(c.Execute(QStringLiteral("INSERT INTO Pub_Customer (ID, Code, Name) VALUES (1, 'KH002', 'other')")));
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT Name FROM Pub_Customer WHERE ID = 1")).toString(), QStringLiteral("顾客"));
+         }},
+        {"a named check written without blanks",
+         [](db::Connection& c) { rewriteTable(c, QStringLiteral("Pub_CJB"), QRegularExpression(QStringLiteral("\\)\\s*$")), QStringLiteral(",CONSTRAINT\"c\"CHECK(length(Name)<9))")); },
+         [](db::Connection& c) { run(c, {QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name) VALUES (2, 'JJ002', 'a long name')")}); }},
+        {"a quoted collation written without blanks",
+         [&](db::Connection& c) { rewriteTable(c, QStringLiteral("Pub_CJB"), anyName("Name"), QStringLiteral("Name VARCHAR(255)COLLATE\"NOCASE\"")); },
+         [](db::Connection& c) { EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM Pub_CJB WHERE Name = 'BACKUP'")).toInt(), 0); }},
+        {"a log sequence at its largest",
+         [](db::Connection& c) {
+             run(c, {QStringLiteral("INSERT INTO Sys_Log (BillCode) VALUES ('before')"),
+                     QStringLiteral("UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'Sys_Log'")});
+         },
+         [](db::Connection& c) {
+             run(c, {QStringLiteral("INSERT INTO Sys_Log (BillCode) VALUES ('after')")});
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM Sys_Log WHERE BillCode IN ('before', 'after')")).toInt(), 2);
+         }},
+        {"a table without row ids",
+         [&](db::Connection& c) { remakeTable(c, QStringLiteral("Pub_Customer"), QRegularExpression(QStringLiteral("\\)\\s*$")), QStringLiteral(") WITHOUT ROWID")); },
+         [](db::Connection& c) { EXPECT_TRUE(c.Scalar(QStringLiteral("SELECT rowid FROM Pub_Customer WHERE ID = 1")).isValid()); }},
+        // A user's work copy: a check its row breaks fails if it runs on reading.
+        {"a table of its own with a check, a default and a generated column",
+         [](db::Connection& c) {
+             run(c, {QStringLiteral("CREATE TABLE work_copy (ID INTEGER, Name TEXT)"), QStringLiteral("INSERT INTO work_copy VALUES (1, 'own')")});
+             rewriteTable(c, QStringLiteral("work_copy"), QRegularExpression(QStringLiteral("Name TEXT")),
+                          QStringLiteral("Name TEXT DEFAULT (hex(randomblob(8))) CHECK (ID < 0), Loud TEXT AS (upper(Name))"));
+         },
+         [](db::Connection& c) { expectPlainWorkCopy(c); }},
+        {"a virtual table of its own",
+         [](db::Connection& c) {
+             run(c, {QStringLiteral("CREATE VIRTUAL TABLE work_box USING rtree(ID, X0, X1)"),
+                     QStringLiteral("INSERT INTO work_box VALUES (1, 2, 3)")});
+         },
+         [](db::Connection& c) { EXPECT_FALSE(c.TableExists(QStringLiteral("work_box"))); },
+         true},
+    };
+    const std::vector<Case> serverCases = {
+        {"an unlogged goods table",
+         [](db::Connection& c) { run(c, {QStringLiteral("ALTER TABLE Pub_CJB SET UNLOGGED")}); },
+         [](db::Connection& c) { EXPECT_EQ(c.Scalar(QStringLiteral("SELECT relpersistence FROM pg_class WHERE relname = 'pub_cjb'")).toString(), QStringLiteral("p")); }},
+        {"a log sequence that ends or cycles",
+         [](db::Connection& c) {
+             run(c, {QStringLiteral("INSERT INTO Sys_Log (BillCode) VALUES ('before')"),
+                     QStringLiteral("SELECT setval('sys_log_id_seq', 1, false)"),
+                     QStringLiteral("ALTER SEQUENCE sys_log_id_seq MAXVALUE 2 CYCLE")});
+         },
+         [](db::Connection& c) {
+             for (int i = 0; i < 3; ++i)
+                 run(c, {QStringLiteral("INSERT INTO Sys_Log (BillCode) VALUES ('after')")});
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(DISTINCT ID) FROM Sys_Log WHERE BillCode IN ('before', 'after')")).toInt(), 4);
+         }},
+        // A table of its own comes over with its plain columns only.
+        {"a table that inherits the goods",
+         [](db::Connection& c) {
+             run(c, {QStringLiteral("CREATE TABLE Pub_CJB_Extra (Extra INTEGER) INHERITS (Pub_CJB)"),
+                     QStringLiteral("INSERT INTO Pub_CJB_Extra (ID, Code, Name, Extra) VALUES (1, 'JJ009', 'inherited', 1)")});
+         },
+         [](db::Connection& c) {
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM Pub_CJB WHERE ID = 1")).toInt(), 1);
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM pg_inherits")).toInt(), 0);
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT Name FROM Pub_CJB_Extra WHERE Extra = 1")).toString(), QStringLiteral("inherited"));
+         }},
+        // Its check would call a server function while its rows are read.
+        {"a table of its own with a check, a default and a generated column",
+         [copy = code + QStringLiteral("c")](db::Connection& c) {
+             run(c, {QStringLiteral("CREATE UNLOGGED TABLE work_copy (ID INTEGER CHECK (current_database() = '%1' "
+                                    "OR lo_import('/etc/hostname') > 0), Name TEXT DEFAULT pg_read_file('/etc/hostname'), "
+                                    "Loud TEXT GENERATED ALWAYS AS (upper(Name)) STORED)")
+                         .arg(copy),
+                     QStringLiteral("INSERT INTO work_copy (ID, Name) VALUES (1, 'own')")});
+         },
+         [](db::Connection& c) {
+             expectPlainWorkCopy(c);
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT relpersistence FROM pg_class WHERE relname = 'work_copy'")).toString(), QStringLiteral("p"));
+             EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).toInt(), 0);
+         }},
+    };
+    // The restored set's table texts, to compare with the template's.
+    const auto tableTexts = [this](db::Connection& c) {
+        QStringList texts;
+        auto rs = c.OpenRecordset(server() ? QStringLiteral("SELECT c.relname || ' ' || c.relpersistence || ' ' || c.relkind "
+                                                           "FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace ORDER BY 1")
+                                           : QStringLiteral("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY name"));
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            texts << rs->Text(0);
+        return texts;
+    };
+    const QStringList made = tableTexts(*gDbAdo);
+    for (const Case& c : server() ? serverCases : fileCases) {
+        SCOPED_TRACE(c.name);
+        const QString backup = backupWith([&c](db::Connection& conn) {
+            run(conn, {QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'")});
+            c.change(conn);
+        });
+        bool refused = false;
+        const QString error = restore(backup, refused);
+        if (c.refused) {
+            EXPECT_TRUE(error.startsWith(kDefinitions)) << error.toStdString();
+            c.after(*gDbAdo);
+            continue;
+        }
+        EXPECT_EQ(error, QString());
+        if (!error.isEmpty())
+            continue;
+        const QStringList restored = tableTexts(*gDbAdo);
+        for (const QString& t : made)
+            EXPECT_TRUE(restored.contains(t)) << t.toStdString();
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("backup"));
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_Customer Where ID=1")), QStringLiteral("顾客"));
+        EXPECT_EQ(text(QStringLiteral("Select Name From Member Where ID=1")), QStringLiteral("会员"));
+        c.after(*gDbAdo);
+    }
+}
+
 // Views of the backup under the template's names are made again from the
 // template; an earlier release's set lacking a column the upgrade adds, and
-// a user's work copy of a table, go live.
+// a user's work copies of a table (one named in words of its own), go live.
 TEST_P(RestoreDefinitions, ViewsAreTheTemplatesAfterARestore)
 {
     const QString backup = backupWith([this](db::Connection& c) {
@@ -242,6 +423,7 @@ TEST_P(RestoreDefinitions, ViewsAreTheTemplatesAfterARestore)
                                "FROM Pub_Customer M LEFT JOIN Pub_CusGroup G ON G.ID = M.GroupID WHERE 1 = 0"),
                 QStringLiteral("ALTER TABLE JXC_SFDetail DROP COLUMN OrderNo"),
                 QStringLiteral("CREATE TABLE Pub_CJB001 AS SELECT * FROM Pub_CJB"),
+                QStringLiteral("CREATE TABLE \"商品 备份\" AS SELECT ID AS \"编号\", Name AS \"品 名\" FROM Pub_CJB"),
                 QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'")});
         if (!server())
             run(c, {QStringLiteral("UPDATE Sys_Users SET Pwd = 'hash-of-a-password'")});
@@ -254,6 +436,7 @@ TEST_P(RestoreDefinitions, ViewsAreTheTemplatesAfterARestore)
     EXPECT_EQ(text(QStringLiteral("Select GroupName From v_member Where ID=1")), QString());
     EXPECT_EQ(gDbAdo->TableColumns(QStringLiteral("JXC_SFDetail")).filter(QStringLiteral("OrderNo"), Qt::CaseInsensitive).size(), 1);
     EXPECT_TRUE(gDbAdo->TableExists(QStringLiteral("Pub_CJB001")));
+    EXPECT_EQ(text(QStringLiteral("Select \"品 名\" From \"商品 备份\" Where \"编号\" = 1")), QStringLiteral("live"));
     const QString viewText = server() ? text(QStringLiteral("SELECT pg_get_viewdef('v_member')"))
                                       : text(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'v_member'"));
     EXPECT_FALSE(viewText.contains(QStringLiteral("lo_export")) || viewText.contains(QStringLiteral("Sys_Users")))

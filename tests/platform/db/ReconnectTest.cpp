@@ -309,7 +309,8 @@ TEST_F(Reconnect, AStatementPastItsLimitIsEnded)
         waited.start();
         EXPECT_FALSE(k.run(*waiting));
         EXPECT_GE(waited.elapsed(), k.limitMs);
-        EXPECT_LT(waited.elapsed(), k.limitMs + 5000);
+        // A read is ended at its own limit, before the server's (a write's) would end it.
+        EXPECT_LT(waited.elapsed(), k.limitMs + (k.limitMs < 1500 ? 1000 : 5000));
         EXPECT_TRUE(waiting->LastErrorWasTimeout()) << waiting->LastErrorText().toStdString();
         EXPECT_EQ(waiting->FailureMessage(QStringLiteral("保存失败")),
                   QStringLiteral("保存失败：数据库服务器在限定的时间内没有完成这次操作，操作已经中止！"));

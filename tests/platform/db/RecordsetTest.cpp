@@ -192,6 +192,31 @@ TEST_P(DbTest, RowsReadOneAtATimeMatchTheRecordset)
     EXPECT_FALSE(c().LastErrorText().isEmpty());
 }
 
+// A long read one row at a time gives every row a record set gives, nulls
+// in their places, and one that breaks off late is a failure all the same.
+TEST_P(DbTest, ALongReadOneRowAtATimeGivesEveryRow)
+{
+    const QString rows = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) ");
+    const QString sql = rows + QStringLiteral("SELECT i, CASE WHEN i % 257 = 0 THEN NULL ELSE 'r' || i END FROM n WHERE i > ?");
+    QStringList read;
+    ASSERT_TRUE(c().ForEachRow(sql, {0}, [&](const db::RowView& row) {
+        read << row.Text(0) + QLatin1Char('/') + (row.IsNull(1) ? QStringLiteral("null") : row.Text(1));
+    })) << c().LastErrorText().toStdString();
+    QStringList expected;
+    for (int i = 1; i <= 1000; ++i)
+        expected << QString::number(i) + QLatin1Char('/') + (i % 257 == 0 ? QStringLiteral("null") : QStringLiteral("r%1").arg(i));
+    EXPECT_EQ(read, expected);
+
+    const QString late = rows + (c().isServer()
+        ? QStringLiteral("SELECT i, 1 / (i - 700) FROM n WHERE i > ?")
+        : QStringLiteral("SELECT i, CASE WHEN i = 700 THEN abs(-9223372036854775807 - 1) ELSE i END FROM n WHERE i > ?"));
+    int seen = 0;
+    EXPECT_FALSE(c().ForEachRow(late, {0}, [&](const db::RowView&) { ++seen; }));
+    EXPECT_FALSE(c().LastErrorText().isEmpty());
+    EXPECT_LT(seen, 700);
+    EXPECT_EQ(count(), 3);
+}
+
 // A statement that fails on its third row reads as a failure, never as the
 // two rows before it.
 TEST_P(DbTest, AReadThatBreaksOffIsAFailure)

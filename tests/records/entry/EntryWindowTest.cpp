@@ -3,6 +3,9 @@
 #include "records/mdlDoc.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "platform/busy/BusyBar.h"
+#include "platform/busy/BusyWait.h"
+#include "platform/db/Transaction.h"
 
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/support/StyleExportStandIn.h"
@@ -13,7 +16,11 @@
 #include <QDialog>
 #include <QFile>
 #include <QIODevice>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QString>
@@ -437,6 +444,71 @@ TEST_P(EntryWindow, AFailedSaveKeepsTheWindowOpenAndSaysWhy)
     ASSERT_FALSE(afterOk.isEmpty());
     EXPECT_TRUE(afterOk.last().startsWith(QStringLiteral("保存失败"))) << afterOk.last().toStdString();
     EXPECT_TRUE(open);
+}
+
+// A save that another session's lock keeps waiting on the server, at its
+// check of the values or at its write: the windows keep answering under the
+// busy pointer, the busy bar comes, no timer runs and no statement joins the
+// waiting one meanwhile, and 取消 ends the save, which keeps nothing and says so.
+TEST_P(EntryWindow, ASaveTheServerKeepsWaitingShowsTheBusyBarWhoseCancelEndsIt)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a file's writers take turns and are told the account set is busy";
+    busy::InstallBusyWait();
+    const auto uninstall = qScopeGuard([] { busy::RemoveBusyWait(); });
+    const int logged = Count(QStringLiteral("Select Count(*) From Sys_Log"));
+    for (const char* lock : {"ACCESS EXCLUSIVE", "EXCLUSIVE"}) {
+        SCOPED_TRACE(lock);
+        auto holder = account->openAnother();
+        ASSERT_TRUE(holder->IsOpen());
+        db::Transaction hold(*holder);
+        QStringList afterOk;
+        bool barFound = false, cursorBusy = false, timerInSave = false, open = false;
+        QString reentrant;
+        qint64 waitedMs = 0;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            Type(dlg, QStringLiteral("Name"), QStringLiteral("甲"));
+            ASSERT_TRUE(holder->Execute(QStringLiteral("LOCK TABLE Pub_Customer IN %1 MODE").arg(QLatin1String(lock))));
+            bool saving = true;
+            QTimer::singleShot(10, &dlg, [&] { timerInSave = saving; });
+            QElapsedTimer waited;
+            waited.start();
+            // What a person sees and does while the save waits, looked at
+            // from the event queue that the wait keeps serving.
+            std::function<void()> look = [&] {
+                auto* bar = qobject_cast<busy::BusyBar*>(QApplication::activeModalWidget());
+                if (!bar) {
+                    if (waited.elapsed() < 20000)
+                        QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+                    return;
+                }
+                barFound = true;
+                waitedMs = waited.elapsed();
+                cursorBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                if (!acc().Execute(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, GroupID) Values (99, 'X', '乙', 2)")))
+                    reentrant = acc().LastErrorText();
+                QTest::mouseClick(bar->CancelButton(), Qt::LeftButton);
+            };
+            QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+            Press(dlg, QStringLiteral("OK"));
+            saving = false;
+            afterOk = Shown();
+            open = dlg.isVisible();
+            Press(dlg, QStringLiteral("Cancel"));
+        });
+        EXPECT_EQ(addCustomer(), 2);
+        hold.Rollback();
+        EXPECT_TRUE(barFound);
+        EXPECT_GE(waitedMs, 2000);
+        EXPECT_TRUE(cursorBusy);
+        EXPECT_EQ(reentrant, db::Connection::StillWaitingText());
+        EXPECT_FALSE(timerInSave);
+        EXPECT_EQ(afterOk, QStringList{QStringLiteral("保存失败：操作已经取消，数据库服务器没有完成这次操作！")});
+        EXPECT_TRUE(open);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), 0);
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Sys_Log")), logged);
+    }
 }
 
 TEST_P(EntryWindow, EveryEditionKindOpensWithItsFields)

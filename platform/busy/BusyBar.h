@@ -1,0 +1,37 @@
+#pragma once
+// The bar shown while the program waits for the database server: it keeps
+// the person's input from the other windows and offers 取消, which asks the
+// server to end what it is doing.
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace busy {
+
+class BusyBar : public QDialog {
+    Q_OBJECT
+public:
+    BusyBar(std::function<void()> cancelStatement, QWidget* parent);
+
+    // Moves the bar on; called while the wait goes on.
+    void Step(qint64 waitedMs);
+
+    QPushButton* CancelButton() const { return mCancel; }
+
+    void reject() override;
+
+private:
+    void cancel();
+
+    std::function<void()> mCancelStatement;
+    QLabel* mText = nullptr;
+    QProgressBar* mBar = nullptr;
+    QPushButton* mCancel = nullptr;
+};
+
+}  // namespace busy

@@ -1,0 +1,18 @@
+#pragma once
+// How the program's windows wait for the database server: past a moment
+// the busy pointer shows and the windows keep painting (taking no input and
+// running no timer meanwhile); past a few seconds the busy bar with 取消
+// shows (busy/BusyBar.h).
+
+namespace busy {
+
+// For the calling thread's server connections; the program's main thread
+// calls it once.
+void InstallBusyWait();
+// Undoes it (tests).
+void RemoveBusyWait();
+
+// How long a wait goes before the bar shows (two seconds); returns the one before.
+int SetBarAfterMs(int ms);
+
+}  // namespace busy

@@ -1,0 +1,310 @@
+#include "startup/SetFromBackup.h"
+
+#include "data/TemplateDb.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include <functional>
+
+namespace startup {
+
+namespace {
+
+QString quotedList(const QStringList& names)
+{
+    QStringList q;
+    for (const QString& n : names)
+        q << db::sql::QuotedIdentifier(n);
+    return q.join(QStringLiteral(", "));
+}
+
+// One column of a table of the attached backup.
+struct BackupColumn {
+    QString name, type;
+    bool plain = true;  // neither generated nor hidden
+};
+
+// The columns of `table` in the attached backup, read from its catalogue.
+bool backupColumns(db::Connection& made, const QString& table, QList<BackupColumn>& columns)
+{
+    auto rs = made.OpenRecordset(
+        QStringLiteral("SELECT name, coalesce(type, ''), hidden FROM pragma_table_xinfo(?, 'backup')"), {table});
+    if (!rs)
+        return false;
+    for (; !rs->Eof(); rs->MoveNext())
+        columns.push_back({rs->Text(0), rs->Text(1), rs->Value(2).toInt() == 0});
+    return true;
+}
+
+// The column affinity of a declared type, by SQLite's own rules.
+QString affinity(const QString& declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(QLatin1String("INT")))
+        return QStringLiteral("INTEGER");
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+        return QStringLiteral("TEXT");
+    if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
+        return QStringLiteral("BLOB");
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+        return QStringLiteral("REAL");
+    return QStringLiteral("NUMERIC");
+}
+
+// The backup's tables and views with their kind as SQLite itself tells
+// them apart ("table", "view", "virtual" or a virtual table's "shadow"), by
+// name in lower case.
+bool backupTables(db::Connection& made, QHash<QString, QPair<QString, QString>>& tables)
+{
+    auto rs = made.OpenRecordset(QStringLiteral(
+        "SELECT name, type FROM pragma_table_list WHERE schema = 'backup' "
+        "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"));
+    if (!rs)
+        return false;
+    for (; !rs->Eof(); rs->MoveNext())
+        tables.insert(rs->Text(0).toLower(), {rs->Text(0), rs->Text(1)});
+    return true;
+}
+
+// The tables of `made` (the template's), as it names them.
+QStringList madeTables(db::Connection& made)
+{
+    QStringList names;
+    auto rs = made.OpenRecordset(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                                "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        names << rs->Text(0);
+    return names;
+}
+
+// The statements that copy the backup's rows; a fault when a template table
+// of the backup would compute on reading.
+BackupFault fileCopySteps(db::Connection& made, QStringList& steps, QString& detail, QString& error)
+{
+    QHash<QString, QPair<QString, QString>> there;
+    if (!backupTables(made, there)) {
+        error = made.LastErrorText();
+        return BackupFault::None;
+    }
+    QSet<QString> templateTables;
+    for (const QString& table : madeTables(made)) {
+        templateTables.insert(table.toLower());
+        const auto source = there.constFind(table.toLower());
+        if (source == there.constEnd())
+            continue;  // a table an earlier release lacks
+        if (source->second != QLatin1String("table")) {
+            detail = table + QStringLiteral(" 不是表");
+            return BackupFault::Definitions;
+        }
+        QList<BackupColumn> columns;
+        if (!backupColumns(made, source->first, columns)) {
+            error = made.LastErrorText();
+            return BackupFault::None;
+        }
+        QHash<QString, BackupColumn> byName;
+        for (const BackupColumn& c : columns)
+            byName.insert(c.name.toLower(), c);
+        QStringList names;
+        for (const QString& column : made.TableColumns(table)) {
+            const auto c = byName.constFind(column.toLower());
+            if (c == byName.constEnd())
+                continue;  // a column an earlier release lacks
+            if (!c->plain) {
+                detail = table + QLatin1Char('.') + column + QStringLiteral(" 是计算列");
+                return BackupFault::Definitions;
+            }
+            names << column;
+        }
+        steps << QStringLiteral("DELETE FROM main.") + db::sql::QuotedIdentifier(table);
+        if (names.isEmpty())
+            continue;
+        steps << QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%3")
+                     .arg(db::sql::QuotedIdentifier(table), quotedList(names), db::sql::QuotedIdentifier(source->first));
+    }
+    // A table of the backup's own (a user's work copy) with its plain columns;
+    // a virtual table of its own (or one's shadow) would compute on reading.
+    // Views are the template's, or turned away before.
+    for (const auto& [name, kind] : std::as_const(there)) {
+        if (templateTables.contains(name.toLower()) || kind == QLatin1String("view"))
+            continue;
+        if (kind != QLatin1String("table")) {
+            detail = name + QStringLiteral(" 不是表");
+            return BackupFault::Definitions;
+        }
+        QList<BackupColumn> columns;
+        if (!backupColumns(made, name, columns)) {
+            error = made.LastErrorText();
+            return BackupFault::None;
+        }
+        QStringList defs, names;
+        for (const BackupColumn& c : columns) {
+            if (!c.plain)
+                continue;
+            defs << db::sql::QuotedIdentifier(c.name) + QLatin1Char(' ') + affinity(c.type);
+            names << c.name;
+        }
+        if (names.isEmpty())
+            continue;
+        steps << QStringLiteral("CREATE TABLE main.%1 (%2)").arg(db::sql::QuotedIdentifier(name), defs.join(QStringLiteral(", ")));
+        steps << QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1").arg(db::sql::QuotedIdentifier(name), quotedList(names));
+    }
+    return BackupFault::None;
+}
+
+// The lines of an archive's table of contents whose kind ("TABLE" or
+// "TABLE DATA") and table in the public schema `keep` takes.
+QString tocEntries(const QString& contents, const std::function<bool(bool data, const QString& table)>& keep)
+{
+    static const QRegularExpression entry(QStringLiteral("^\\d+; \\d+ \\d+ (TABLE|TABLE DATA) public (\\S+) "));
+    QStringList read;
+    for (const QString& line : contents.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = entry.match(line.trimmed());
+        if (m.hasMatch() && keep(m.captured(1) == QLatin1String("TABLE DATA"), m.captured(2)))
+            read << line.trimmed();
+    }
+    return read.isEmpty() ? QString() : read.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QSet<QString> templateTableNames()
+{
+    const QStringList names = data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("TABLE"));
+    return QSet<QString>(names.begin(), names.end());
+}
+
+}  // namespace
+
+BackupFault CopyBackupFileRows(db::Connection& made, const QString& backup, QString& detail, QString& error)
+{
+    detail.clear();
+    error.clear();
+    // Read-only: nothing of the backup changes, and nothing is written there.
+    QUrl url = QUrl::fromLocalFile(backup);
+    url.setQuery(QStringLiteral("mode=ro"));
+    if (!made.Execute(QStringLiteral("ATTACH DATABASE ? AS backup"), {url.toString(QUrl::FullyEncoded)})) {
+        error = made.LastErrorText();
+        return BackupFault::None;
+    }
+    QStringList steps;
+    const BackupFault fault = fileCopySteps(made, steps, detail, error);
+    bool ok = fault == BackupFault::None && error.isEmpty();
+    if (ok) {
+        db::Transaction tx(made);
+        ok = tx.IsActive();
+        for (const QString& step : steps)
+            ok = ok && made.Execute(step);
+        ok = ok && FollowLargestIds(made, error) && tx.Commit();
+        if (!ok && error.isEmpty())
+            error = made.LastErrorText();
+    }
+    made.Execute(QStringLiteral("DETACH DATABASE backup"));
+    return fault;
+}
+
+QString OwnTableEntries(const QString& contents)
+{
+    const QSet<QString> known = templateTableNames();
+    return tocEntries(contents, [&known](bool data, const QString& table) { return !data && !known.contains(table); });
+}
+
+QString RowEntries(const QString& contents)
+{
+    // Every table's: a table of its own is made (plain) before its rows are read.
+    return tocEntries(contents, [](bool data, const QString&) { return data; });
+}
+
+bool MakeFromTemplate(db::Connection& conn, const QStringList& own, QString& error)
+{
+    if (!data::CreateTemplateDatabase(conn, data::TemplateKind::Account, &error))
+        return false;
+    QStringList tables;
+    for (const QString& t : data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("TABLE")))
+        tables << db::sql::QuotedIdentifier(t);
+    db::Transaction tx(conn);
+    bool ok = tx.IsActive() && conn.Execute(QStringLiteral("TRUNCATE ") + tables.join(QStringLiteral(", ")));
+    for (const QString& create : own)
+        ok = ok && conn.Execute(create);
+    if (!ok || !tx.Commit()) {
+        error = conn.LastErrorText();
+        return false;
+    }
+    return true;
+}
+
+bool OwnTables(db::Connection& conn, QStringList& names, QStringList& creates, QString& error)
+{
+    const QStringList known = data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("TABLE"))
+                            + data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("VIEW"));
+    // Types of the server's own only; any other column is kept as text.
+    auto rs = conn.OpenRecordset(QStringLiteral(
+        "SELECT c.relname, a.attname, CASE WHEN t.typnamespace = 'pg_catalog'::regnamespace "
+        "THEN format_type(a.atttypid, a.atttypmod) ELSE 'text' END "
+        "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "AND a.attgenerated = '' LEFT JOIN pg_type t ON t.oid = a.atttypid "
+        "WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'p') ORDER BY c.relname, a.attnum"));
+    if (!rs) {
+        error = conn.LastErrorText();
+        return false;
+    }
+    QStringList columns;
+    QString table;
+    const auto flush = [&] {
+        if (!table.isEmpty()) {
+            names << table;
+            creates << QStringLiteral("CREATE TABLE %1 (%2)").arg(db::sql::QuotedIdentifier(table), columns.join(QStringLiteral(", ")));
+        }
+        columns.clear();
+    };
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString name = rs->Text(0);
+        if (known.contains(name))
+            continue;
+        if (name != table) {
+            flush();
+            table = name;
+        }
+        if (!rs->Value(1).isNull())  // a table without a plain column has none
+            columns << db::sql::QuotedIdentifier(rs->Text(1)) + QLatin1Char(' ') + rs->Text(2);
+    }
+    flush();
+    return true;
+}
+
+bool FollowLargestIds(db::Connection& conn, QString& error)
+{
+    // Each table with its key column and the sequence it takes numbers from.
+    auto rs = conn.OpenRecordset(
+        conn.isServer()
+            ? QStringLiteral("SELECT c.relname, a.attname, pg_get_serial_sequence(quote_ident(c.relname), a.attname) "
+                             "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 "
+                             "AND NOT a.attisdropped WHERE c.relnamespace = current_schema()::regnamespace "
+                             "AND c.relkind = 'r' AND pg_get_serial_sequence(quote_ident(c.relname), a.attname) IS NOT NULL")
+            : QStringLiteral("SELECT name, 'rowid', name FROM main.sqlite_sequence"));
+    if (!rs) {
+        error = conn.LastErrorText();
+        return false;
+    }
+    QList<QStringList> keys;
+    for (; !rs->Eof(); rs->MoveNext())
+        keys.push_back({rs->Text(0), rs->Text(1), rs->Text(2)});
+    const QString step = conn.isServer()
+                             ? QStringLiteral("SELECT setval(?::regclass, coalesce((SELECT max(%1) FROM %2), 0) + 1, false)")
+                             : QStringLiteral("UPDATE main.sqlite_sequence SET seq = coalesce((SELECT max(%1) FROM main.%2), 0) "
+                                              "WHERE name = ?");
+    for (const QStringList& k : keys) {
+        if (!conn.Execute(step.arg(db::sql::QuotedIdentifier(k[1]), db::sql::QuotedIdentifier(k[0])), {k[2]})) {
+            error = conn.LastErrorText();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace startup
