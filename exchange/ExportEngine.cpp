@@ -274,25 +274,31 @@ public:
             mBook = std::make_unique<sheet::XlsxRowsWriter>(path, sheetOf(head));
         }
     }
-    bool Add(sheet::Rows page)
+    // False with `error` when the page could not be written.
+    bool Add(sheet::Rows page, QString& error)
     {
-        if (mBook)
-            return mBook->Add(page);
-        plainNumbers(page, 0, mNumeric);
-        mOk = mOk && mCsv->write(sheet::CsvBytes(page, false)) >= 0;
-        return mOk;
+        if (mBook) {
+            mOk = mBook->Add(page);
+        } else {
+            plainNumbers(page, 0, mNumeric);
+            mOk = mOk && mCsv->write(sheet::CsvBytes(page, false)) >= 0;
+        }
+        return mOk || cannotWrite(error);
     }
     bool Finish(QString& error)
     {
         if (mBook)
             return mBook->Finish(error);
-        if (mOk && mCsv->commit())
-            return true;
+        return (mOk && mCsv->commit()) || cannotWrite(error);
+    }
+
+private:
+    bool cannotWrite(QString& error) const
+    {
         error = QStringLiteral("文件") + mPath + QStringLiteral("无法写入！");
         return false;
     }
 
-private:
     QString mPath;
     QList<bool> mNumeric;
     std::unique_ptr<QSaveFile> mCsv;
@@ -351,7 +357,7 @@ bool WriteGridFile(grid::Grid& g, const QStringList& blankKeys, const QString& p
     }
     PageFile file(path, kind == kExportCsv ? kExportCsv : kExportSheet, head);
     const auto take = [&](int first, int last) {
-        return file.Add(pageOf(first, last, [&](int r) { return shownRow(g, cols, blankKeys, r); }));
+        return file.Add(pageOf(first, last, [&](int r) { return shownRow(g, cols, blankKeys, r); }), error);
     };
     return readPages(g, error, take, step) && file.Finish(error);
 }
@@ -372,9 +378,9 @@ bool WriteColumnFile(grid::Grid& g, int col, int perLine, const QString& path, Q
             if ((r - g.FixedRows() + 1) % perLine == 0)
                 lines << std::exchange(line, {});
         }
-        return file.Add(lines);
+        return file.Add(lines, error);
     };
-    return readPages(g, error, take, step) && (line.isEmpty() || file.Add({line})) && file.Finish(error);
+    return readPages(g, error, take, step) && (line.isEmpty() || file.Add({line}, error)) && file.Finish(error);
 }
 
 GridRows TableRows(const QStringList& header, const sheet::Rows& rows)

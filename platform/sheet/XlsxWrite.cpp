@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace sheet {
@@ -91,6 +92,7 @@ QString blockReference(const QString& sheet, const CellBlock& b)
     return ref;
 }
 
+// What an export says of a file it could not write.
 QString cannotWrite(const QString& path)
 {
     return QStringLiteral("文件") + path + QStringLiteral("无法写入！");
@@ -136,6 +138,14 @@ bool placeFile(const QString& temp, const QString& path, QString& error)
         return false;
     }
     return true;
+}
+
+// Whether the rows a sheet has streamed to its temporary file all got there:
+// the writer does not notice a full disk losing them.
+bool rowsKept(lxw_worksheet* ws)
+{
+    FILE* rows = ws ? ws->optimize_tmpfile : nullptr;
+    return !rows || (std::fflush(rows) == 0 && !std::ferror(rows));
 }
 
 // Column widths sized to their contents look at this many rows.
@@ -310,6 +320,8 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
         SheetFormats formats{header, numberFormats, cellFormats};
         for (int r = 0; r < out.rows.size() && r < kMaxRows && written == LXW_NO_ERROR; ++r)
             written = writeRow(ws, out, r, cols, formats);
+        if (written == LXW_NO_ERROR && !rowsKept(ws))
+            written = LXW_ERROR_CREATING_TMPFILE;
         // Rows past the last filled one keep their own heights and hiding.
         QList<int> beyond = out.rowHeights.keys() + out.hiddenRows;
         std::sort(beyond.begin(), beyond.end());
@@ -407,6 +419,7 @@ bool XlsxRowsWriter::Add(const Rows& rows)
         }
         mOk = writeRow(mBook->sheet, mHead, mNext++, row, cols, formats) == LXW_NO_ERROR;
     }
+    mOk = mOk && rowsKept(mBook->sheet);
     return mOk;
 }
 

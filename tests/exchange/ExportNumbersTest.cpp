@@ -6,10 +6,12 @@
 #include "platform/sheet/SheetRead.h"
 #include "platform/sheet/ZipRead.h"
 #include "tests/platform/sheet/SheetFiles.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QMap>
@@ -118,6 +120,25 @@ TEST(ExportNumbers, AWorkbookWrittenPageByPageIsTheOneWrittenAtOnce)
         EXPECT_EQ(partsOf(paged), expected) << widths;
         EXPECT_FALSE(QFileInfo::exists(paged + QStringLiteral(".part")));
     }
+}
+
+// A disk that fills while the rows are written is told, and leaves no
+// workbook: the rows it lost are not taken for a finished sheet.
+TEST(ExportNumbers, AFullDiskLeavesNoWorkbook)
+{
+    exchange::GridRows rows;
+    rows.rows.fill(QStringList{QString(200, QLatin1Char('x')), QStringLiteral("12.5")}, 6000);
+    rows.numeric = {false, true};
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("full.xlsx"));
+    QString error;
+    {
+        const testenv::FileSizeLimit full(512 * 1024);
+        ASSERT_TRUE(full.IsSet());
+        EXPECT_FALSE(exchange::WriteRowsFile(rows, book, exchange::kExportSheet, error));
+    }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("文件"))) << error.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 // Decimals a number does not need go with their point: a spreadsheet shows

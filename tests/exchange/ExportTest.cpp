@@ -606,6 +606,20 @@ TEST_P(Export, ALongListGoesIntoAWorkbookAPageAtATime)
     EXPECT_FALSE(QFileInfo::exists(book));
     EXPECT_FALSE(QFileInfo::exists(book + QStringLiteral(".part")));
     EXPECT_EQ(rowsRead(g), read);
+
+    // A disk that fills on the way is told, not taken for 取消, and leaves no file.
+    for (const int kind : {0, 2}) {
+        SCOPED_TRACE(kind);
+        answerWizard(kind, QStringLiteral("满"));
+        {
+            const testenv::FileSizeLimit full(1024 * 1024);
+            exchange::ProcExport(nullptr, &g, QStringLiteral("长列表"));
+        }
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("导出失败："))) << shown.first().text.toStdString();
+        EXPECT_TRUE(QDir(out.path()).entryList({QStringLiteral("满*")}).isEmpty());
+    }
 }
 
 // 导出选定字段 of a long list, one column several values a row, goes out a
@@ -776,6 +790,43 @@ TEST_P(Export, AClerksRecordExportsLeaveTheConfidentialFieldsEmpty)
                   clerk ? QString() : storedName);
     }
     gRunInfo = 1;
+}
+
+// 导出选定字段 to a CSV file writes the whole list, as 导出 does: a clerk's
+// leaves the confidential fields empty there too.
+TEST_P(Export, AClerksOneColumnExportToCsvLeavesTheConfidentialFieldsEmpty)
+{
+    exec(QStringLiteral("Insert Into CRM_Perm (UserID, FieldList) Values (2, '|Name|')"));
+    RecordsStandIn window;
+    grid::Grid g(&window);
+    g.SetCols(3);
+    g.SetFixedRows(1);
+    g.SetRows(2);
+    g.SetColKey(1, QStringLiteral("Code"));
+    g.SetColKey(2, QStringLiteral("Name"));
+    g.SetTextMatrix(0, 1, QStringLiteral("编号"));
+    g.SetTextMatrix(0, 2, QStringLiteral("名称"));
+    g.SetTextMatrix(1, 1, QStringLiteral("HY005"));
+    g.SetTextMatrix(1, 2, QStringLiteral("会员甲"));
+    InitUserPerm(0);
+    testenv::DenyAlso(1249, 1);
+    answerWizard(2, QStringLiteral("c"));
+    const auto answer = exchange::SetDialogRunner({});
+    exchange::SetDialogRunner([answer](QDialog& d) {
+        if (auto* input = qobject_cast<dlgInput*>(&d)) {
+            input->cmbField->setCurrentIndex(input->cmbField->findText(QStringLiteral("Code|编号")));
+            input->cmdOK->click();
+            return;
+        }
+        answer(d);
+    });
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    exchange::ProcExportToFile(&window, &g, QStringLiteral("会员"));
+    sheet::Rows rows;
+    QString error;
+    ASSERT_TRUE(sheet::ReadCsvFile(out.filePath(QStringLiteral("c.csv")), rows, error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).mid(1), (QStringList{QStringLiteral("HY005"), QString()}));
 }
 
 TEST_P(Export, GroupsAndRecordsFromAFileAreReplacedTogetherOrNotAtAll)
