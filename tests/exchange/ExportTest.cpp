@@ -737,6 +737,20 @@ TEST_P(Export, ExchangeFileGoesOutAndComesBackForAdministratorsOnly)
     gRunInfo = 1;
 }
 
+// A member's code and name under their headings.
+void memberRow(grid::Grid& g)
+{
+    g.SetCols(3);
+    g.SetFixedRows(1);
+    g.SetRows(2);
+    g.SetColKey(1, QStringLiteral("Code"));
+    g.SetColKey(2, QStringLiteral("Name"));
+    g.SetTextMatrix(0, 1, QStringLiteral("编号"));
+    g.SetTextMatrix(0, 2, QStringLiteral("名称"));
+    g.SetTextMatrix(1, 1, QStringLiteral("HY005"));
+    g.SetTextMatrix(1, 2, QStringLiteral("会员甲"));
+}
+
 // The administrator's confidential fields are one choice for the account set:
 // a clerk's exports of a records window leave them empty, whichever kind; an
 // administrator's keep them.
@@ -750,15 +764,7 @@ TEST_P(Export, AClerksRecordExportsLeaveTheConfidentialFieldsEmpty)
     exec(QStringLiteral("Insert Into CRM_Perm (UserID, FieldList) Values (2, '|Name|')"));
     RecordsStandIn window;
     grid::Grid g(&window);
-    g.SetCols(3);
-    g.SetFixedRows(1);
-    g.SetRows(2);
-    g.SetColKey(1, QStringLiteral("Code"));
-    g.SetColKey(2, QStringLiteral("Name"));
-    g.SetTextMatrix(0, 1, QStringLiteral("编号"));
-    g.SetTextMatrix(0, 2, QStringLiteral("名称"));
-    g.SetTextMatrix(1, 1, QStringLiteral("HY005"));
-    g.SetTextMatrix(1, 2, QStringLiteral("会员甲"));
+    memberRow(g);
     const QString storedName = scalar(QStringLiteral("Select Name From Member Where ID = 5"));
     ASSERT_FALSE(storedName.isEmpty());
     for (const bool clerk : {true, false}) {
@@ -799,15 +805,7 @@ TEST_P(Export, AClerksOneColumnExportToCsvLeavesTheConfidentialFieldsEmpty)
     exec(QStringLiteral("Insert Into CRM_Perm (UserID, FieldList) Values (2, '|Name|')"));
     RecordsStandIn window;
     grid::Grid g(&window);
-    g.SetCols(3);
-    g.SetFixedRows(1);
-    g.SetRows(2);
-    g.SetColKey(1, QStringLiteral("Code"));
-    g.SetColKey(2, QStringLiteral("Name"));
-    g.SetTextMatrix(0, 1, QStringLiteral("编号"));
-    g.SetTextMatrix(0, 2, QStringLiteral("名称"));
-    g.SetTextMatrix(1, 1, QStringLiteral("HY005"));
-    g.SetTextMatrix(1, 2, QStringLiteral("会员甲"));
+    memberRow(g);
     InitUserPerm(0);
     testenv::DenyAlso(1249, 1);
     answerWizard(2, QStringLiteral("c"));
