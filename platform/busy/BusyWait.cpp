@@ -1,6 +1,6 @@
 #include "platform/busy/BusyWait.h"
 
-#include "platform/busy/BusyBar.h"
+#include "platform/busy/ServerWaitBar.h"
 #include "platform/db/DriverThread.h"
 
 #include <QApplication>
@@ -47,13 +47,13 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
     QElapsedTimer waited;
     waited.start();
     // Held weakly: the window it belongs to takes it along if it goes first.
-    QPointer<BusyBar> bar;
+    QPointer<ServerWaitBar> bar;
     const auto removeBar = qScopeGuard([&bar] { delete bar.data(); });
     bool shown = false;
     while (!done(kServeMs)) {
         if (!shown && waited.elapsed() >= gBarAfterMs) {
             shown = true;
-            bar = new BusyBar(cancel, QApplication::activeWindow());
+            bar = new ServerWaitBar(cancel, QApplication::activeWindow());
             bar->show();
         }
         if (bar)

@@ -2,7 +2,7 @@
 // How the program's windows wait for the database server: past a moment
 // the busy pointer shows and the windows keep painting (taking no input and
 // running no timer meanwhile); past a few seconds the busy bar with 取消
-// shows (busy/BusyBar.h).
+// shows (busy/ServerWaitBar.h).
 
 namespace busy {
 

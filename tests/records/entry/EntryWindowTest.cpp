@@ -3,7 +3,7 @@
 #include "records/mdlDoc.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
-#include "platform/busy/BusyBar.h"
+#include "platform/busy/ServerWaitBar.h"
 #include "platform/busy/BusyWait.h"
 #include "platform/db/Transaction.h"
 
@@ -476,7 +476,7 @@ TEST_P(EntryWindow, ASaveTheServerKeepsWaitingShowsTheBusyBarWhoseCancelEndsIt)
             // What a person sees and does while the save waits, looked at
             // from the event queue that the wait keeps serving.
             std::function<void()> look = [&] {
-                auto* bar = qobject_cast<busy::BusyBar*>(QApplication::activeModalWidget());
+                auto* bar = qobject_cast<busy::ServerWaitBar*>(QApplication::activeModalWidget());
                 if (!bar) {
                     if (waited.elapsed() < 20000)
                         QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);

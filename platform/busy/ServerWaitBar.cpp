@@ -1,4 +1,4 @@
-#include "platform/busy/BusyBar.h"
+#include "platform/busy/ServerWaitBar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,11 +10,11 @@
 
 namespace busy {
 
-BusyBar::BusyBar(std::function<void()> cancelStatement, QWidget* parent)
+ServerWaitBar::ServerWaitBar(std::function<void()> cancelStatement, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , mCancelStatement(std::move(cancelStatement))
 {
-    setObjectName(QStringLiteral("BusyBar"));
+    setObjectName(QStringLiteral("ServerWaitBar"));
     setWindowTitle(QStringLiteral("请稍候"));
     setWindowModality(Qt::ApplicationModal);
     mText = new QLabel(QStringLiteral("正在等待数据库服务器完成操作，请稍候……"), this);
@@ -35,18 +35,18 @@ BusyBar::BusyBar(std::function<void()> cancelStatement, QWidget* parent)
     setMinimumWidth(360);
 }
 
-void BusyBar::Step(qint64 waitedMs)
+void ServerWaitBar::Step(qint64 waitedMs)
 {
     mBar->setValue(static_cast<int>((waitedMs / 20) % 101));
 }
 
-void BusyBar::reject()
+void ServerWaitBar::reject()
 {
     // Closing the bar is taking back the wait, as 取消 is; the bar goes when the wait ends.
     cancel();
 }
 
-void BusyBar::cancel()
+void ServerWaitBar::cancel()
 {
     if (!mCancel->isEnabled())
         return;

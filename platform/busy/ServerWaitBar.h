@@ -1,7 +1,9 @@
 #pragma once
 // The bar shown while the program waits for the database server: it keeps
 // the person's input from the other windows and offers 取消, which asks the
-// server to end what it is doing.
+// server to end what it is doing. Work the program does itself shows
+// foundation/BusyBar instead; this one runs no timer, since timers are held
+// while a statement waits.
 
 #include <QDialog>
 
@@ -13,10 +15,10 @@ class QPushButton;
 
 namespace busy {
 
-class BusyBar : public QDialog {
+class ServerWaitBar : public QDialog {
     Q_OBJECT
 public:
-    BusyBar(std::function<void()> cancelStatement, QWidget* parent);
+    ServerWaitBar(std::function<void()> cancelStatement, QWidget* parent);
 
     // Moves the bar on; called while the wait goes on.
     void Step(qint64 waitedMs);
