@@ -47,6 +47,7 @@
 #include <QComboBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QObject>
 #include <QLatin1Char>
@@ -232,15 +233,19 @@ void BM_BillListDragToEnd(benchmark::State& state)
 }
 BENCHMARK(BM_BillListDragToEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// Ctrl+A and 导出 to a CSV file, through the export wizard as a person answers it.
+// Ctrl+A and 导出 to a CSV file or a workbook (the wizard's kind: 2 or 0),
+// through the export wizard as a person answers it.
 void BM_BillListSelectAllExport(benchmark::State& state)
 {
     QTemporaryDir out;
+    const int kind = static_cast<int>(state.range(0));
+    const QString file = out.filePath(kind == 0 ? QStringLiteral("list.xlsx") : QStringLiteral("list.csv"));
+    const char* kindName = kind == 0 ? "workbook" : "CSV";
     auto [w, sql, params] = OpenWholeList();
     grid::Grid& g = *w->Page();
-    exchange::SetDialogRunner([&out](QDialog& d) {
+    exchange::SetDialogRunner([&out, kind](QDialog& d) {
         auto& wizard = static_cast<dlgExport&>(d);
-        wizard.lstType->setCurrentRow(2);
+        wizard.lstType->setCurrentRow(kind);
         wizard.txtFileName->setText(QStringLiteral("list"));
         wizard.cmbFilePath->addItem(out.path());
         wizard.cmbFilePath->setCurrentIndex(wizard.cmbFilePath->count() - 1);
@@ -249,8 +254,8 @@ void BM_BillListSelectAllExport(benchmark::State& state)
     const double open = ResidentMb();
     double peak = open;
     qint64 bytes = 0;
-    benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, Ctrl+A and export / plain query to CSV").arg(kBills).toStdString(),
-                       {[&] { QFile::remove(out.filePath(QStringLiteral("list.csv"))); },
+    benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, Ctrl+A and export to %2 / plain query to CSV").arg(kBills).arg(QLatin1String(kindName)).toStdString(),
+                       {[&] { QFile::remove(file); },
                         benchpair::Timed([&] {
                             QSqlQuery q(gDbAdo->handle());
                             q.setForwardOnly(true);
@@ -279,16 +284,20 @@ void BM_BillListSelectAllExport(benchmark::State& state)
                             QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
                             peak = qMax(peak, ResidentMb());
                             msgbox::ScriptAnswers({msgbox::Answer::No});
+                            // Looked at while the bar takes its pages, not only at the end.
+                            QTimer sample;
+                            QObject::connect(&sample, &QTimer::timeout, [&peak] { peak = qMax(peak, ResidentMb()); });
+                            sample.start(20);
                             exchange::ProcExport(w.get(), &g, w->windowTitle());
                             msgbox::TakeShown();
                             peak = qMax(peak, ResidentMb());
-                            bytes = QFileInfo(out.filePath(QStringLiteral("list.csv"))).size();
+                            bytes = QFileInfo(file).size();
                         })});
     exchange::SetDialogRunner({});
     state.counters["mb_above_open"] = peak - open;
-    state.counters["csv_mb"] = bytes / 1e6;
-    std::fprintf(stderr, "receivables list of %d issues: Ctrl+A and export held %.1f MB above the open list; %.1f MB written\n",
-                 kBills, peak - open, bytes / 1e6);
+    state.counters["file_mb"] = bytes / 1e6;
+    std::fprintf(stderr, "receivables list of %d issues: Ctrl+A and export to %s held %.1f MB above the open list; %.1f MB written\n",
+                 kBills, kindName, peak - open, bytes / 1e6);
     const double beforeClose = ResidentMb();
     w.reset();
     QCoreApplication::processEvents();
@@ -296,7 +305,7 @@ void BM_BillListSelectAllExport(benchmark::State& state)
                  kBills, beforeClose, ResidentMb(), gBeforeFirstOpen);
     state.counters["mb_after_close"] = ResidentMb() - gBeforeFirstOpen;
 }
-BENCHMARK(BM_BillListSelectAllExport)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BillListSelectAllExport)->ArgName("kind")->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

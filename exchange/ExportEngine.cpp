@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace exchange {
@@ -244,53 +246,141 @@ GridRows TakeGridRows(const grid::Grid& g, const QStringList& blankKeys)
     return out;
 }
 
-bool WriteGridFile(grid::Grid& g, const QStringList& blankKeys, const QString& path, int kind, bool widths,
-                   QString& error, const std::function<bool(int done, int total)>& step)
+namespace {
+
+// The workbook a grid export writes: its shape and header rows.
+sheet::SheetOut sheetOf(const GridRows& rows)
 {
-    const QList<int> cols = shownCols(g);
-    GridRows out = gridHead(g, cols);
-    if (!widths) {
-        out.widths.clear();
-        out.rowHeight = 0;
+    sheet::SheetOut out;
+    out.rows = rows.rows;
+    out.headerRows = rows.headerRows;
+    out.numeric = rows.numeric;
+    out.formats = rows.formats;
+    out.widths = rows.widths;
+    out.rowHeight = rows.rowHeight;
+    return out;
+}
+
+// A file an export writes a page at a time: CSV, or a workbook of one sheet,
+// beginning with the head's rows. Not finished, nothing is left.
+class PageFile {
+public:
+    PageFile(const QString& path, int kind, const GridRows& head) : mPath(path), mNumeric(head.numeric)
+    {
+        if (kind == kExportCsv) {
+            mCsv = std::make_unique<QSaveFile>(path);
+            mOk = mCsv->open(QIODevice::WriteOnly) && mCsv->write(sheet::CsvBytes(head.rows)) >= 0;
+        } else {
+            mBook = std::make_unique<sheet::XlsxRowsWriter>(path, sheetOf(head));
+        }
     }
-    const bool csv = kind == kExportCsv;
-    QSaveFile file(path);
-    const auto cannotWrite = [&] {
-        error = QStringLiteral("文件") + path + QStringLiteral("无法写入！");
+    // False with `error` when the page could not be written.
+    bool Add(sheet::Rows page, QString& error)
+    {
+        if (mBook) {
+            mOk = mBook->Add(page);
+        } else {
+            plainNumbers(page, 0, mNumeric);
+            mOk = mOk && mCsv->write(sheet::CsvBytes(page, false)) >= 0;
+        }
+        return mOk || cannotWrite(error);
+    }
+    bool Finish(QString& error)
+    {
+        if (mBook)
+            return mBook->Finish(error);
+        return (mOk && mCsv->commit()) || cannotWrite(error);
+    }
+
+private:
+    bool cannotWrite(QString& error) const
+    {
+        error = QStringLiteral("文件") + mPath + QStringLiteral("无法写入！");
         return false;
-    };
-    if (csv && (!file.open(QIODevice::WriteOnly) || file.write(sheet::CsvBytes(out.rows)) < 0))
-        return cannotWrite();
+    }
+
+    QString mPath;
+    QList<bool> mNumeric;
+    std::unique_ptr<QSaveFile> mCsv;
+    std::unique_ptr<sheet::XlsxRowsWriter> mBook;
+    bool mOk = false;
+};
+
+// Hands the grid's data rows to `take` a page at a time (first..last), the
+// rows read only for the page given back after it, and the page's end to
+// `step`. False when `take` failed (error set) or `step` stopped it (error
+// emptied).
+bool readPages(grid::Grid& g, QString& error, const std::function<bool(int first, int last)>& take,
+               const std::function<bool(int done, int total)>& step)
+{
     const int total = g.Rows() - g.FixedRows();
     for (int first = g.FixedRows(); first < g.Rows(); first += kExportPage) {
         const int last = std::min(g.Rows(), first + kExportPage) - 1;
-        // Rows read only for the export are given back after their page.
         std::vector<int> unread;
         for (int r = first; r <= last; ++r)
             if (!g.IsRowRead(r))
                 unread.push_back(r);
         g.ReadRows(first, last);
-        sheet::Rows page;
-        page.reserve(last - first + 1);
-        for (int r = first; r <= last; ++r)
-            page << shownRow(g, cols, blankKeys, r);
+        const bool taken = take(first, last);
         for (int r : unread)
             g.ForgetRows(r, r);
-        if (csv) {
-            plainNumbers(page, 0, out.numeric);
-            if (file.write(sheet::CsvBytes(page, false)) < 0)
-                return cannotWrite();
-        } else {
-            out.rows << page;
-        }
+        if (!taken)
+            return false;
         if (step && !step(last - g.FixedRows() + 1, total)) {
             error.clear();
             return false;
         }
     }
-    if (csv)
-        return file.commit() || cannotWrite();
-    return WriteRowsFile(out, path, kind, error);
+    return true;
+}
+
+// The texts of a page of rows (first..last) as `row` gives each.
+sheet::Rows pageOf(int first, int last, const std::function<QStringList(int r)>& row)
+{
+    sheet::Rows page;
+    page.reserve(last - first + 1);
+    for (int r = first; r <= last; ++r)
+        page << row(r);
+    return page;
+}
+
+}  // namespace
+
+bool WriteGridFile(grid::Grid& g, const QStringList& blankKeys, const QString& path, int kind, bool widths,
+                   QString& error, const std::function<bool(int done, int total)>& step)
+{
+    const QList<int> cols = shownCols(g);
+    GridRows head = gridHead(g, cols);
+    if (!widths) {
+        head.widths.clear();
+        head.rowHeight = 0;
+    }
+    PageFile file(path, kind == kExportCsv ? kExportCsv : kExportSheet, head);
+    const auto take = [&](int first, int last) {
+        return file.Add(pageOf(first, last, [&](int r) { return shownRow(g, cols, blankKeys, r); }), error);
+    };
+    return readPages(g, error, take, step) && file.Finish(error);
+}
+
+bool WriteColumnFile(grid::Grid& g, int col, int perLine, const QString& path, QString& error,
+                     const std::function<bool(int done, int total)>& step)
+{
+    // A value every other column, as a person lays them out by hand.
+    PageFile file(path, kExportSheet, {});
+    QStringList line;
+    const auto take = [&](int first, int last) {
+        sheet::Rows lines;
+        for (int r = first; r <= last; ++r) {
+            if (!line.isEmpty())
+                line << QString();
+            if (line.size() < sheet::kMaxCols)
+                line << (col >= 0 ? g.DisplayText(r, col).left(sheet::kMaxCellChars) : QString());
+            if ((r - g.FixedRows() + 1) % perLine == 0)
+                lines << std::exchange(line, {});
+        }
+        return file.Add(lines, error);
+    };
+    return readPages(g, error, take, step) && (line.isEmpty() || file.Add({line}, error)) && file.Finish(error);
 }
 
 GridRows TableRows(const QStringList& header, const sheet::Rows& rows)
@@ -342,14 +432,7 @@ bool WriteRowsFile(const GridRows& rows, const QString& path, int kind, QString&
         plainNumbers(csv, rows.headerRows, rows.numeric);
         return sheet::WriteCsvFile(path, csv, error);
     }
-    sheet::SheetOut out;
-    out.rows = rows.rows;
-    out.headerRows = rows.headerRows;
-    out.numeric = rows.numeric;
-    out.formats = rows.formats;
-    out.widths = rows.widths;
-    out.rowHeight = rows.rowHeight;
-    return sheet::WriteXlsx(path, {out}, error);
+    return sheet::WriteXlsx(path, {sheetOf(rows)}, error);
 }
 
 QHash<int, int> GroupMap(db::Connection& source, db::Connection& target, const QString& groupTable)

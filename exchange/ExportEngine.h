@@ -40,12 +40,16 @@ struct GridRows {
 GridRows TakeGridRows(const grid::Grid& grid, const QStringList& blankKeys = {});
 // Writes the grid's rows as WriteRowsFile writes TakeGridRows' (widths and
 // row height left out unless `widths`), reading them a page at a time: rows a
-// list reads as they are shown are given back after their page; a CSV file
-// is written as it goes, a workbook from every row's texts at the end. `step` hears each page (rows done, rows in
-// all); its false stops the export, writing nothing. False with `error` when
-// it failed, with an empty `error` when it was stopped.
+// list reads as they are shown are given back after their page, and the file
+// (CSV or workbook) is written as it goes. `step` hears each page (rows done,
+// rows in all); its false stops the export, writing nothing. False with
+// `error` when it failed, with an empty `error` when it was stopped.
 bool WriteGridFile(grid::Grid& grid, const QStringList& blankKeys, const QString& path, int kind, bool widths,
                    QString& error, const std::function<bool(int done, int total)>& step);
+// Writes one column's shown values into a workbook, `perLine` values a row
+// one column apart (none when `col` is -1), a page at a time as WriteGridFile.
+bool WriteColumnFile(grid::Grid& grid, int col, int perLine, const QString& path, QString& error,
+                     const std::function<bool(int done, int total)>& step);
 // A header row and rows of text (a record set's fields, say) as grid rows.
 GridRows TableRows(const QStringList& header, const sheet::Rows& rows);
 

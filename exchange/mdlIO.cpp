@@ -3,7 +3,6 @@
 #include "exchange/ExchangeFile.h"
 #include "exchange/ExportEngine.h"
 #include "exchange/ReadProgress.h"
-#include "exchange/clsExcel.h"
 #include "exchange/dlgExport.h"
 #include "exchange/dlgImpData.h"
 #include "foundation/BusyBar.h"
@@ -158,13 +157,23 @@ bool askWizard(dlgExport& wizard, QWidget* window, const QString& caption)
     return wizard.mRet == 1;
 }
 
+using ExportStep = std::function<bool(int done, int total)>;
+
+// Runs a page-by-page export behind a bar with 取消 that hears each page.
+bool withBar(QWidget* window, const std::function<bool(const ExportStep&)>& write)
+{
+    BusyBar bar(ownerFor(window), QStringLiteral("ExportBar"), QStringLiteral("导出"), QStringLiteral("正在导出..."));
+    return write([&bar](int done, int total) {
+        return bar.Step(done, total, QStringLiteral("正在导出 %1 / %2 行...").arg(done).arg(total));
+    });
+}
+
 // Writes a grid's rows behind a bar with 取消, a page at a time; false when
 // it failed (error set) or was stopped (error empty).
 bool writeGrid(QWidget* window, grid::Grid& grid, const QString& path, int kind, bool widths, QString& error)
 {
-    BusyBar bar(ownerFor(window), QStringLiteral("ExportBar"), QStringLiteral("导出"), QStringLiteral("正在导出..."));
-    return WriteGridFile(grid, confidentialFields(window), path, kind, widths, error, [&bar](int done, int total) {
-        return bar.Step(done, total, QStringLiteral("正在导出 %1 / %2 行...").arg(done).arg(total));
+    return withBar(window, [&](const ExportStep& step) {
+        return WriteGridFile(grid, confidentialFields(window), path, kind, widths, error, step);
     });
 }
 
@@ -285,8 +294,6 @@ void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)
 {
     if (!grid)
         return;
-    // Every row of a list read as it is scrolled to.
-    grid->FetchAll();
     dlgInput input(ownerFor(window));
     if (!input.Init(9, grid->Tag(), QString()))
         return;
@@ -310,43 +317,18 @@ void ProcExportToFile(QWidget* window, grid::Grid* grid, const QString& caption)
     if (!askWizard(wizard, window, caption))
         return;
     const QString path = wizard.TargetFile();
-    QString error;
-    bool ok = false;
-    switch (wizard.mlngExportType) {
-    case kExportSheet: {
-        // Several values a row, one column apart.
-        clsExcel book;
-        QFile::remove(path);
-        ok = book.OpenExcelBook(path);
-        int m = 1, e = 1;
-        for (int r = grid->FixedRows(); ok && r < grid->Rows(); ++r) {
-            book.SetCell(1, QString::number(m), e, col >= 0 ? grid->DisplayText(r, col) : QString());
-            e += 2;
-            if ((r - grid->FixedRows() + 1) % count == 0) {
-                ++m;
-                e = 1;
-            }
-        }
-        if (ok && book.SheetCount() == 0)
-            book.AddSheet(QStringLiteral("Sheet1"));
-        ok = ok && book.CloseExcel(true);
-        error = book.LastError();
-        break;
-    }
-    case kExportCsv:
-        ok = WriteRowsFile(TakeGridRows(*grid), path, kExportCsv, error);
-        break;
-    default:
+    const int kind = wizard.mlngExportType;
+    if (kind != kExportSheet && kind != kExportCsv) {
         // This kind writes nothing from a single column: it is refused, not reported done.
         msgbox::Show(noDatabaseExport(), msgbox::Buttons::Ok, msgbox::Icon::None, window);
         return;
     }
-    startup::SetProgressOff();
-    if (!ok) {
-        exportFailed(window, QStringLiteral("ProcExport"), error);
-        return;
-    }
-    offerToOpen(path, wizard.mlngExportType == kExportSheet, window);
+    QString error;
+    const bool ok = kind == kExportCsv ? writeGrid(window, *grid, path, kind, true, error)
+                                       : withBar(window, [&](const ExportStep& step) {
+                                             return WriteColumnFile(*grid, col, count, path, error, step);
+                                         });
+    exportEnded(window, QStringLiteral("ProcExport"), ok, error, path, kind == kExportSheet);
 }
 
 void ProcImport(QObject* frmP, int parentId, int gridType, const QString& groupTable, const QString& table,

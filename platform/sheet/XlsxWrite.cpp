@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace sheet {
@@ -91,6 +92,80 @@ QString blockReference(const QString& sheet, const CellBlock& b)
     return ref;
 }
 
+// What an export says of a file it could not write.
+QString cannotWrite(const QString& path)
+{
+    return QStringLiteral("文件") + path + QStringLiteral("无法写入！");
+}
+
+// Where a workbook is written first, beside the target, so that a failed
+// export leaves no half file.
+QString partFile(const QString& path)
+{
+    const QString temp = path + QStringLiteral(".part");
+    QFile::remove(temp);
+    return temp;
+}
+
+// A workbook written to `temp`; with `constantMemory` each row goes to a
+// temporary file as the next one is begun.
+lxw_workbook* openBook(const QString& temp, bool constantMemory)
+{
+    lxw_workbook_options options = {};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    options.use_zip64 = LXW_FALSE;
+    const QByteArray tempName = QFile::encodeName(temp);
+    return workbook_new_opt(tempName.constData(), &options);
+}
+
+// Header rows: bold on a grey fill, framed.
+lxw_format* headerFormat(lxw_workbook* book)
+{
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_bg_color(header, 0xE0E0E0);
+    format_set_border(header, LXW_BORDER_THIN);
+    return header;
+}
+
+// The written workbook put in the target's place.
+bool placeFile(const QString& temp, const QString& path, QString& error)
+{
+    QFile::remove(path);
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        error = cannotWrite(path);
+        return false;
+    }
+    return true;
+}
+
+// Whether the rows a sheet has streamed to its temporary file all got there:
+// the writer does not notice a full disk losing them.
+bool rowsKept(lxw_worksheet* ws)
+{
+    FILE* rows = ws ? ws->optimize_tmpfile : nullptr;
+    return !rows || (std::fflush(rows) == 0 && !std::ferror(rows));
+}
+
+// Column widths sized to their contents look at this many rows.
+constexpr int kWidthSample = 2000;
+
+// How wide a text shows, in characters: wide characters count twice.
+int textWidth(const QString& text)
+{
+    int len = 0;
+    for (QChar ch : text)
+        len += ch.unicode() > 0x2E80 ? 2 : 1;
+    return len;
+}
+
+// The width of a column sized to its longest text.
+double widthFor(int longest)
+{
+    return std::clamp(longest + 2, 6, 60);
+}
+
 // The height a 1-based row is given; 0: the default.
 double heightOf(const SheetOut& out, int row)
 {
@@ -125,6 +200,45 @@ std::vector<T> breaksOf(const QList<int>& before, int limit)
     return out;
 }
 
+// The formats a sheet's cells are written in.
+struct SheetFormats {
+    lxw_format* header;
+    NumberFormats& numbers;
+    CellFormats& cells;
+};
+
+// Writes the 0-based row `r` of `row`'s texts, its first `cols` cells: header
+// rows bold, numbers of the numeric columns as numbers.
+lxw_error writeRow(lxw_worksheet* ws, const SheetOut& out, int r, const QStringList& row, int cols,
+                   SheetFormats& formats)
+{
+    const bool isHeader = r < out.headerRows;
+    setRow(ws, out, r + 1);
+    lxw_error written = LXW_NO_ERROR;
+    for (int c = 0; c < row.size() && c < cols && written == LXW_NO_ERROR; ++c) {
+        const QString& text = row.at(c);
+        const auto rr = static_cast<lxw_row_t>(r);
+        const auto cc = static_cast<lxw_col_t>(c);
+        lxw_format* style = out.styles.isEmpty() ? nullptr : formats.cells.Of(out.styles.value({r + 1, c + 1}));
+        double number = 0;
+        if (!isHeader && c < out.numeric.size() && out.numeric.at(c) && ShownNumber(text.trimmed(), &number)) {
+            written = worksheet_write_number(ws, rr, cc, number,
+                                             formats.numbers.Of(XlsxNumberFormat(out.formats.value(c), number)));
+        } else if (!text.isEmpty() || isHeader) {
+            const QByteArray utf8 = EscapeXlsxText(text).toUtf8();
+            written = worksheet_write_string(ws, rr, cc, utf8.constData(), isHeader ? formats.header : style);
+        } else if (style) {
+            written = worksheet_write_blank(ws, rr, cc, style);
+        }
+    }
+    return written;
+}
+
+lxw_error writeRow(lxw_worksheet* ws, const SheetOut& out, int r, int cols, SheetFormats& formats)
+{
+    return writeRow(ws, out, r, out.rows.at(r), cols, formats);
+}
+
 }  // namespace
 
 QString XlsxNumberFormat(const QString& pattern, double value)
@@ -145,26 +259,17 @@ QString XlsxNumberFormat(const QString& pattern, double value)
 
 bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& error)
 {
-    // Written beside the target first, so a failed export leaves no half file.
-    const QString temp = path + QStringLiteral(".part");
-    QFile::remove(temp);
-    lxw_workbook_options options = {};
+    const QString temp = partFile(path);
     // Merged blocks are written after their cells, which a stream of rows cannot take.
     bool merges = false;
     for (const SheetOut& out : sheets)
         merges = merges || !out.merges.isEmpty();
-    options.constant_memory = merges ? LXW_FALSE : LXW_TRUE;
-    options.use_zip64 = LXW_FALSE;
-    const QByteArray tempName = QFile::encodeName(temp);
-    lxw_workbook* book = workbook_new_opt(tempName.constData(), &options);
+    lxw_workbook* book = openBook(temp, !merges);
     if (!book) {
-        error = QStringLiteral("文件") + path + QStringLiteral("无法写入！");
+        error = cannotWrite(path);
         return false;
     }
-    lxw_format* header = workbook_add_format(book);
-    format_set_bold(header);
-    format_set_bg_color(header, 0xE0E0E0);
-    format_set_border(header, LXW_BORDER_THIN);
+    lxw_format* header = headerFormat(book);
     NumberFormats numberFormats(book);
     CellFormats cellFormats(book);
     QStringList sheetNames;
@@ -201,15 +306,10 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
             double width = c < out.widths.size() ? out.widths.at(c) : 0;
             if (width <= 0) {
                 int longest = 0;
-                const int sample = std::min(static_cast<int>(out.rows.size()), 2000);
-                for (int r = 0; r < sample; ++r) {
-                    const QString t = out.rows.at(r).value(c);
-                    int len = 0;
-                    for (QChar ch : t)
-                        len += ch.unicode() > 0x2E80 ? 2 : 1;
-                    longest = std::max(longest, len);
-                }
-                width = std::clamp(longest + 2, 6, 60);
+                const int sample = std::min(static_cast<int>(out.rows.size()), kWidthSample);
+                for (int r = 0; r < sample; ++r)
+                    longest = std::max(longest, textWidth(out.rows.at(r).value(c)));
+                width = widthFor(longest);
             }
             worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), width, nullptr);
             layout.widths << width;
@@ -217,27 +317,11 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
         layouts << layout;
         if (out.headerRows > 0 && cols > 0)
             worksheet_freeze_panes(ws, static_cast<lxw_row_t>(out.headerRows), 0);
-        for (int r = 0; r < out.rows.size() && r < kMaxRows; ++r) {
-            const QStringList& row = out.rows.at(r);
-            const bool isHeader = r < out.headerRows;
-            setRow(ws, out, r + 1);
-            for (int c = 0; c < row.size() && c < cols && written == LXW_NO_ERROR; ++c) {
-                const QString& text = row.at(c);
-                const auto rr = static_cast<lxw_row_t>(r);
-                const auto cc = static_cast<lxw_col_t>(c);
-                lxw_format* style = out.styles.isEmpty() ? nullptr : cellFormats.Of(out.styles.value({r + 1, c + 1}));
-                double number = 0;
-                if (!isHeader && c < out.numeric.size() && out.numeric.at(c) && ShownNumber(text.trimmed(), &number)) {
-                    written = worksheet_write_number(ws, rr, cc, number,
-                                                     numberFormats.Of(XlsxNumberFormat(out.formats.value(c), number)));
-                } else if (!text.isEmpty() || isHeader) {
-                    const QByteArray utf8 = EscapeXlsxText(text).toUtf8();
-                    written = worksheet_write_string(ws, rr, cc, utf8.constData(), isHeader ? header : style);
-                } else if (style) {
-                    written = worksheet_write_blank(ws, rr, cc, style);
-                }
-            }
-        }
+        SheetFormats formats{header, numberFormats, cellFormats};
+        for (int r = 0; r < out.rows.size() && r < kMaxRows && written == LXW_NO_ERROR; ++r)
+            written = writeRow(ws, out, r, cols, formats);
+        if (written == LXW_NO_ERROR && !rowsKept(ws))
+            written = LXW_ERROR_CREATING_TMPFILE;
         // Rows past the last filled one keep their own heights and hiding.
         QList<int> beyond = out.rowHeights.keys() + out.hiddenRows;
         std::sort(beyond.begin(), beyond.end());
@@ -274,7 +358,7 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
     const lxw_error rc = written != LXW_NO_ERROR ? written : closed;
     if (rc != LXW_NO_ERROR) {
         QFile::remove(temp);
-        error = QStringLiteral("文件") + path + QStringLiteral("无法写入！") + QString::fromUtf8(lxw_strerror(rc));
+        error = cannotWrite(path) + QString::fromUtf8(lxw_strerror(rc));
         return false;
     }
     QList<QList<Shape>> shapes;
@@ -282,16 +366,84 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
         shapes << out.shapes;
     if (!AddShapes(temp, shapes, layouts, error)) {
         QFile::remove(temp);
-        error = QStringLiteral("文件") + path + QStringLiteral("无法写入！");
+        error = cannotWrite(path);
         return false;
     }
-    QFile::remove(path);
-    if (!QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        error = QStringLiteral("文件") + path + QStringLiteral("无法写入！");
+    return placeFile(temp, path, error);
+}
+
+struct XlsxRowsWriter::Book {
+    explicit Book(lxw_workbook* b) : book(b), header(headerFormat(b)), numbers(b), cells(b) {}
+    lxw_workbook* book;
+    lxw_worksheet* sheet = nullptr;
+    lxw_format* header;
+    NumberFormats numbers;
+    CellFormats cells;
+};
+
+XlsxRowsWriter::XlsxRowsWriter(const QString& path, const SheetOut& head)
+    : mPath(path), mTemp(partFile(path)), mHead(head)
+{
+    mHead.rows.clear();
+    if (lxw_workbook* book = openBook(mTemp, true)) {
+        mBook = std::make_unique<Book>(book);
+        mBook->sheet = workbook_add_worksheet(book, sheetName(head.name, 0).toUtf8().constData());
+        if (!mBook->sheet)
+            mBook->sheet = workbook_add_worksheet(book, nullptr);
+    }
+    mOk = mBook && mBook->sheet;
+    Add(head.rows);
+}
+
+XlsxRowsWriter::~XlsxRowsWriter()
+{
+    if (mBook)
+        lxw_workbook_free(mBook->book);
+    QFile::remove(mTemp);
+}
+
+bool XlsxRowsWriter::Add(const Rows& rows)
+{
+    if (!mOk)
+        return false;
+    SheetFormats formats{mBook->header, mBook->numbers, mBook->cells};
+    for (const QStringList& row : rows) {
+        if (!mOk || mNext >= kMaxRows)
+            break;
+        const int cols = std::min(static_cast<int>(row.size()), kMaxCols);
+        mCols = std::max(mCols, cols);
+        if (mNext < kWidthSample) {
+            mLongest.resize(std::max(mLongest.size(), static_cast<qsizetype>(cols)));
+            for (int c = 0; c < cols; ++c)
+                mLongest[c] = std::max(mLongest.at(c), textWidth(row.at(c)));
+        }
+        mOk = writeRow(mBook->sheet, mHead, mNext++, row, cols, formats) == LXW_NO_ERROR;
+    }
+    mOk = mOk && rowsKept(mBook->sheet);
+    return mOk;
+}
+
+bool XlsxRowsWriter::Finish(QString& error)
+{
+    if (!mBook) {
+        error = cannotWrite(mPath);
         return false;
     }
-    return true;
+    for (int c = 0; c < mCols; ++c) {
+        const double given = mHead.widths.value(c);
+        worksheet_set_column(mBook->sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                             given > 0 ? given : widthFor(mLongest.value(c)), nullptr);
+    }
+    if (mHead.headerRows > 0 && mCols > 0)
+        worksheet_freeze_panes(mBook->sheet, static_cast<lxw_row_t>(mHead.headerRows), 0);
+    const lxw_error closed = workbook_close(mBook->book);
+    mBook.reset();
+    if (!mOk || closed != LXW_NO_ERROR) {
+        QFile::remove(mTemp);
+        error = cannotWrite(mPath) + (closed != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(closed)) : QString());
+        return false;
+    }
+    return placeFile(mTemp, mPath, error);
 }
 
 }  // namespace sheet

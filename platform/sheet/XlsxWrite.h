@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace sheet {
 
 // A block of cells, 1-based and inclusive; rows 0 to 0 stand for whole columns.
@@ -62,6 +64,33 @@ struct SheetOut {
 };
 
 bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& error);
+
+// A one-sheet workbook written as its rows come, holding none of them: the
+// file WriteXlsx writes from the same rows. The sheet's name, header rows,
+// numeric columns, formats, widths and row height come from `head`, whose
+// rows are written first; its other parts are not written. Columns without a
+// width are sized to the first rows' texts. Not finished, nothing is left.
+class XlsxRowsWriter {
+public:
+    XlsxRowsWriter(const QString& path, const SheetOut& head);
+    ~XlsxRowsWriter();
+    XlsxRowsWriter(const XlsxRowsWriter&) = delete;
+    XlsxRowsWriter& operator=(const XlsxRowsWriter&) = delete;
+    // False once a row could not be written.
+    bool Add(const Rows& rows);
+    // Closes the workbook and puts it in place; false with `error` when it failed.
+    bool Finish(QString& error);
+
+private:
+    struct Book;
+    QString mPath, mTemp;
+    SheetOut mHead;
+    std::unique_ptr<Book> mBook;
+    bool mOk = false;
+    int mNext = 0;
+    int mCols = 0;
+    QList<int> mLongest;
+};
 
 // The number format a workbook cell shows `value` in as the program shows it
 // with `pattern` ("0.##", "#,##0.00", "0.0%"): decimals that are all optional

@@ -4,12 +4,17 @@
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/sheet/SheetRead.h"
+#include "platform/sheet/ZipRead.h"
 #include "tests/platform/sheet/SheetFiles.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 #include <QByteArray>
 #include <QFile>
+#include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -64,6 +69,76 @@ TEST(ExportNumbers, WorkbookHoldsNumbersInTheColumnsFormatAndCsvPlainNumbers)
                   + QStringLiteral("金额,比例,备注\r\n2175.00,12.50%,\"2,175.00\"\r\n-1234567.50,100.00%,'=1+2\r\n"
                                    "12.00,,x\r\n")
                         .toUtf8());
+}
+
+// The texts of a workbook's parts but the one stamped with the time it was written.
+QMap<QString, QByteArray> partsOf(const QString& book)
+{
+    QMap<QString, QByteArray> parts;
+    sheet::ZipRead zip;
+    if (!zip.Open(book))
+        return parts;
+    for (const QString& name : zip.Names())
+        if (name != QLatin1String("docProps/core.xml"))
+            parts.insert(name, sheetfiles::PartOf(book, name));
+    return parts;
+}
+
+// A workbook written a page at a time is the one written from all the rows at
+// once: the same sheet, styles and widths (sized to the first rows' texts
+// when not given), numbers staying numbers, over more than a page of rows.
+TEST(ExportNumbers, AWorkbookWrittenPageByPageIsTheOneWrittenAtOnce)
+{
+    grid::Grid g;
+    fill(g);
+    g.SetRows(2600);
+    for (int r = 4; r < g.Rows(); ++r) {
+        g.SetTextMatrix(r, 0, QString::number(r * 10.5));
+        g.SetTextMatrix(r, 2, QStringLiteral("行%1").arg(r));
+    }
+    // Past the rows a column's width is sized to.
+    g.SetTextMatrix(2300, 2, QString(80, QLatin1Char('w')));
+    QTemporaryDir dir;
+    for (bool widths : {true, false}) {
+        exchange::GridRows rows = exchange::TakeGridRows(g);
+        if (!widths) {
+            rows.widths.clear();
+            rows.rowHeight = 0;
+        }
+        QString error;
+        const QString atOnce = dir.filePath(QStringLiteral("once.xlsx"));
+        const QString paged = dir.filePath(QStringLiteral("paged.xlsx"));
+        ASSERT_TRUE(exchange::WriteRowsFile(rows, atOnce, exchange::kExportSheet, error)) << error.toStdString();
+        int pages = 0;
+        ASSERT_TRUE(exchange::WriteGridFile(g, {}, paged, exchange::kExportSheet, widths, error, [&](int, int) {
+            ++pages;
+            return true;
+        })) << error.toStdString();
+        EXPECT_EQ(pages, 3);
+        const QMap<QString, QByteArray> expected = partsOf(atOnce);
+        ASSERT_TRUE(expected.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+        EXPECT_EQ(partsOf(paged), expected) << widths;
+        EXPECT_FALSE(QFileInfo::exists(paged + QStringLiteral(".part")));
+    }
+}
+
+// A disk that fills while the rows are written is told, and leaves no
+// workbook: the rows it lost are not taken for a finished sheet.
+TEST(ExportNumbers, AFullDiskLeavesNoWorkbook)
+{
+    exchange::GridRows rows;
+    rows.rows.fill(QStringList{QString(200, QLatin1Char('x')), QStringLiteral("12.5")}, 6000);
+    rows.numeric = {false, true};
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("full.xlsx"));
+    QString error;
+    {
+        const testenv::FileSizeLimit full(512 * 1024);
+        ASSERT_TRUE(full.IsSet());
+        EXPECT_FALSE(exchange::WriteRowsFile(rows, book, exchange::kExportSheet, error));
+    }
+    EXPECT_TRUE(error.startsWith(QStringLiteral("文件"))) << error.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 // Decimals a number does not need go with their point: a spreadsheet shows

@@ -3,6 +3,7 @@
 #include "exchange/dlgExport.h"
 #include "exchange/mdlIO.h"
 #include "grids/GridLoad.h"
+#include "lists/dlgInput.h"
 #include "ExchangeFixture.h"
 
 #include "foundation/FileUtil.h"
@@ -10,6 +11,7 @@
 #include "foundation/ShellUtil.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridTypes.h"
 #include "platform/sheet/CsvFile.h"
 #include "platform/sheet/SheetRead.h"
 #include "security/DataPermission.h"
@@ -17,6 +19,8 @@
 #include "shell/WindowClasses.h"
 #include "startup/DeploySettings.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/PeakMemory.h"
+#include "tests/platform/sheet/SheetFiles.h"
 #include "tests/support/MdbStandIn.h"
 
 #include <gtest/gtest.h>
@@ -514,6 +518,164 @@ TEST_P(Export, ALongListGoesOutPageByPageBehindABarWithCancel)
     EXPECT_EQ(readRows(), read);
 }
 
+// A counted list of `rows` bills read as it is shown: its code, a long note
+// and an amount, in its order.
+void loadLongList(grid::Grid& g, int rows)
+{
+    g.SetCols(4);
+    g.SetColKey(1, QStringLiteral("Code"));
+    g.SetColKey(2, QStringLiteral("Note"));
+    g.SetColKey(3, QStringLiteral("Amount"));
+    g.SetColDataType(3, grid::DataType::Currency);
+    g.SetTextMatrix(0, 1, QStringLiteral("编号"));
+    g.SetTextMatrix(0, 2, QStringLiteral("备注"));
+    g.SetTextMatrix(0, 3, QStringLiteral("金额"));
+    PagedList list{QStringLiteral("LongBills"), QStringLiteral("ID")};
+    list.counted = true;
+    ASSERT_TRUE(LoadGridPaged(g, *gDbAdo, list));
+    while (g.HasMoreRows())
+        g.FetchMoreRows(0);
+    ASSERT_EQ(g.Rows(), rows + 1);
+}
+
+// The rows of a grid read and held.
+int rowsRead(const grid::Grid& g)
+{
+    int n = 0;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        n += g.IsRowRead(r) ? 1 : 0;
+    return n;
+}
+
+// Presses 取消 on the export's bar as soon as it shows.
+void cancelTheBar()
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* bar = qobject_cast<QProgressDialog*>(w); bar && bar->objectName() == QStringLiteral("ExportBar"))
+                bar->cancel();
+    });
+}
+
+// A long list goes into a workbook a page at a time: the export holds a page
+// of its texts, not all of them, the rows read for it are given back, its
+// amounts stay numbers, and 取消 on the bar leaves no file.
+TEST_P(Export, ALongListGoesIntoAWorkbookAPageAtATime)
+{
+    constexpr int kRows = 20000;
+    const QString note = GetParam() == db::Kind::File ? QStringLiteral("replace(hex(zeroblob(500)), '0', 'x')")
+                                                      : QStringLiteral("repeat('x', 1000)");
+    exec(QStringLiteral("CREATE TABLE LongBills (ID INTEGER PRIMARY KEY, Code VARCHAR(20), Note VARCHAR(1200), "
+                        "Amount NUMERIC(12, 2))"));
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO LongBills SELECT i, 'B' || i, %2 || i, i * 1.5 FROM n")
+             .arg(kRows)
+             .arg(note));
+    grid::Grid g;
+    loadLongList(g, kRows);
+    const int read = rowsRead(g);
+    EXPECT_LT(read, 1000);
+
+    const QString book = out.filePath(QStringLiteral("长列表.xlsx"));
+    answerWizard(0, QStringLiteral("长列表"));
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    // The notes alone are some 40 MB as the grid shows them.
+    const testenv::Cost cost = testenv::MeasureAfresh([&] { exchange::ProcExport(nullptr, &g, QStringLiteral("长列表")); });
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"));
+    EXPECT_LT(cost.peakGrowth, 16 * testenv::kMiB);
+    EXPECT_EQ(rowsRead(g), read);
+    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("D2")).value, QStringLiteral("1.5"));
+    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("D%1").arg(kRows + 1)).value, QString::number(kRows * 1.5));
+    sheet::Rows rows;
+    QString error;
+    ASSERT_TRUE(sheet::ReadSheet(book, 0, rows, error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), kRows + 1);
+    EXPECT_EQ(rows.at(0), (QStringList{QString(), QStringLiteral("编号"), QStringLiteral("备注"), QStringLiteral("金额")}));
+    EXPECT_EQ(rows.at(kRows).value(1), QStringLiteral("B%1").arg(kRows));
+    EXPECT_EQ(rows.at(kRows).value(2), QString(1000, QLatin1Char('x')) + QString::number(kRows));
+    rows.clear();
+
+    ASSERT_TRUE(QFile::remove(book));
+    const auto answer = exchange::SetDialogRunner({});
+    exchange::SetDialogRunner([answer](QDialog& d) {
+        answer(d);
+        cancelTheBar();
+    });
+    exchange::ProcExport(nullptr, &g, QStringLiteral("长列表"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(book));
+    EXPECT_FALSE(QFileInfo::exists(book + QStringLiteral(".part")));
+    EXPECT_EQ(rowsRead(g), read);
+
+    // A disk that fills on the way is told, not taken for 取消, and leaves no file.
+    for (const int kind : {0, 2}) {
+        SCOPED_TRACE(kind);
+        answerWizard(kind, QStringLiteral("满"));
+        {
+            const testenv::FileSizeLimit full(1024 * 1024);
+            exchange::ProcExport(nullptr, &g, QStringLiteral("长列表"));
+        }
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("导出失败："))) << shown.first().text.toStdString();
+        EXPECT_TRUE(QDir(out.path()).entryList({QStringLiteral("满*")}).isEmpty());
+    }
+}
+
+// 导出选定字段 of a long list, one column several values a row, goes out a
+// page at a time behind the bar: the rows read for it are given back, the
+// values lie where they did, and 取消 leaves no file.
+TEST_P(Export, OneColumnOfALongListGoesOutAPageAtATime)
+{
+    constexpr int kRows = 2500;
+    exec(QStringLiteral("CREATE TABLE LongBills (ID INTEGER PRIMARY KEY, Code VARCHAR(20), Note VARCHAR(20), "
+                        "Amount NUMERIC(12, 2))"));
+    exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                        "INSERT INTO LongBills SELECT i, 'B' || i, '', i FROM n")
+             .arg(kRows));
+    grid::Grid g;
+    loadLongList(g, kRows);
+    const int read = rowsRead(g);
+    EXPECT_LT(read, kRows);
+    const QString book = out.filePath(QStringLiteral("编号.xlsx"));
+    bool cancel = false;
+    exchange::SetDialogRunner([&](QDialog& d) {
+        if (auto* input = qobject_cast<dlgInput*>(&d)) {
+            input->cmbField->setCurrentIndex(input->cmbField->findText(QStringLiteral("Code|编号")));
+            input->txtEdit->setText(QStringLiteral("3"));
+            input->cmdOK->click();
+            return;
+        }
+        auto& w = static_cast<dlgExport&>(d);
+        w.lstType->setCurrentRow(0);
+        w.txtFileName->setText(QStringLiteral("编号"));
+        w.cmbFilePath->addItem(out.path());
+        w.cmbFilePath->setCurrentIndex(w.cmbFilePath->count() - 1);
+        w.cmdOk->click();
+        if (cancel)
+            cancelTheBar();
+    });
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    exchange::ProcExportToFile(nullptr, &g, QStringLiteral("编号"));
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"));
+    EXPECT_EQ(rowsRead(g), read);
+    sheet::Rows rows;
+    QString error;
+    ASSERT_TRUE(sheet::ReadSheet(book, 0, rows, error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), (kRows + 2) / 3);
+    EXPECT_EQ(rows.at(0), (QStringList{QStringLiteral("B1"), QString(), QStringLiteral("B2"), QString(), QStringLiteral("B3")}));
+    EXPECT_EQ(rows.at(333).value(4), QStringLiteral("B1002"));
+    EXPECT_EQ(rows.last().value(0), QStringLiteral("B2500"));
+    EXPECT_EQ(rows.last().size(), 1);
+
+    ASSERT_TRUE(QFile::remove(book));
+    cancel = true;
+    exchange::ProcExportToFile(nullptr, &g, QStringLiteral("编号"));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(book));
+    EXPECT_EQ(rowsRead(g), read);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Export, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace exporttest
@@ -575,6 +737,20 @@ TEST_P(Export, ExchangeFileGoesOutAndComesBackForAdministratorsOnly)
     gRunInfo = 1;
 }
 
+// A member's code and name under their headings.
+void memberRow(grid::Grid& g)
+{
+    g.SetCols(3);
+    g.SetFixedRows(1);
+    g.SetRows(2);
+    g.SetColKey(1, QStringLiteral("Code"));
+    g.SetColKey(2, QStringLiteral("Name"));
+    g.SetTextMatrix(0, 1, QStringLiteral("编号"));
+    g.SetTextMatrix(0, 2, QStringLiteral("名称"));
+    g.SetTextMatrix(1, 1, QStringLiteral("HY005"));
+    g.SetTextMatrix(1, 2, QStringLiteral("会员甲"));
+}
+
 // The administrator's confidential fields are one choice for the account set:
 // a clerk's exports of a records window leave them empty, whichever kind; an
 // administrator's keep them.
@@ -588,15 +764,7 @@ TEST_P(Export, AClerksRecordExportsLeaveTheConfidentialFieldsEmpty)
     exec(QStringLiteral("Insert Into CRM_Perm (UserID, FieldList) Values (2, '|Name|')"));
     RecordsStandIn window;
     grid::Grid g(&window);
-    g.SetCols(3);
-    g.SetFixedRows(1);
-    g.SetRows(2);
-    g.SetColKey(1, QStringLiteral("Code"));
-    g.SetColKey(2, QStringLiteral("Name"));
-    g.SetTextMatrix(0, 1, QStringLiteral("编号"));
-    g.SetTextMatrix(0, 2, QStringLiteral("名称"));
-    g.SetTextMatrix(1, 1, QStringLiteral("HY005"));
-    g.SetTextMatrix(1, 2, QStringLiteral("会员甲"));
+    memberRow(g);
     const QString storedName = scalar(QStringLiteral("Select Name From Member Where ID = 5"));
     ASSERT_FALSE(storedName.isEmpty());
     for (const bool clerk : {true, false}) {
@@ -628,6 +796,35 @@ TEST_P(Export, AClerksRecordExportsLeaveTheConfidentialFieldsEmpty)
                   clerk ? QString() : storedName);
     }
     gRunInfo = 1;
+}
+
+// 导出选定字段 to a CSV file writes the whole list, as 导出 does: a clerk's
+// leaves the confidential fields empty there too.
+TEST_P(Export, AClerksOneColumnExportToCsvLeavesTheConfidentialFieldsEmpty)
+{
+    exec(QStringLiteral("Insert Into CRM_Perm (UserID, FieldList) Values (2, '|Name|')"));
+    RecordsStandIn window;
+    grid::Grid g(&window);
+    memberRow(g);
+    InitUserPerm(0);
+    testenv::DenyAlso(1249, 1);
+    answerWizard(2, QStringLiteral("c"));
+    const auto answer = exchange::SetDialogRunner({});
+    exchange::SetDialogRunner([answer](QDialog& d) {
+        if (auto* input = qobject_cast<dlgInput*>(&d)) {
+            input->cmbField->setCurrentIndex(input->cmbField->findText(QStringLiteral("Code|编号")));
+            input->cmdOK->click();
+            return;
+        }
+        answer(d);
+    });
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    exchange::ProcExportToFile(&window, &g, QStringLiteral("会员"));
+    sheet::Rows rows;
+    QString error;
+    ASSERT_TRUE(sheet::ReadCsvFile(out.filePath(QStringLiteral("c.csv")), rows, error)) << error.toStdString();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).mid(1), (QStringList{QStringLiteral("HY005"), QString()}));
 }
 
 TEST_P(Export, GroupsAndRecordsFromAFileAreReplacedTogetherOrNotAtAll)
