@@ -45,6 +45,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QDate>
 #include <QDateTimeEdit>
@@ -470,7 +471,7 @@ struct Sent {
 };
 
 // The statements again through a bare QSqlQuery on the same connection, in
-// the same order, the rows of each read to the end.
+// the same order, every value of each read to the end.
 bool runBare(QSqlDatabase& db, const std::vector<Sent>& sent)
 {
     for (const Sent& s : sent) {
@@ -488,8 +489,10 @@ bool runBare(QSqlDatabase& db, const std::vector<Sent>& sent)
             std::fprintf(stderr, "%s\n%s\n", qPrintable(q.lastError().text()), qPrintable(s.sql));
             return false;
         }
-        while (q.next()) {
-        }
+        const int columns = q.record().count();
+        while (q.next())
+            for (int i = 0; i < columns; ++i)
+                q.value(i);
     }
     return true;
 }
