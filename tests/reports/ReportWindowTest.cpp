@@ -769,7 +769,13 @@ TEST_P(ReportWindow, ALongLedgerIsReadAsShownAndCountsEveryRow)
     }
     EXPECT_EQ(g.TextMatrix(last, g.ColIndex(QStringLiteral("CLCode"))), QStringLiteral("H299"));
     EXPECT_EQ(g.TextMatrix(last, 0), QString::number(last));
-    EXPECT_EQ(g.DisplayText(last, g.ColIndex(QStringLiteral("QMSumPrice"))), QStringLiteral("1,851,850.50"));
+    // The total row shows its figures as its column's rows do: the values with
+    // thousands separators, the quantities without, as their formats say.
+    const int value = g.ColIndex(QStringLiteral("QMSumPrice")), quantity = g.ColIndex(QStringLiteral("QMAmount"));
+    EXPECT_EQ(g.DisplayText(last, value), QStringLiteral("1,851,850.50"));
+    EXPECT_EQ(g.DisplayText(last + 1, value), QStringLiteral("1,919,376.25"));
+    EXPECT_EQ(g.DisplayText(last, quantity), QStringLiteral("1234567.00"));
+    EXPECT_EQ(g.DisplayText(last + 1, quantity), QStringLiteral("1279447.00"));
 }
 
 // Goods above an upper limit are warned of as well as goods below a lower one,
