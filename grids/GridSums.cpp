@@ -278,7 +278,7 @@ bool LoadGridByRsSum(grid::Grid& grid, std::shared_ptr<db::Recordset> records, b
         for (size_t i = 0; i < summed.size(); ++i)
             sums[i] += CellNumber(grid, row, summed[i]);
     };
-    const auto write = [&](int row, std::vector<double>& sums) {
+    const auto write = [&](int row, const std::vector<double>& sums) {
         for (size_t i = 0; i < summed.size(); ++i)
             grid.SetTextMatrix(row, summed[i], GeneralNumberText(sums[i]));
     };
