@@ -308,9 +308,9 @@ struct Conditions {
     // warehouse's bill (n2_, c2_), and of those settling none that names one
     // (n0_, c0_), which count when the money bill itself names a permitted
     // warehouse. Worked out once for a statement, as the common table
-    // expression kShares: the file database reads the lines in one pass in
-    // their bills' order (ix_JXC_SFDetail_Share), the server hashes them
-    // once kept aside as kLines.
+    // expression kShares: the file database sums the lines in one pass in
+    // their bills' order (ix_JXC_SFDetail_Share); the server, which plans
+    // that pass worse, keeps the lines aside first as kLines.
     QString shares(bool server) const
     {
         const QString lines = QStringLiteral("SELECT d_.BillCode, COALESCE(d_.BCSFMoney, 0) AS m_, %1 AS s_ FROM JXC_SFDetail d_ %2")
