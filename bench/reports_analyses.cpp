@@ -10,6 +10,7 @@
 // program in a process of its own (bench/bare/), and that statement in this
 // process beside the other. The stock ledger's window (its 查询 and the
 // filling of its grid) is timed over the lines of 100 000 goods beside the
+// statements it sends run through the bare driver, and beside the
 // hand-written aggregate.
 #include "bench/AccountBench.h"
 #include "bench/GuiBenchmarks.h"
@@ -23,6 +24,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "reports/analyses/AnalysisRun.h"
 #include "reports/analyses/Analyses.h"
 #include "reports/window/frmReport.h"
 #include "security/Permission.h"
@@ -35,10 +37,15 @@
 #include <map>
 #include <utility>
 #include <memory>
+#include <vector>
 #include <optional>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QDate>
 #include <QDateTimeEdit>
@@ -457,9 +464,43 @@ void MoneyReportHeld(benchmark::State& state)
                        {{}, [&] { return report(std::nullopt); }, [&] { return report(QList<int>{kWarehouseIds[1]}); }});
 }
 
+// A statement as the report window sent it, with its values.
+struct Sent {
+    QString sql;
+    QVariantList params;
+};
+
+// The statements again through a bare QSqlQuery on the same connection, in
+// the same order, every value of each read to the end.
+bool runBare(QSqlDatabase& db, const std::vector<Sent>& sent)
+{
+    for (const Sent& s : sent) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        bool ok = false;
+        if (s.params.isEmpty()) {
+            ok = q.exec(s.sql);
+        } else if (q.prepare(s.sql)) {
+            for (const QVariant& v : s.params)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+        if (!ok) {
+            std::fprintf(stderr, "%s\n%s\n", qPrintable(q.lastError().text()), qPrintable(s.sql));
+            return false;
+        }
+        const int columns = q.record().count();
+        while (q.next())
+            for (int i = 0; i < columns; ++i)
+                q.value(i);
+    }
+    return true;
+}
+
 // 商品进销存汇总 as its window runs it and fills its grid, over the lines of
-// kManyGoods goods, beside the hand-written statement of the same figures:
-// the administrator's 查询 of the half year in the report window.
+// kManyGoods goods: the administrator's 查询 of the half year in the report
+// window, beside the statements that 查询 sends run through the bare driver,
+// and beside the hand-written statement of the same figures.
 void StockLedgerWindowBesideHand(benchmark::State& state)
 {
     db::Connection* c = nullptr;
@@ -489,24 +530,56 @@ void StockLedgerWindowBesideHand(benchmark::State& state)
         } else {
             w.dtpStart->setDateTime(QDateTime(QDate(2025, 7, 1), QTime(0, 0)));
             w.dtpEnd->setDateTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
-            const QString sql = handLedgerSql();
-            int rows = 0;
-            benchpair::Compare(state,
-                               QStringLiteral("stock ledger window of %1 goods / hand-written statement (%2)")
-                                   .arg(kManyGoods)
-                                   .arg(c->isServer() ? QStringLiteral("server") : QStringLiteral("file"))
-                                   .toStdString(),
-                               {{},
-                                benchpair::Timed([&] {
-                                    if (!gDbAdo->OpenRecordset(sql))
-                                        state.SkipWithError(qPrintable(gDbAdo->LastErrorText()));
-                                }),
-                                benchpair::Timed([&] {
-                                    if (!w.RunReport())
-                                        state.SkipWithError("the window's 查询 failed");
-                                    rows = w.grdPage->Rows();
-                                })});
-            state.counters["grid_rows"] = rows;
+            // One 查询 untimed, its statements kept.
+            std::vector<Sent> sent;
+            reports::WatchStatements([&](const QString& sql, const QVariantList& params) { sent.push_back({sql, params}); });
+            const bool ran = w.RunReport();
+            reports::WatchStatements({});
+            const QString server = c->isServer() ? QStringLiteral("server") : QStringLiteral("file");
+            if (!ran || sent.empty()) {
+                state.SkipWithError("the window's 查询 failed");
+            } else {
+                const QString hand = handLedgerSql();
+                std::vector<double> handSeconds;
+                bool handTurn = true;
+                int rows = 0;
+                benchpair::Compare(
+                    state,
+                    QStringLiteral("stock ledger window of %1 goods / its statements through the bare driver (%2)")
+                        .arg(kManyGoods)
+                        .arg(server)
+                        .toStdString(),
+                    {[&] {
+                         // The hand-written statement once an iteration, untimed by the pair.
+                         if (handTurn)
+                             handSeconds.push_back(benchpair::SecondsOf([&] {
+                                 if (!gDbAdo->OpenRecordset(hand))
+                                     state.SkipWithError(qPrintable(gDbAdo->LastErrorText()));
+                             }));
+                         handTurn = !handTurn;
+                     },
+                     benchpair::Timed([&] {
+                         if (!runBare(gDbAdo->handle(), sent))
+                             state.SkipWithError("the window's statements failed through the bare driver");
+                     }),
+                     benchpair::Timed([&] {
+                         if (!w.RunReport())
+                             state.SkipWithError("the window's 查询 failed");
+                         rows = w.grdPage->Rows();
+                     })});
+                state.counters["grid_rows"] = rows;
+                state.counters["statements"] = static_cast<double>(sent.size());
+                if (!handSeconds.empty() && state.counters.count("program_ms")) {
+                    double sum = 0;
+                    for (double h : handSeconds)
+                        sum += h;
+                    const double handMs = sum / static_cast<double>(handSeconds.size()) * 1000;
+                    state.counters["hand_ms"] = handMs;
+                    state.counters["hand_ratio"] = state.counters["program_ms"] / handMs;
+                    std::fprintf(stderr, "stock ledger window of %d goods / hand-written statement (%s): hand-written %.1f ms, ratio %.2f\n",
+                                 kManyGoods, qPrintable(server), handMs, state.counters["program_ms"] / handMs);
+                }
+            }
         }
     }
     gDicPerm.clear();

@@ -11,6 +11,18 @@
 
 namespace {
 
+// Widens the grid's column to the widest figure of `source`'s rows.
+void FitColumn(grid::Grid& grid, int col, const grid::Grid& source, int fromRow, int toRow)
+{
+    const int end = toRow < 0 ? source.Rows() : qMin(source.Rows(), toRow + 1);
+    FigureSpan span;
+    for (int r = fromRow; r < end; ++r)
+        span.Take(source.TextMatrix(r, col));
+    span.Fit(grid, col, source);
+}
+
+}  // namespace
+
 bool IsShownFigureCol(const grid::Grid& grid, int col)
 {
     const int type = grid.ColDataType(col);
@@ -18,41 +30,35 @@ bool IsShownFigureCol(const grid::Grid& grid, int col)
         && (type == grid::DataType::Long || type == grid::DataType::Double || type == grid::DataType::Date);
 }
 
-// Widens the grid's column to the widest figure of `source`'s rows (the grid
-// itself or its sum strip). A figure shows wider the more digits and the
-// longer its text: the largest, the most negative and the longest text are
-// measured, in the source's font (a date's text is as long as its format).
-void FitColumn(grid::Grid& grid, int col, const grid::Grid& source, int fromRow, int toRow)
+void FigureSpan::Take(const QString& text, double value)
 {
-    const int end = toRow < 0 ? source.Rows() : qMin(source.Rows(), toRow + 1);
-    int largest = -1, lowest = -1, longest = -1;
-    double size = -1, low = 0;
-    qsizetype length = 0;
-    for (int r = fromRow; r < end; ++r) {
-        const QString text = source.TextMatrix(r, col);
-        if (text.isEmpty())
-            continue;
-        const double value = grid::LeadingNumber(text);
-        if (std::fabs(value) > size) {
-            size = std::fabs(value);
-            largest = r;
-        }
-        if (value < low) {
-            low = value;
-            lowest = r;
-        }
-        if (text.size() > length) {
-            length = text.size();
-            longest = r;
-        }
+    if (text.isEmpty())
+        return;
+    if (std::fabs(value) > mSize) {
+        mSize = std::fabs(value);
+        mLargest = text;
     }
-    const QFont font = source.font();
-    for (int r : {largest, lowest, longest})
-        if (r >= 0)
-            grid.WidenColFor(col, source.DisplayText(r, col), &font);
+    if (value < mLow) {
+        mLow = value;
+        mLowest = text;
+    }
+    if (text.size() > mLongest.size())
+        mLongest = text;
 }
 
-}  // namespace
+void FigureSpan::Take(const QString& text)
+{
+    if (!text.isEmpty())
+        Take(text, grid::LeadingNumber(text));
+}
+
+void FigureSpan::Fit(grid::Grid& grid, int col, const grid::Grid& source) const
+{
+    const QFont font = source.font();
+    for (const QString* text : {&mLargest, &mLowest, &mLongest})
+        if (!text->isEmpty())
+            grid.WidenColFor(col, source.DisplayTextOf(col, *text), &font);
+}
 
 void FitFigures(grid::Grid& grid, int fromRow, int toRow)
 {

@@ -25,9 +25,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-// Writes the current record into the mapped columns of a row.
 void WriteRow(grid::Grid& grid, const db::Recordset& rs, const QList<int>& map, int row)
 {
     const int first = grid.FixedCols();
@@ -35,6 +32,8 @@ void WriteRow(grid::Grid& grid, const db::Recordset& rs, const QList<int>& map, 
         if (map[i] >= 0)
             grid.SetTextMatrix(row, first + i, rs.Text(map[i]));
 }
+
+namespace {
 
 // The grid's property that counts its paged loads.
 constexpr const char* kPagedLoad = "pagedListLoad";

@@ -87,3 +87,6 @@ void LoadGridRowByRs(grid::Grid* grid, db::Recordset& rs, int row);
 // For each data column of the grid, the record set's field of the column's
 // key (-1 when it has none).
 QList<int> ColumnFieldMap(const grid::Grid& grid, const db::Recordset& rs);
+// Writes the current record into the mapped columns of a row (`map` as
+// ColumnFieldMap gives it).
+void WriteRow(grid::Grid& grid, const db::Recordset& rs, const QList<int>& map, int row);

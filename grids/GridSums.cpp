@@ -12,6 +12,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <memory>
+
 #include <vector>
 
 namespace {
@@ -176,61 +179,190 @@ bool IsSumRow(const grid::Grid& grid, int row)
     return text == kSubtotalCaption || text == kTotalCaption;
 }
 
+namespace {
+
+// A row of a loaded result: its record (-1 for a row not read from the
+// record set) and the row number it was loaded as.
+struct ResultRow {
+    int record;
+    int number;
+};
+
+// The data rows of a result, read from its record set as the grid shows them.
+struct ResultRows {
+    std::shared_ptr<db::Recordset> rs;
+    QList<int> map;
+    std::vector<ResultRow> rows;  // from the grid's first data row on
+
+    void read(grid::Grid& grid, int first, int last) const
+    {
+        const int position = rs->AbsolutePosition();
+        for (int r = first; r <= last; ++r) {
+            const auto i = static_cast<size_t>(r - grid.FixedRows());
+            if (i >= rows.size() || rows[i].record < 0)
+                continue;
+            rs->SetAbsolutePosition(rows[i].record);
+            WriteRow(grid, *rs, map, r);
+            grid.SetRowData(r, 0);
+            grid.SetTextMatrix(r, 0, QString::number(rows[i].number));
+        }
+        rs->SetAbsolutePosition(position);
+    }
+
+    void moved(const grid::Grid& grid, int row, int count)
+    {
+        const auto at = static_cast<size_t>(std::max(0, row - grid.FixedRows()));
+        if (count > 0 && at <= rows.size())
+            rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(at), ResultRow{-1, 0});
+        else if (count < 0 && at < rows.size())
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+};
+
+// A filled column that is summed (its index in the summed columns) or widens to its figures.
+struct FigureCol {
+    int col;
+    int field;
+    int sum;  // -1: not summed
+    bool shown;
+};
+
+}  // namespace
+
 bool LoadGridByRsSum(grid::Grid& grid, db::Recordset& rs, bool subtotals, bool total, bool clear, int merge)
 {
+    // The caller keeps the record set: every row is read before this returns.
+    const bool ok = LoadGridByRsSum(grid, std::shared_ptr<db::Recordset>(std::shared_ptr<db::Recordset>(), &rs), subtotals,
+                                    total, clear, merge);
+    grid.FetchAll();
+    grid.SetRowSource({});
+    return ok;
+}
+
+bool LoadGridByRsSum(grid::Grid& grid, std::shared_ptr<db::Recordset> records, bool subtotals, bool total, bool clear,
+                     int merge)
+{
+    db::Recordset& rs = *records;
     grid.SetMergeCells(merge == 1 ? grid::Merge::RestrictColumns : grid::Merge::FixedOnly);
     const QString groupKey = grid.Cols() > 1 ? grid.ColKey(1) : QString();
     if (clear)
         grid.SetRows(grid.FixedRows());
-    const QList<int> filled = ColumnFieldMap(grid, rs);
+    else
+        grid.FetchAll();
+    auto result = std::make_shared<ResultRows>();
+    result->rs = std::move(records);
+    result->map = ColumnFieldMap(grid, rs);
+    const QList<int>& filled = result->map;
     const std::vector<int> summed = SummedCols(grid, true, &filled);
     const int groupField = groupKey.isEmpty() ? -1 : rs.FieldIndex(groupKey);
-    const auto dataRow = [&](int r) { return !IsSumRow(grid, r); };
+    const int captionCol = SumCaptionCol(grid);
+    const int captionField = captionCol >= grid.FixedCols() ? filled[captionCol - grid.FixedCols()] : -1;
 
-    const auto addSubtotal = [&](int groupStart, bool numbered) {
-        const int lastData = grid.Rows() - 1;
+    std::vector<FigureCol> figures;
+    for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
+        const int field = filled[c - grid.FixedCols()];
+        const auto s = std::find(summed.begin(), summed.end(), c);
+        const int sum = s == summed.end() ? -1 : static_cast<int>(s - summed.begin());
+        if (field >= 0 && (sum >= 0 || IsShownFigureCol(grid, c)))
+            figures.push_back({c, field, sum, IsShownFigureCol(grid, c)});
+    }
+    std::vector<FigureSpan> spans(static_cast<size_t>(grid.Cols()));
+    const auto spanRow = [&](int row) {
+        for (int c = grid.FixedCols(); c < grid.Cols(); ++c)
+            if (IsShownFigureCol(grid, c))
+                spans[static_cast<size_t>(c)].Take(grid.TextMatrix(row, c));
+    };
+    // Sums of the current group and of the total row, added up in the rows' order.
+    std::vector<double> groupSums(summed.size(), 0.0), totalSums(summed.size(), 0.0);
+    const auto addTo = [&](std::vector<double>& sums, int row) {
+        for (size_t i = 0; i < summed.size(); ++i)
+            sums[i] += CellNumber(grid, row, summed[i]);
+    };
+    const auto write = [&](int row, const std::vector<double>& sums) {
+        for (size_t i = 0; i < summed.size(); ++i)
+            grid.SetTextMatrix(row, summed[i], GeneralNumberText(sums[i]));
+    };
+    const auto isSubtotalRow = [&](int r) { return grid.RowData(r).isValid() && grid.RowData(r).toInt() == 1; };
+
+    // Rows already there (not cleared) join the first group.
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        result->rows.push_back({-1, 0});
+        if (!IsSumRow(grid, r))
+            addTo(groupSums, r);
+        if (subtotals ? isSubtotalRow(r) : !IsSumRow(grid, r))
+            addTo(totalSums, r);
+        spanRow(r);
+    }
+    grid.SetRowSource({[result, g = &grid](int first, int last) { result->read(*g, first, last); },
+                       [result, g = &grid](int row, int count) { result->moved(*g, row, count); },
+                       {}});
+
+    // Data rows counted and not appended yet.
+    int pending = 0;
+    const auto appendPending = [&] {
+        const int first = grid.Rows();
+        grid.AppendUnreadRows(pending, 0, false);
+        for (int r = first; r < grid.Rows(); ++r)
+            grid.SetRowData(r, 0);
+        pending = 0;
+    };
+    const auto addSubtotal = [&](bool numbered) {
+        appendPending();
         const int row = grid.AppendRow();
-        AddRows(grid, row, summed, groupStart, lastData, dataRow);
+        result->rows.push_back({-1, 0});
+        write(row, groupSums);
+        std::fill(groupSums.begin(), groupSums.end(), 0.0);
         grid.SetRowData(row, 1);
         if (numbered)
             grid.SetTextMatrix(row, 0, QString::number(row));
         SetCaption(grid, row, kSubtotalCaption);
         FinishSumRow(grid, row, grid);
-        return row;
+        addTo(totalSums, row);
+        spanRow(row);
     };
 
-    int groupStart = grid.FixedRows();
     QString previous = QStringLiteral("\r");
     QString current;
     for (; !rs.Eof(); rs.MoveNext()) {
         if (subtotals) {
             current = groupField >= 0 ? rs.Text(groupField) : QString();
             if (current != previous && previous != QLatin1String("\r"))
-                groupStart = addSubtotal(groupStart, true) + 1;
+                addSubtotal(true);
         }
-        const int row = grid.AppendRow();
-        for (int i = 0; i < filled.size(); ++i)
-            if (filled[i] >= 0)
-                grid.SetTextMatrix(row, grid.FixedCols() + i, rs.Text(filled[i]));
-        grid.SetRowData(row, 0);
-        grid.SetTextMatrix(row, 0, QString::number(row));
+        // A row whose caption reads as a sum row's is summed as one.
+        const QString caption = captionField >= 0 ? rs.Text(captionField) : QString();
+        const bool data = caption != kSubtotalCaption && caption != kTotalCaption;
+        for (const FigureCol& f : figures) {
+            const QString text = rs.Text(f.field);
+            const double value = grid::LeadingNumber(text);
+            if (f.sum >= 0 && data) {
+                groupSums[static_cast<size_t>(f.sum)] += value;
+                if (!subtotals)
+                    totalSums[static_cast<size_t>(f.sum)] += value;
+            }
+            if (f.shown)
+                spans[static_cast<size_t>(f.col)].Take(text, value);
+        }
+        result->rows.push_back({rs.AbsolutePosition(), grid.Rows() + pending});
+        ++pending;
         previous = current;
     }
+    appendPending();
     if (grid.Rows() == grid.FixedRows())
         return true;
     if (subtotals)
-        addSubtotal(groupStart, false);
+        addSubtotal(false);
     if (total) {
         const int row = grid.AppendRow();
+        result->rows.push_back({-1, 0});
         SetCaption(grid, row, kTotalCaption);
-        if (subtotals)
-            AddRows(grid, row, summed, grid.FixedRows(), row - 1,
-                    [&](int r) { return grid.RowData(r).toInt() == 1 && grid.RowData(r).isValid(); });
-        else
-            AddRows(grid, row, summed, grid.FixedRows(), row - 1, dataRow);
+        write(row, totalSums);
         FinishSumRow(grid, row, grid);
+        spanRow(row);
     }
-    FitFigures(grid, grid.FixedRows());
+    for (int c = grid.FixedCols(); c < grid.Cols(); ++c)
+        if (IsShownFigureCol(grid, c))
+            spans[static_cast<size_t>(c)].Fit(grid, c, grid);
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -32,6 +33,11 @@ inline const QString kTotalCaption = QStringLiteral("合计：");
 // neighbouring data cells. Data rows get RowData 0, subtotal rows 1. False
 // after a logged failure.
 bool LoadGridByRsSum(grid::Grid& grid, db::Recordset& rs, bool subtotals, bool total, bool clear, int merge);
+// The same for a long result: the data rows are counted at once and read
+// from the record set, which the grid keeps, as they are shown or asked
+// for; the sums and the columns' widths come from the record set's figures.
+bool LoadGridByRsSum(grid::Grid& grid, std::shared_ptr<db::Recordset> rs, bool subtotals, bool total, bool clear,
+                     int merge);
 // Appends a total row of every number column; with onlySubtotalRows only the
 // rows whose RowData is 1 are added. The record set is not read.
 void AddGridSumRow(grid::Grid& grid, db::Recordset* rs, bool onlySubtotalRows);

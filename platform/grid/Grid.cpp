@@ -313,10 +313,17 @@ QString Grid::DisplayText(int row, int col) const
         return {};
     if (mSource.read && mStore.Row(row).unread)
         readPageOf(row);
-    const GridColumn& column = mStore.Col(col);
     const QString& text = mStore.Text(row, col);
     if (row < FixedRows())
         return text;
+    return DisplayTextOf(col, text);
+}
+
+QString Grid::DisplayTextOf(int col, const QString& text) const
+{
+    if (!mStore.ValidCol(col))
+        return {};
+    const GridColumn& column = mStore.Col(col);
     if (!column.combo.IsEmpty())
         return column.combo.DisplayText(text);
     return FormatCellText(text, column.dataType, column.format);

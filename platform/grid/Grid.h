@@ -94,6 +94,8 @@ public:
     void SetText(const QString& text) { SetTextMatrix(mRow, mCol, text); }
     // The text as the cell shows it (format applied, list value translated).
     QString DisplayText(int row, int col) const;
+    // The text a data cell of the column shows when it holds `text`.
+    QString DisplayTextOf(int col, const QString& text) const;
     QColor CellBackColor(int row, int col) const;
     void SetCellBackColor(int row, int col, const QColor& color) { SetCellBackColor(row, col, row, col, color); }
     void SetCellBackColor(int row1, int col1, int row2, int col2, const QColor& color);

@@ -69,7 +69,10 @@ void GridStore::SetRows(int count)
 
 void GridStore::AppendUnreadRows(int count, qint16 level, bool node)
 {
-    mRows.reserve(mRows.size() + size_t(qMax(0, count)));
+    // Room for many small appends grows as a vector does, not row by row.
+    const size_t needed = mRows.size() + size_t(qMax(0, count));
+    if (needed > mRows.capacity())
+        mRows.reserve(std::max(needed, 2 * mRows.size()));
     for (int i = 0; i < count; ++i) {
         GridRow& row = mRows.emplace_back();
         row.level = level;

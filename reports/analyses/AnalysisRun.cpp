@@ -10,6 +10,27 @@
 
 namespace reports {
 
+namespace {
+
+StatementWatcher& watcher()
+{
+    static StatementWatcher w;
+    return w;
+}
+
+void watched(const QString& sql, const QVariantList& params)
+{
+    if (watcher())
+        watcher()(sql, params);
+}
+
+}  // namespace
+
+StatementWatcher WatchStatements(StatementWatcher w)
+{
+    return std::exchange(watcher(), std::move(w));
+}
+
 AnalysisRun::AnalysisRun(db::Connection& conn, QString procedure, const AnalysisInput& in, Progress progress)
     : mConn(conn), mProcedure(std::move(procedure)), mProgress(std::move(progress)), mScope(conn, in.warehouses), mCost(in.cost)
 {
@@ -82,6 +103,7 @@ bool AnalysisRun::exec(const SqlPart& statement)
     const std::optional<QString> sql = scoped(statement.sql);
     if (!sql)
         return false;
+    watched(*sql, statement.params);
     if (mConn.Execute(*sql, statement.params))
         return true;
     fail(*sql, mConn.LastErrorText());
@@ -112,6 +134,7 @@ std::unique_ptr<db::Recordset> AnalysisRun::opened(const SqlPart& query, bool re
     const std::optional<QString> sql = scoped(query.sql);
     if (!sql)
         return nullptr;
+    watched(*sql, query.params);
     auto rs = mConn.OpenRecordset(*sql, query.params);
     if (!rs)
         fail(*sql, mConn.LastErrorText());

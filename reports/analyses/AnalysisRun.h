@@ -9,9 +9,11 @@
 #include "reports/analyses/SqlPart.h"
 #include "security/WarehouseScope.h"
 
+#include <functional>
 #include <memory>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace db {
 class Connection;
@@ -72,6 +74,11 @@ private:
     QString mError;
     bool mCancelled = false;
 };
+
+// Benchmarks: sees every statement of every run as it is sent, with its
+// values; an empty one sees none. Returns the one before.
+using StatementWatcher = std::function<void(const QString& sql, const QVariantList& params)>;
+StatementWatcher WatchStatements(StatementWatcher watcher);
 
 // "Coalesce(Sum(expr), 0)": a group's sum that reads 0 when every value is NULL.
 QString SumOf(const QString& expr);

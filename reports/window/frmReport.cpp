@@ -1021,7 +1021,7 @@ void frmReport::showResult(bool subtotals, bool total, int load)
     else if (load == static_cast<int>(reports::GridLoad::Plain) && !total)
         LoadGridByRs(*grdPage, *mRs, true);
     else
-        LoadGridByRsSum(*grdPage, *mRs, subtotals, total, true, 0);
+        LoadGridByRsSum(*grdPage, mRs, subtotals, total, true, 0);
     mRs->MoveFirst();
     // Equal neighbouring cells merge, each only where the cell to its left does.
     const bool merge = chkMegre->isChecked();

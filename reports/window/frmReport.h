@@ -127,7 +127,8 @@ public:
     int mlngShowHideRpt = 0;
     bool mbShowNav = true;
     QString mstrRptFileName;
-    std::unique_ptr<db::Recordset> mRs;
+    // The result shown; its grid reads its rows from it as they are shown.
+    std::shared_ptr<db::Recordset> mRs;
     QVariantMap mParms;  // the last analysis' figures for the print template
 
     QSplitter* elcMain = nullptr;     // catalogue | the rest

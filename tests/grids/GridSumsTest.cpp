@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 using namespace testgrids;
@@ -94,6 +95,38 @@ TEST_F(GridSums, RowsAlreadyThereJoinTheFirstGroupWithoutClearing)
     // 1 old A, 2 A, 3 subtotal, 4 B, 5 subtotal, 6 total.
     EXPECT_EQ(RowTexts(g, 3, 1), (QStringList{Sub, "6", ""}));  // Extra is not filled, so not summed
     EXPECT_EQ(RowTexts(g, 6, 1), (QStringList{Tot, "8", ""}));
+}
+
+// A result the grid keeps reads its rows as they are asked for, each its
+// own record, after rows were taken away or added and after a row was given
+// back; the sums and the row numbers are those of the rows as loaded.
+TEST_F(GridSums, AKeptResultReadsEachRowFromItsRecord)
+{
+    Shape(g, {"Code", "Amount:5"});
+    std::vector<std::vector<QVariant>> rows;
+    for (int i = 0; i < 250; ++i)
+        rows.push_back({i < 125 ? "A" : "B", i + 1});
+    std::shared_ptr<db::Recordset> rs = Records({"Code", "Amount"}, rows);
+    ASSERT_TRUE(LoadGridByRsSum(g, rs, true, true, true, 0));
+    // 125 A, subtotal, 125 B, subtotal, total.
+    ASSERT_EQ(g.Rows(), 1 + 250 + 3);
+    EXPECT_FALSE(g.IsRowRead(200));
+    EXPECT_EQ(RowTexts(g, 126), (QStringList{"126", Sub, "7875"}));
+    EXPECT_EQ(RowTexts(g, 252), (QStringList{"", Sub, "23500"}));
+    EXPECT_EQ(RowTexts(g, 253), (QStringList{"", Tot, "31375"}));
+    EXPECT_EQ(g.RowData(200), QVariant(0));
+
+    g.RemoveItem(10);
+    g.AddItem(QStringLiteral("\tnew\t0"), 20);
+    EXPECT_EQ(RowTexts(g, 10), (QStringList{"11", "A", "11"}));
+    EXPECT_EQ(RowTexts(g, 20), (QStringList{"", "new", "0"}));
+    EXPECT_EQ(RowTexts(g, 21), (QStringList{"21", "A", "21"}));
+    EXPECT_EQ(RowTexts(g, 200), (QStringList{"200", "B", "199"}));
+    g.ForgetRows(200, 200);
+    EXPECT_FALSE(g.IsRowRead(200));
+    EXPECT_EQ(RowTexts(g, 200), (QStringList{"200", "B", "199"}));
+    EXPECT_EQ(g.RowData(200), QVariant(0));
+    EXPECT_EQ(RowTexts(g, 252), (QStringList{"", Sub, "23500"}));
 }
 
 // Ratio columns of sum rows are worked out from the row's totals.

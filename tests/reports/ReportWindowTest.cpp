@@ -724,6 +724,60 @@ TEST_P(ReportWindow, TheLedgersAmountIsTheSummarysValue)
     EXPECT_TRUE(g.ColHidden(g.ColIndex(QStringLiteral("SumP"))));
 }
 
+// A long ledger's rows are read as they are shown; its total row and the
+// widths of its columns count every row, read or not.
+TEST_P(ReportWindow, ALongLedgerIsReadAsShownAndCountsEveryRow)
+{
+    // 300 goods more, received in March; the last one's figures are the largest.
+    constexpr int kMore = 300;
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE, InCK) "
+                                               "VALUES (9001, 'RX', 31, '2026-03-02 09:00:00', 0, 'W1')")));
+    QStringList values;
+    for (int i = 0; i < kMore; ++i)
+        values << QStringLiteral("(%1, 'RX', 'W1', 'H%2', 'H%2', 'pcs', 1, %3, 1.5, 2, %4, 0)")
+                      .arg(9001 + i)
+                      .arg(i, 3, 10, QLatin1Char('0'))
+                      .arg(i + 1 == kMore ? 1234567 : i + 1)
+                      .arg(i + 1 == kMore ? 2469134 : 2 * (i + 1));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, CKName, CLCode, CLName, Unit, "
+                                               "IOType, Amount, CostPrice, Price, SumP, EditFlag) VALUES ")
+                                + values.join(QStringLiteral(", "))));
+    ASSERT_TRUE(w->SelectReport(73));
+    march();
+    w->chkShowZJ->setChecked(true);
+    ASSERT_TRUE(w->RunReport());
+    grid::Grid& g = *w->grdPage;
+    ASSERT_EQ(g.Rows(), g.FixedRows() + 2 + kMore + 1);
+    const int last = g.Rows() - 2;
+    EXPECT_FALSE(g.IsRowRead(last));
+
+    // The widest figures, in the last goods' row, fit their columns as loaded.
+    for (const char* key : {"BQAmountIn", "BQSumPriceIn", "QMAmount", "QMSumPrice"}) {
+        const int c = g.ColIndex(QLatin1String(key));
+        const int width = g.ColWidth(c);
+        g.WidenColFor(c, g.DisplayText(last, c));
+        EXPECT_EQ(g.ColWidth(c), width) << key;
+    }
+    // The total row adds up every goods' row.
+    for (const char* key : {"QCAmount", "BQAmountIn", "BQSumPriceIn", "QMAmount", "QMSumPrice"}) {
+        const int c = g.ColIndex(QLatin1String(key));
+        double sum = 0;
+        for (int r = g.FixedRows(); r <= last; ++r)
+            sum += g.TextMatrix(r, c).toDouble();
+        EXPECT_EQ(g.TextMatrix(last + 1, g.ColIndex(QStringLiteral("CLCode"))), QStringLiteral("合计："));
+        EXPECT_DOUBLE_EQ(g.TextMatrix(last + 1, c).toDouble(), sum) << key;
+    }
+    EXPECT_EQ(g.TextMatrix(last, g.ColIndex(QStringLiteral("CLCode"))), QStringLiteral("H299"));
+    EXPECT_EQ(g.TextMatrix(last, 0), QString::number(last));
+    // The total row shows its figures as its column's rows do: the values with
+    // thousands separators, the quantities without, as their formats say.
+    const int value = g.ColIndex(QStringLiteral("QMSumPrice")), quantity = g.ColIndex(QStringLiteral("QMAmount"));
+    EXPECT_EQ(g.DisplayText(last, value), QStringLiteral("1,851,850.50"));
+    EXPECT_EQ(g.DisplayText(last + 1, value), QStringLiteral("1,919,376.25"));
+    EXPECT_EQ(g.DisplayText(last, quantity), QStringLiteral("1234567.00"));
+    EXPECT_EQ(g.DisplayText(last + 1, quantity), QStringLiteral("1279447.00"));
+}
+
 // Goods above an upper limit are warned of as well as goods below a lower one,
 // by a warehouse's limits and by the goods' own limits on its whole stock.
 TEST_P(ReportWindow, StockWarningListsGoodsBeyondEitherLimit)
