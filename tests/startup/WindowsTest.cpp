@@ -288,17 +288,25 @@ TEST_P(BackupWindow, FailedRestoreKeepsTheLiveSet)
 TEST_P(BackupWindow, WorkAsideIsNoOtherSession)
 {
     db::WaitAside();
+    // The work aside holds its session until the sessions have been counted,
+    // then a little longer, so that the restore meets it still running.
     std::atomic<bool> started = false;
-    ASSERT_TRUE(db::RunAside(*gDbAdo, [&started](db::Connection&) {
+    std::atomic<bool> counted = false;
+    ASSERT_TRUE(db::RunAside(*gDbAdo, [&started, &counted](db::Connection&) {
         started = true;
+        QElapsedTimer held;
+        held.start();
+        while (!counted && !held.hasExpired(10000))
+            QThread::msleep(5);
         QThread::msleep(300);
     }));
     QElapsedTimer waited;
     waited.start();
     while (!started && !waited.hasExpired(10000))
         QThread::msleep(5);
-    if (env->server())
-        ASSERT_EQ(startup::OtherSessions(code, gDbAdo.get()).size(), 1);
+    const qsizetype others = env->server() ? startup::OtherSessions(code, gDbAdo.get()).size() : 1;
+    counted = true;
+    ASSERT_EQ(others, 1);
     const QStringList shown = restoreNoBackup();
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
