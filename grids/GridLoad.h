@@ -8,12 +8,12 @@
 #include <QVariant>
 #include <QVariantList>
 
-class QWidget;
-
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
+
+class QWidget;
 
 namespace db {
 class Connection;

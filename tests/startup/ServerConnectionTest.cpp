@@ -8,7 +8,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/StringUtil.h"
 #include "platform/busy/BusyWait.h"
-#include "platform/busy/ServerWaitBar.h"
+#include "tests/support/WaitBarWatch.h"
 #include "startup/AccountConnection.h"
 #include "startup/frmLoginDB.h"
 #include "tests/support/OwnPgServer.h"
@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
-#include <QMetaObject>
 #include <QScopeGuard>
 #include <QFile>
 #include <QIODevice>
@@ -28,7 +27,6 @@
 #include <QStringList>
 #include <QTest>
 
-#include <functional>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -162,25 +160,20 @@ TEST(ServerConnection, AConnectTheServerKeepsWaitingShowsTheBusyBarWhoseCancelEn
     gDBUser = QStringLiteral("shop");
     gDBPwd = QStringLiteral("x");
     gDBName = QStringLiteral("postgres");
-    bool barFound = false, cursorBusy = false;
+    bool cursorBusy = false;
     QElapsedTimer waited;
     waited.start();
-    std::function<void()> look = [&] {
-        auto* bar = qobject_cast<busy::ServerWaitBar*>(QApplication::activeModalWidget());
-        if (!bar) {
-            if (waited.elapsed() < 20000)
-                QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
-            return;
-        }
-        barFound = true;
-        cursorBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        QTest::mouseClick(bar->CancelButton(), Qt::LeftButton);
-        // The connect itself ends when the server goes.
-        silent.Close();
-    };
-    QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+    const testenv::WaitBarWatch watch(
+        [&](busy::ServerWaitBar& bar) {
+            cursorBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+            // The connect itself ends when the server goes.
+            silent.Close();
+            return true;
+        },
+        true);
     EXPECT_FALSE(DBAdoConnect(gDbAdo));
-    EXPECT_TRUE(barFound);
+    EXPECT_EQ(watch.Done(), 1);
     EXPECT_TRUE(cursorBusy);
     EXPECT_LT(waited.elapsed(), 9000);
     ASSERT_TRUE(gDbAdo);

@@ -24,7 +24,6 @@
 #include "grids/clsGridDisp.h"
 #include "lists/dlgInput.h"
 #include "platform/busy/BusyWait.h"
-#include "platform/busy/ServerWaitBar.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/Recordset.h"
@@ -52,6 +51,7 @@
 #include "tests/support/ProgressLog.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WaitBarWatch.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -229,11 +229,11 @@ protected:
         return gDbAdo->Scalar(sql, params).toString();
     }
     // Runs `work` while another session holds `table` locked on the server,
-    // pressing 取消 on each busy bar that shows meanwhile (looked for from
-    // the event queue that the wait serves) once `atBar` returns true (it is
-    // asked again and again while the bar shows); the bars cancelled.
+    // pressing 取消 on each busy bar that shows meanwhile once `atBar`
+    // returns true (it is asked again and again while the bar shows); the
+    // bars cancelled.
     int cancellingBars(const QString& table, const std::function<void()>& work,
-                       std::function<bool()> atBar = [] { return true; })
+                       const std::function<bool()>& atBar = [] { return true; })
     {
         busy::InstallBusyWait();
         const int barAfter = busy::SetBarAfterMs(300);
@@ -244,31 +244,16 @@ protected:
         auto holder = account->openAnother();
         db::Transaction hold(*holder);
         EXPECT_TRUE(holder->Execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table)));
-        auto watch = std::make_shared<BarWatch>();
-        watch->atBar = std::move(atBar);
-        BarWatch::look(watch);
+        const testenv::WaitBarWatch watch([&atBar](busy::ServerWaitBar& bar) {
+            if (!atBar())
+                return false;
+            QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+            return true;
+        });
         work();
         hold.Rollback();
-        watch->on = false;
-        QCoreApplication::processEvents();
-        return watch->cancelled;
+        return watch.Done();
     }
-    struct BarWatch {
-        bool on = true;
-        int cancelled = 0;
-        std::function<bool()> atBar;
-        static void look(const std::shared_ptr<BarWatch>& w)
-        {
-            if (!w->on)
-                return;
-            auto* bar = qobject_cast<busy::ServerWaitBar*>(QApplication::activeModalWidget());
-            if (bar && bar->CancelButton()->isEnabled() && w->atBar()) {
-                ++w->cancelled;
-                QTest::mouseClick(bar->CancelButton(), Qt::LeftButton);
-            }
-            QMetaObject::invokeMethod(qApp, [w] { look(w); }, Qt::QueuedConnection);
-        }
-    };
     static QStringList shownTexts()
     {
         QStringList out;
@@ -2536,6 +2521,24 @@ TEST_P(RecordsWindow, AListReadCancelledAtTheBusyBarIsToldNotShownEmpty)
     w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
     EXPECT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("GYS001")});
     EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+// A vendor chosen in the list whose record the server keeps waiting: 取消
+// leaves its page told as not read, not shown as an empty record.
+TEST_P(RecordsWindow, ARecordReadCancelledAtTheBusyBarIsTold)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a file's reads do not wait for another program";
+    exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, GroupID) Values (1, 'GYS001', '明目镜片厂', 2)"));
+    exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, GroupID) Values (2, 'GYS002', '清晰镜架厂', 2)"));
+    dlgCustomer* w = openKind(1, nullptr, 1243);
+    ASSERT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
+    shownTexts();
+    const int bars = cancellingBars(QStringLiteral("Pub_Vender"), [&] { w->grdPage->SetRow(2); });
+    EXPECT_GE(bars, 1);
+    const QStringList shown = shownTexts();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), QStringLiteral("读取数据失败：操作已经取消，数据库服务器没有完成这次操作！"));
 }
 
 // While the vendor list's read waits for the server, queued calls unload the
