@@ -267,10 +267,14 @@ bool LoadMtlRsToGrid(grid::Grid& grid, db::Connection& conn, const QString& sql,
         return result;
     };
     auto rs = conn.OpenRecordset(sql, params);
-    if (!rs || rs->RecordCount() < 1) {
-        grid.SetRows(grid.FixedRows());
-        return finish(false);
+    if (!rs) {
+        WriteErrLog(kModule, QStringLiteral("LoadMtlRsToGrid"), sql, conn.LastErrorText());
+        finish(false);
+        TellReadFailed(grid, &conn);
+        return false;
     }
+    if (rs->RecordCount() < 1)
+        return finish(false);
     const int total = rs->RecordCount();
     const auto cols = rowColumns(grid);
     const int fixed = grid.FixedRows();

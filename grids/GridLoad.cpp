@@ -9,11 +9,13 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
 
 #include "platform/db/Dialect.h"
 #include "platform/db/RowView.h"
 
 #include <QHash>
+#include <QMetaObject>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -65,11 +67,14 @@ struct PagedFeed {
     bool nodeRows = true;
     std::function<void(int, int)> pageLoaded;
     std::function<void(grid::Grid&, db::Recordset&, int)> writeRow;
+    // A failed page was told: the next failure is not, until a page is read.
+    mutable bool told = false;
 
     // Reads the rows of keys[from, to) in one statement: the record set, and
     // for each key found its index and the record's position. Null when the
-    // read failed (logged).
-    std::unique_ptr<db::Recordset> readKeys(size_t from, size_t to, std::vector<std::pair<size_t, int>>& found) const
+    // read failed (logged and told).
+    std::unique_ptr<db::Recordset> readKeys(grid::Grid& grid, size_t from, size_t to,
+                                            std::vector<std::pair<size_t, int>>& found) const
     {
         QVariantList params;
         for (size_t i = from; i < to; ++i)
@@ -79,8 +84,11 @@ struct PagedFeed {
         auto rs = c ? c->OpenRecordset(sql, params) : nullptr;
         if (!rs) {
             WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), sql, c ? c->LastErrorText() : QString());
+            if (!std::exchange(told, true))
+                TellReadFailed(grid, c, true);
             return nullptr;
         }
+        told = false;
         QHash<qint64, int> at;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
             at.insert(rs->Value(0).toLongLong(), rs->AbsolutePosition());
@@ -100,7 +108,7 @@ struct PagedFeed {
         for (size_t from = next; from < end; from += kKeysPerStatement) {
             const size_t to = std::min(end, from + kKeysPerStatement);
             std::vector<std::pair<size_t, int>> found;
-            auto rs = readKeys(from, to, found);
+            auto rs = readKeys(grid, from, to, found);
             if (!rs) {
                 next = keys.size();
                 break;
@@ -136,7 +144,7 @@ struct PagedFeed {
         for (size_t from = static_cast<size_t>(first) - offset; from < end; from += kKeysPerStatement) {
             const size_t to = std::min(end, from + kKeysPerStatement);
             std::vector<std::pair<size_t, int>> found;
-            auto rs = readKeys(from, to, found);
+            auto rs = readKeys(grid, from, to, found);
             if (!rs)
                 break;
             const QList<int> map = ColumnFieldMap(grid, *rs);
@@ -183,6 +191,7 @@ struct CountedList {
                                            [&](const db::RowView& row) { all.push_back(row.Value(0).toLongLong()); });
         if (!ok) {
             WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), keysSql, c ? c->LastErrorText() : QString());
+            TellReadFailed(grid, c, true);
             return;
         }
         all.shrink_to_fit();
@@ -236,6 +245,7 @@ bool LoadCounted(grid::Grid& grid, const std::shared_ptr<PagedFeed>& feed, const
     auto rs = c ? c->OpenRecordset(firstPage, counted.list.params) : nullptr;
     if (!rs) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), firstPage, c ? c->LastErrorText() : QString());
+        TellReadFailed(grid, c);
         grid.SetRowSource({});
         return false;
     }
@@ -321,6 +331,7 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
                                         [&](const db::RowView& row) { feed->keys.push_back(row.Value(0).toLongLong()); });
         if (!ok) {
             WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), keys, conn.LastErrorText());
+            TellReadFailed(grid, &conn);
             return false;
         }
     }
@@ -358,6 +369,19 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
     return true;
 }
 
+void TellReadFailed(QWidget& owner, const db::Connection* conn, bool later)
+{
+    const QString text =
+        conn ? conn->FailureMessageWithReason(QStringLiteral("读取数据失败")) : QStringLiteral("读取数据失败！");
+    if (!later) {
+        msgbox::Warn(text, owner.window());
+        return;
+    }
+    // Dropped with the owner.
+    QWidget* target = &owner;
+    QMetaObject::invokeMethod(target, [target, text] { msgbox::Warn(text, target->window()); }, Qt::QueuedConnection);
+}
+
 QList<int> ColumnFieldMap(const grid::Grid& grid, const db::Recordset& rs)
 {
     QList<int> map;
@@ -375,6 +399,7 @@ bool LoadGridBySQL(grid::Grid& grid, db::Connection& conn, const QString& sql, b
     if (!rs) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridBySQL"), QStringLiteral("[数据库应该升级]") + sql,
                     conn.LastErrorText());
+        TellReadFailed(grid, &conn);
         return false;
     }
     LoadGridByRs(grid, *rs, clearFirst, outlineLevel, nodeRows);

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+class QWidget;
+
 namespace db {
 class Connection;
 class Recordset;
@@ -22,7 +24,8 @@ class Grid;
 }
 
 // Runs the query (values bound to its "?" placeholders) and loads the result
-// with LoadGridByRs. False when the query failed (logged; the grid is untouched).
+// with LoadGridByRs. False when the query failed (logged and told; the grid is
+// untouched).
 bool LoadGridBySQL(grid::Grid& grid, db::Connection& conn, const QString& sql, bool clearFirst = true,
                    int outlineLevel = 0, bool nodeRows = true, const QVariantList& params = {});
 // A list read as it is scrolled to: the keys of its rows, in its order, are
@@ -66,8 +69,9 @@ struct PagedList {
 };
 // Empties the grid and loads the first page as LoadGridBySQL loads its rows
 // (row numbers, outline level, node flags, figures widening their columns),
-// leaving the rest to the grid's feed. False when a statement failed (logged;
-// the grid is left empty).
+// leaving the rest to the grid's feed. False when a statement failed (logged
+// and told; the grid is left empty). A later page that cannot be read is
+// logged and told too, once until a page is read again.
 bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list, int outlineLevel = 0,
                    bool nodeRows = true);
 
@@ -83,6 +87,13 @@ void LoadGridByRsEx(grid::Grid& grid, db::Recordset& rs, bool clearFirst = true)
 // Writes the current record into an existing row (check-box columns get the
 // record's number, 0 for a missing value).
 void LoadGridRowByRs(grid::Grid* grid, db::Recordset& rs, int row);
+
+// Tells the person that what `owner` shows could not be read (the caller
+// logs the statement): a failed statement, or one ended at their word or at
+// its limit, is not left to look like a list without rows or an empty
+// record. `later` tells once the work under way has returned (a read asked
+// for while a grid paints).
+void TellReadFailed(QWidget& owner, const db::Connection* conn, bool later = false);
 
 // For each data column of the grid, the record set's field of the column's
 // key (-1 when it has none).

@@ -103,6 +103,7 @@ void LoadGridIndex(grid::Grid& grid, db::Connection& conn, const QString& table,
     auto rs = conn.OpenRecordset(sql, params);
     if (!rs) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridIndex"), {}, conn.LastErrorText());
+        TellReadFailed(grid, &conn);
         return;
     }
     if (rs->Eof())
@@ -147,6 +148,7 @@ void LoadGridChild(grid::Grid& grid, db::Connection& conn, const QString& table,
     auto rs = conn.OpenRecordset(sql, {NodeId(grid, parentRow)});
     if (!rs) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridChild"), {}, conn.LastErrorText());
+        TellReadFailed(grid, &conn);
         return;
     }
     if (rs->Eof())
@@ -170,6 +172,7 @@ void LoadGridIndexEx(grid::Grid& grid, db::Connection& conn, const QString& root
     auto rs = conn.OpenRecordset(rootSql, rootParams);
     if (!rs) {
         WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridIndexEx"), {}, conn.LastErrorText());
+        TellReadFailed(grid, &conn);
         return;
     }
     if (rs->Eof())
@@ -184,7 +187,9 @@ void LoadGridIndexEx(grid::Grid& grid, db::Connection& conn, const QString& root
         const int row = grid.Rows() - 1;
         WriteTreeRow(grid, *rs, map, row, 0);
         const QVariant key = quote ? QVariant(rs->Text(keyField)) : rs->Value(keyField);
-        LoadGridBySQL(grid, conn, childQuery, false, 1, true, {key});
+        // A failure is told once: the rest would wait and fail alike.
+        if (!LoadGridBySQL(grid, conn, childQuery, false, 1, true, {key}))
+            break;
     }
 }
 

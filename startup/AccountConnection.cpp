@@ -21,6 +21,8 @@ bool ReadsAsDatabase(db::Connection& conn)
 
 QString ConnectFailureReason(const db::Connection& conn)
 {
+    if (conn.LastErrorWasCancelled())
+        return db::Connection::CancelledText();
     const QString error = conn.LastErrorText();
     const auto has = [&error](const char* text) { return error.contains(QLatin1String(text), Qt::CaseInsensitive); };
     if (const QString refusal = db::Connection::ServerRefusalWords(error); !refusal.isEmpty())

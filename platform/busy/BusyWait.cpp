@@ -10,9 +10,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
+#include <QWidget>
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace busy {
 
@@ -22,16 +25,51 @@ int gBarAfterMs = 2000;
 // How often the windows are served while the wait goes on.
 constexpr int kServeMs = 15;
 
-// Holds every timer of the program's thread back while a statement waits:
-// a timer's work could run a statement on the waiting connection. A timer
-// held fires at its next turn after the wait.
-class TimerHold : public QObject {
+// Holds back, while a statement waits, what could run a statement on the
+// waiting connection or take away what the waiting work belongs to: every
+// timer of the program's thread (a timer held fires at its next turn after
+// the wait), the deletion of an object asked for meanwhile (done once the
+// wait is over), and the closing of a window shown before the wait began
+// (refused, as by a window that does not let itself be closed).
+class WaitHold : public QObject {
 public:
-    TimerHold() { qApp->installEventFilter(this); }
-    ~TimerHold() override { qApp->removeEventFilter(this); }
+    WaitHold()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                mShown.insert(w);
+        qApp->installEventFilter(this);
+    }
+    ~WaitHold() override
+    {
+        qApp->removeEventFilter(this);
+        for (const QPointer<QObject>& o : std::as_const(mDeletions))
+            if (o)
+                o->deleteLater();
+    }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Timer; }
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Timer:
+            return true;
+        case QEvent::DeferredDelete:
+            mDeletions.emplace_back(receiver);
+            return true;
+        case QEvent::Close:
+            if (!mShown.contains(receiver))
+                return false;
+            event->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QSet<const QObject*> mShown;
+    std::vector<QPointer<QObject>> mDeletions;
 };
 
 void waitServingWindows(const std::function<bool(int)>& done, const std::function<void()>& cancel)
@@ -43,7 +81,7 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const TimerHold hold;
+    const WaitHold hold;
     QElapsedTimer waited;
     waited.start();
     // Held weakly: the window it belongs to takes it along if it goes first.

@@ -1,8 +1,9 @@
 #pragma once
 // How the program's windows wait for the database server: past a moment
-// the busy pointer shows and the windows keep painting (taking no input and
-// running no timer meanwhile); past a few seconds the busy bar with 取消
-// shows (busy/ServerWaitBar.h).
+// the busy pointer shows and the windows keep painting (taking no input,
+// running no timer, closing no window and deleting no object meanwhile: an
+// object asked to go goes after the wait); past a few seconds the busy bar
+// with 取消 shows (busy/ServerWaitBar.h).
 
 namespace busy {
 

@@ -356,7 +356,7 @@ QString Connection::LastFailureWords() const
     if (mTimedOut)
         return QStringLiteral("数据库服务器在限定的时间内没有完成这次操作，操作已经中止！");
     if (mCancelled)
-        return QStringLiteral("操作已经取消，数据库服务器没有完成这次操作！");
+        return CancelledText();
     const QString refusal = ServerRefusalWords(mLastError);
     if (mLostInTx)
         return QStringLiteral("与数据库服务器的连接断开了，这次修改没有保存！") + refusal;
@@ -379,6 +379,11 @@ QString Connection::FailureMessage(const QString& own) const
 QString Connection::FailureMessageWithReason(const QString& own) const
 {
     return LastFailureWords().isEmpty() ? own + QStringLiteral("：") + mLastError : FailureMessage(own);
+}
+
+QString Connection::CancelledText()
+{
+    return QStringLiteral("操作已经取消，数据库服务器没有完成这次操作！");
 }
 
 QString Connection::StillWaitingText()
@@ -466,12 +471,20 @@ bool Connection::Open()
         mBusyWaitMs = gFileBusyWaitMs.load();
         mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(mBusyWaitMs));
     }
-    if (!mDb.open()) {
-        mLastError = mDb.lastError().text();
+    // Server: the connect waits as a statement does, on the driver thread;
+    // 取消 ends the wait once the connect has ended, at most at its timeout.
+    bool opened = false;
+    driverCall([&] { opened = mDb.open(); });
+    const bool cancelled = isServer() && mCancelAsked;
+    if (!opened || cancelled) {
+        mLastError = cancelled ? CancelledText() : mDb.lastError().text();
+        mCancelled = cancelled;
+        mDb.close();
         mDb = QSqlDatabase();
         QSqlDatabase::removeDatabase(mName);
         return false;
     }
+    mCancelled = false;
     mReplaced = false;
     mLost = false;
     mUncertain = false;

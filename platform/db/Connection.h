@@ -55,6 +55,7 @@ public:
     // A data-source text for the print preview (never holds the password).
     QString SourceText() const;
 
+    // Server: the connect waits as a statement does (DriverThread.h).
     bool Open();
     bool IsOpen() const;
     void Close();
@@ -194,9 +195,10 @@ public:
     static void SetStatementLimits(int readMs, int writeMs);
     // True when the last failure was a statement ended at its limit.
     bool LastErrorWasTimeout() const { return mTimedOut; }
-    // True when the last failure was a statement ended at the person's
-    // word while it waited for the server.
+    // True when the last failure was a statement (or a connect) ended at the
+    // person's word while it waited for the server; it says CancelledText.
     bool LastErrorWasCancelled() const { return mCancelled; }
+    static QString CancelledText();
     // What a statement called while this connection waits for the server
     // reports (it is not run: it would join the waiting one's transaction).
     static QString StillWaitingText();

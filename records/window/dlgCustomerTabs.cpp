@@ -459,8 +459,14 @@ bool dlgCustomer::SerialControls(bool load)
 
 void dlgCustomer::readStoredRow(const QVariant& recordId)
 {
-    if (db::sql::IsIdentifier(mstrTableName))
-        mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID = ?"), {recordId});
+    if (!db::sql::IsIdentifier(mstrTableName))
+        return;
+    mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID = ?"), {recordId});
+    // A record asked for and not read is told, not shown empty.
+    if (!mAdoRs && recordId.toLongLong() > 0) {
+        WriteErrLog(this, QStringLiteral("readStoredRow"), mstrTableName, conn().LastErrorText());
+        TellReadFailed(*this, &conn());
+    }
 }
 
 void dlgCustomer::ClearRecordView()

@@ -2,6 +2,7 @@
 #include "grids/GridLoad.h"
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
+#include "platform/msgbox/MsgBox.h"
 
 #include <QString>
 #include <QStringList>
@@ -81,9 +82,15 @@ TEST_P(GridLoad, EmptyResultLeavesTheHeaderAndARejectedQueryTheGrid)
     EXPECT_EQ(progress, (QStringList{"on 开始加载数据", "off"}));
 
     Fill(g, {{"kept"}});
+    msgbox::TakeShown();
     EXPECT_FALSE(LoadGridBySQL(g, sys(), QStringLiteral("SELECT * FROM NoSuchTable")));
     EXPECT_EQ(g.Rows(), 2);
     EXPECT_EQ(g.TextMatrix(1, 1), "kept");
+    // Told with the database's reason, not left to look like an empty list.
+    const QList<msgbox::Shown> shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("读取数据失败：")) && shown.first().text.contains("NoSuchTable", Qt::CaseInsensitive))
+        << shown.first().text.toStdString();
     const QStringList log = LogLines();
     ASSERT_EQ(log.size(), 1) << log.join("\n").toStdString();
     EXPECT_TRUE(log.first().contains(QStringLiteral("mdlGridExLoadGridBySQL([数据库应该升级]SELECT * FROM NoSuchTable)")))

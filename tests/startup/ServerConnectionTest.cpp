@@ -7,11 +7,17 @@
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
 #include "foundation/StringUtil.h"
+#include "platform/busy/BusyWait.h"
+#include "tests/support/WaitBarWatch.h"
 #include "startup/AccountConnection.h"
 #include "startup/frmLoginDB.h"
 #include "tests/support/OwnPgServer.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QIODevice>
 #include <QLatin1String>
@@ -20,6 +26,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +105,83 @@ TEST(ServerConnection, APasswordWithBlanksIsStoredAsTypedAndFailuresSayWhy)
         EXPECT_TRUE(errorLogText().contains(QLatin1String(k.logged))) << k.what << errorLogText().toStdString();
         EXPECT_FALSE(errorLogText().contains(QStringLiteral("pa ss"))) << k.what;
     }
+    gDbAdo.reset();
+}
+
+// A server that lets connections in and never answers: a connect to it
+// waits until the listening socket closes (the waiting ones are reset).
+class SilentServer {
+public:
+    SilentServer()
+    {
+        mFd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (bind(mFd, reinterpret_cast<sockaddr*>(&a), size) != 0 || listen(mFd, 4) != 0
+            || getsockname(mFd, reinterpret_cast<sockaddr*>(&a), &size) != 0)
+            Close();
+        else
+            mPort = ntohs(a.sin_port);
+    }
+    ~SilentServer() { Close(); }
+    QString Server() const { return QStringLiteral("127.0.0.1:%1").arg(mPort); }
+    bool Listening() const { return mFd >= 0; }
+    void Close()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = -1;
+    }
+
+private:
+    int mFd = -1;
+    int mPort = 0;
+};
+
+// Opening an account set on a server that does not answer leaves the windows
+// painting under the busy pointer; the busy bar comes, and its 取消 ends the
+// open, which says it was cancelled.
+TEST(ServerConnection, AConnectTheServerKeepsWaitingShowsTheBusyBarWhoseCancelEndsIt)
+{
+    StartupEnv env(db::Kind::File);
+    env.Init();
+    SilentServer silent;
+    ASSERT_TRUE(silent.Listening());
+    busy::InstallBusyWait();
+    const int barAfter = busy::SetBarAfterMs(300);
+    const auto restore = qScopeGuard([barAfter] {
+        busy::RemoveBusyWait();
+        busy::SetBarAfterMs(barAfter);
+    });
+    gDBType = 1;
+    gDBSource = silent.Server();
+    gDBUser = QStringLiteral("shop");
+    gDBPwd = QStringLiteral("x");
+    gDBName = QStringLiteral("postgres");
+    bool cursorBusy = false;
+    QElapsedTimer waited;
+    waited.start();
+    const testenv::WaitBarWatch watch(
+        [&](busy::ServerWaitBar& bar) {
+            cursorBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+            // The connect itself ends when the server goes.
+            silent.Close();
+            return true;
+        },
+        true);
+    EXPECT_FALSE(DBAdoConnect(gDbAdo));
+    EXPECT_EQ(watch.Done(), 1);
+    EXPECT_TRUE(cursorBusy);
+    EXPECT_LT(waited.elapsed(), 9000);
+    ASSERT_TRUE(gDbAdo);
+    EXPECT_FALSE(gDbAdo->IsOpen());
+    EXPECT_TRUE(gDbAdo->LastErrorWasCancelled());
+    EXPECT_EQ(startup::ConnectFailureMessage(*gDbAdo),
+              QStringLiteral("连接数据库 ") + silent.Server() + QStringLiteral(" 失败！") + db::Connection::CancelledText());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     gDbAdo.reset();
 }
 

@@ -26,6 +26,13 @@ private:
     int mCount = 0;
 };
 
+// Every test starts with message boxes scripted, whatever the one before
+// left (a box shown for real would wait for a click no one gives).
+class ScriptedBoxes : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { msgbox::SetScripted(true); }
+};
+
 class AsideWorkEnds : public ::testing::EmptyTestEventListener {
 public:
     void OnTestEnd(const ::testing::TestInfo&) override { db::WaitAside(); }
@@ -43,6 +50,7 @@ int main(int argc, char** argv)
     msgbox::SetScripted(true);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshKeyTree(home));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ScriptedBoxes);
     ::testing::UnitTest::GetInstance()->listeners().Append(new AsideWorkEnds);
     return RUN_ALL_TESTS();
 }

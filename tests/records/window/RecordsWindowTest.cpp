@@ -23,7 +23,9 @@
 #include "grids/GridBatchEdit.h"
 #include "grids/clsGridDisp.h"
 #include "lists/dlgInput.h"
+#include "platform/busy/BusyWait.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Transaction.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
@@ -49,6 +51,7 @@
 #include "tests/support/ProgressLog.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WaitBarWatch.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -85,6 +88,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QPointer>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <QUrl>
@@ -222,6 +227,39 @@ protected:
     QString scalar(const QString& sql, const QVariantList& params = {})
     {
         return gDbAdo->Scalar(sql, params).toString();
+    }
+    // Runs `work` while another session holds `table` locked on the server,
+    // pressing 取消 on each busy bar that shows meanwhile once `atBar`
+    // returns true (it is asked again and again while the bar shows); the
+    // bars cancelled.
+    int cancellingBars(const QString& table, const std::function<void()>& work,
+                       const std::function<bool()>& atBar = [] { return true; })
+    {
+        busy::InstallBusyWait();
+        const int barAfter = busy::SetBarAfterMs(300);
+        const auto restore = qScopeGuard([barAfter] {
+            busy::RemoveBusyWait();
+            busy::SetBarAfterMs(barAfter);
+        });
+        auto holder = account->openAnother();
+        db::Transaction hold(*holder);
+        EXPECT_TRUE(holder->Execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table)));
+        const testenv::WaitBarWatch watch([&atBar](busy::ServerWaitBar& bar) {
+            if (!atBar())
+                return false;
+            QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+            return true;
+        });
+        work();
+        hold.Rollback();
+        return watch.Done();
+    }
+    static QStringList shownTexts()
+    {
+        QStringList out;
+        for (const msgbox::Shown& m : msgbox::TakeShown())
+            out << m.text;
+        return out;
     }
 
     QTemporaryDir programDir;
@@ -2462,6 +2500,79 @@ TEST_P(RecordsWindow, AFieldsPickerButtonWritesTheChoiceIntoTheField)
     }
     EXPECT_EQ(w->mCtrlItems->GetItem(QStringLiteral("EmpMan"))->Text(), QStringLiteral("孙验光"));
     EXPECT_EQ(w->grdPage->TextMatrix(1, w->grdPage->ColIndex(QStringLiteral("EmpMan"))), QStringLiteral("孙验光"));
+}
+
+// The vendor list opened while another session holds its table on the
+// server: 取消 on the busy bar leaves the list told as not read, not shown as
+// a list without vendors.
+TEST_P(RecordsWindow, AListReadCancelledAtTheBusyBarIsToldNotShownEmpty)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a file's reads do not wait for another program";
+    exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, GroupID) Values (1, 'GYS001', '明目镜片厂', 2)"));
+    dlgCustomer* w = nullptr;
+    // The window reads the shape of its record page, then its list: each waits.
+    const int bars = cancellingBars(QStringLiteral("Pub_Vender"), [&] { w = openKind(1, nullptr, 1243); });
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(bars, 2);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("读取数据失败：操作已经取消，数据库服务器没有完成这次操作！")});
+    EXPECT_EQ(w->grdPage->Rows(), w->grdPage->FixedRows());
+    // Once the table is free, 刷新 reads the list.
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    EXPECT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("GYS001")});
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+// A vendor chosen in the list whose record the server keeps waiting: 取消
+// leaves its page told as not read, not shown as an empty record.
+TEST_P(RecordsWindow, ARecordReadCancelledAtTheBusyBarIsTold)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a file's reads do not wait for another program";
+    exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, GroupID) Values (1, 'GYS001', '明目镜片厂', 2)"));
+    exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, GroupID) Values (2, 'GYS002', '清晰镜架厂', 2)"));
+    dlgCustomer* w = openKind(1, nullptr, 1243);
+    ASSERT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
+    shownTexts();
+    const int bars = cancellingBars(QStringLiteral("Pub_Vender"), [&] { w->grdPage->SetRow(2); });
+    EXPECT_GE(bars, 1);
+    const QStringList shown = shownTexts();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), QStringLiteral("读取数据失败：操作已经取消，数据库服务器没有完成这次操作！"));
+}
+
+// While the vendor list's read waits for the server, queued calls unload the
+// window and ask for its deletion: it is neither closed nor deleted under
+// the waiting read; the deletion asked for comes once the wait is over.
+TEST_P(RecordsWindow, AWindowWhoseListWaitsIsNeitherClosedNorDeletedUntilTheWaitEnds)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a file's reads do not wait for another program";
+    QPointer<dlgCustomer> w;
+    int rounds = 0;
+    bool unloaded = true, shownAtCancel = false;
+    const auto atBar = [&] {
+        if (!w) {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* c = qobject_cast<dlgCustomer*>(t))
+                    w = c;
+            if (!w)
+                return false;
+            QMetaObject::invokeMethod(qApp, [&] { unloaded = shell::UnloadWindow(w); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(qApp, [&] { w->deleteLater(); }, Qt::QueuedConnection);
+        }
+        // Some rounds of the wait for the calls and a deletion they asked for.
+        if (++rounds < 20)
+            return false;
+        shownAtCancel = w && w->isVisible();
+        return true;
+    };
+    cancellingBars(QStringLiteral("Pub_Vender"), [&] { openKind(1, nullptr, 1243); }, atBar);
+    EXPECT_FALSE(unloaded);
+    EXPECT_TRUE(shownAtCancel);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("读取数据失败：操作已经取消，数据库服务器没有完成这次操作！")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordsWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
