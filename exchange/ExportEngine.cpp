@@ -316,15 +316,7 @@ bool readPages(grid::Grid& g, QString& error, const std::function<bool(int first
     const int total = g.Rows() - g.FixedRows();
     for (int first = g.FixedRows(); first < g.Rows(); first += kExportPage) {
         const int last = std::min(g.Rows(), first + kExportPage) - 1;
-        std::vector<int> unread;
-        for (int r = first; r <= last; ++r)
-            if (!g.IsRowRead(r))
-                unread.push_back(r);
-        g.ReadRows(first, last);
-        const bool taken = take(first, last);
-        for (int r : unread)
-            g.ForgetRows(r, r);
-        if (!taken)
+        if (!g.WithRowsRead(first, last, [&] { return take(first, last); }))
             return false;
         if (step && !step(last - g.FixedRows() + 1, total)) {
             error.clear();

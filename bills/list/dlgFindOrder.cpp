@@ -13,6 +13,7 @@
 #include "forms/Pickers.h"
 #include "forms/CtrlItemsComboList.h"
 #include "forms/InitControls.h"
+#include "foundation/BusyBar.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
@@ -1059,24 +1060,30 @@ void dlgFindOrder::ProcAudit(int flag)
         msgbox::Warn(QStringLiteral("请选中要审核的单据！"), this);
         return;
     }
-    std::vector<int> rows;
-    for (int i = 0; i < g.SelectedRows(); ++i)
-        if (g.SelectedRow(i) >= g.FixedRows())
-            rows.push_back(g.SelectedRow(i));
     BillOps ops(*gDbAdo, EngineOptions::FromGlobals(), gDbSys.get());
     bool changed = false;
-    for (int r : rows)
-        if (auto order = loadSelectedBill(r)) {
-            // A refusal keeps the selection as it is, unless bills before it changed.
-            if (billRightDenied(*order, kRightAudit)) {
-                if (changed)
-                    LoadRsOrderToGrid();
-                return;
+    bool denied = false;
+    // A page of a long list's bills at a time, behind a bar with 取消.
+    const QString what = flag == 1 ? QStringLiteral("审核") : QStringLiteral("取消审核");
+    const int total = g.SelectedRows();
+    int done = 0;
+    BusyBar bar(this, QStringLiteral("AuditBar"), what, QStringLiteral("正在") + what + QStringLiteral("..."));
+    g.ForSelectedPages([&](const std::vector<int>& rows) {
+        for (int r : rows)
+            if (auto order = loadSelectedBill(r)) {
+                // A refusal keeps the selection as it is, unless bills before it changed.
+                if (billRightDenied(*order, kRightAudit)) {
+                    denied = true;
+                    return false;
+                }
+                ops.Audit(*order, flag);
+                changed = true;
             }
-            ops.Audit(*order, flag);
-            changed = true;
-        }
-    LoadRsOrderToGrid();
+        done += static_cast<int>(rows.size());
+        return bar.Step(done, total, QStringLiteral("正在%1 %2 / %3 张单据...").arg(what).arg(done).arg(total));
+    });
+    if (!denied || changed)
+        LoadRsOrderToGrid();
 }
 
 void dlgFindOrder::ProcDelete()
@@ -1320,10 +1327,11 @@ void dlgFindOrder::procInsertMtl()
 {
     if (mlngFindType != 1)
         return;
-    grid::Grid& g = *Page();
-    for (int i = 0; i < g.SelectedRows(); ++i)
-        if (g.SelectedRow(i) >= g.FixedRows())
-            insertRow(g.SelectedRow(i), true);
+    Page()->ForSelectedPages([this](const std::vector<int>& rows) {
+        for (int r : rows)
+            insertRow(r, true);
+        return true;
+    });
 }
 
 void dlgFindOrder::ProcSeeOrder()

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -1061,6 +1062,36 @@ void Grid::ForgetRows(int first, int last)
         row.styles.reset();
         row.unread = true;
     }
+}
+
+bool Grid::WithRowsRead(int first, int last, const std::function<bool()>& use)
+{
+    std::vector<int> unread;
+    for (int r = qMax(first, FixedRows()); r <= last && r < Rows(); ++r)
+        if (mStore.Row(r).unread)
+            unread.push_back(r);
+    ReadRows(first, last);
+    const bool used = use();
+    for (int r : unread)
+        ForgetRows(r, r);
+    return used;
+}
+
+bool Grid::ForSelectedPages(const std::function<bool(const std::vector<int>& rows)>& take)
+{
+    // A copy: the work may change the selection.
+    const std::vector<int> selected = mStore.SelectedRows();
+    std::vector<int> page;
+    for (auto it = std::lower_bound(selected.begin(), selected.end(), FixedRows()); it != selected.end();) {
+        // The rows of one page's span, so that a sparse selection reads no more.
+        const int end = *it + kReadRows;
+        page.clear();
+        for (; it != selected.end() && *it < end; ++it)
+            page.push_back(*it);
+        if (!WithRowsRead(page.front(), page.back(), [&] { return take(page); }))
+            return false;
+    }
+    return true;
 }
 
 void Grid::readPageOf(int row) const

@@ -279,6 +279,13 @@ public:
     // Empties read rows to be read again when needed (work that went through
     // every row gives back what it read), keeping their selection.
     void ForgetRows(int first, int last);
+    // Reads the unread rows among first..last for `use`, then empties those
+    // read only for it; what `use` returned.
+    bool WithRowsRead(int first, int last, const std::function<bool()>& use);
+    // Hands the selected data rows (ascending) to `take` a page at a time,
+    // each page read for it alone (WithRowsRead), so that work over every
+    // row of a long list holds one page; false when `take` stopped it.
+    bool ForSelectedPages(const std::function<bool(const std::vector<int>& rows)>& take);
 
     // Header clicks sort by the column when not 0.
     int ExplorerBar() const { return mExplorerBar; }

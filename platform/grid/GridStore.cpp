@@ -2,9 +2,13 @@
 
 #include "platform/grid/CellFormat.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace grid {
@@ -26,8 +30,27 @@ namespace {
 // Rows whose freeing gives the memory back to the system.
 constexpr size_t kLargeRows = 20000;
 
-// Frees a long list's rows and gives what the allocator keeps back to the
-// system, so that a closed long list does not stay with the process.
+// Gives what the allocator keeps back to the system: now, and once more
+// when the program's thread next turns, after what goes with the rows (the
+// view's headers and model, a closed window's other widgets) has gone too.
+void GiveBackMemory()
+{
+    malloc_trim(0);
+    static std::atomic_bool queued = false;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || queued.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            queued = false;
+            malloc_trim(0);
+        },
+        Qt::QueuedConnection);
+}
+
+// Frees a long list's rows and gives the memory back, so that a closed long
+// list does not stay with the process.
 void FreeRows(std::vector<GridRow>& rows, size_t keep)
 {
     const size_t freed = rows.size() > keep ? rows.size() - keep : 0;
@@ -35,7 +58,7 @@ void FreeRows(std::vector<GridRow>& rows, size_t keep)
     if (freed < kLargeRows)
         return;
     rows.shrink_to_fit();
-    malloc_trim(0);
+    GiveBackMemory();
 }
 
 }  // namespace

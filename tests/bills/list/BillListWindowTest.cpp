@@ -23,6 +23,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
+#include "platform/msgbox/ShowHook.h"
 #include "platform/report/DataSet.h"
 #include "print/frmPreview.h"
 #include "security/Permission.h"
@@ -38,6 +39,7 @@
 #include "startup/ParmSet.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <utility>
 #include <vector>
 #include <memory>
@@ -58,6 +60,8 @@
 #include <QObject>
 #include <QList>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QString>
 #include <QStringList>
@@ -493,6 +497,60 @@ TEST_P(BillListWindowTest, SelectingEveryBillOfALongListReadsNone)
     db::Connection::SetStatementHook({});
     EXPECT_EQ(g->SelectedRows(), total);
     EXPECT_EQ(keyed, 0);
+    w->close();
+}
+
+// 审核 and 取消 over every bill of a long list (Ctrl+A) go a page at a time:
+// each bill is audited, the list holds no more bills read than a page beside
+// those shown, and 取消 on the bar stops after the bills done so far.
+TEST_P(BillListWindowTest, AuditingEveryBillOfALongListReadsAPageAtATime)
+{
+    const int total = addIssues();
+    auto* w = longReceivables();
+    grid::Grid* g = w->Page();
+    const auto rowsRead = [g] {
+        int n = 0;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            n += g->IsRowRead(r) ? 1 : 0;
+        return n;
+    };
+    const int shown = rowsRead();
+    int most = 0;
+    bool cancel = false;
+    msgbox::OnScriptedShow([&](const msgbox::Shown&) {
+        most = std::max(most, rowsRead());
+        for (QWidget* bar : QApplication::allWidgets())
+            if (auto* p = qobject_cast<QProgressDialog*>(bar); cancel && p && p->objectName() == QStringLiteral("AuditBar"))
+                p->cancel();
+    });
+    const auto guard = qScopeGuard([] { msgbox::OnScriptedShow({}); });
+    const QString audited = QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1 And CheckFlag=1");
+    for (const int flag : {1, 0}) {
+        SCOPED_TRACE(flag);
+        // A click into the list, then Ctrl+A.
+        g->Select(g->FixedRows(), 1);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(g->SelectedRows(), total);
+        most = 0;
+        click(w, flag == 1 ? "Audit" : "Cancel");
+        const auto told = msgbox::TakeShown();
+        ASSERT_EQ(told.size(), total) << told.value(0).text.toStdString();
+        EXPECT_EQ(told.back().text, flag == 1 ? QStringLiteral("单据审核成功！") : QStringLiteral("单据反审核成功！"));
+        EXPECT_EQ(num(audited), flag == 1 ? total : 0);
+        EXPECT_LE(most, shown + 100);
+    }
+
+    // 取消 on the bar as the first bill is told: the bills done stay audited, the rest not.
+    g->Select(g->FixedRows(), 1);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
+    cancel = true;
+    click(w, "Audit");
+    const int done = static_cast<int>(msgbox::TakeShown().size());
+    EXPECT_GT(done, 0);
+    EXPECT_LT(done, total);
+    EXPECT_EQ(num(audited), done);
     w->close();
 }
 
