@@ -257,10 +257,10 @@ bool backend(benchmark::State& state, db::Connection*& c, Data data = Data::Ledg
 // An analysis as the report window runs it (as a user held to `warehouses`)
 // beside a hand-written statement of the same figures, in turns.
 void besideHand(benchmark::State& state, const char* what, int gridType, const QString& sql, const QVariantList& params,
-                std::optional<QList<int>> warehouses = std::nullopt)
+                std::optional<QList<int>> warehouses = std::nullopt, Data data = Data::Ledger)
 {
     db::Connection* c = nullptr;
-    if (!backend(state, c))
+    if (!backend(state, c, data))
         return;
     reports::AnalysisInput in = input(gridType);
     in.warehouses = std::move(warehouses);
@@ -319,6 +319,11 @@ QString handLedgerSql(const QString& warehouse = {})
 }
 
 void StockLedgerBesideHand(benchmark::State& state) { besideHand(state, "stock ledger", 73, handLedgerSql(), {}); }
+
+void StockLedgerManyGoodsBesideHand(benchmark::State& state)
+{
+    besideHand(state, "stock ledger of 100 000 goods", 73, handLedgerSql(), {}, std::nullopt, Data::ManyGoods);
+}
 
 void StockLedgerOneWarehouseBesideHand(benchmark::State& state)
 {
@@ -596,6 +601,7 @@ void pairedBackends(benchmark::internal::Benchmark* b)
 
 BENCHMARK(StockLedgerBesideHand)->Apply(pairedBackends);
 BENCHMARK(StockLedgerOneWarehouseBesideHand)->Apply(pairedBackends);
+BENCHMARK(StockLedgerManyGoodsBesideHand)->Apply(pairedBackends);
 BENCHMARK(StockLedgerBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(BareStatementHereBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
 BENCHMARK(MoneyReportHeld)

@@ -6,15 +6,54 @@
 #include <mutex>
 #include <thread>
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace db {
 
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long each side looks for the other's word before it sleeps: a call
+// that ends within it, and the next call of a run of statements, pass
+// without waking a sleeping thread. Only where the process may run on
+// more than one core.
+std::chrono::microseconds spinTime()
+{
+    static const std::chrono::microseconds time = [] {
+        cpu_set_t cpus;
+        const bool several = sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) > 1;
+        return std::chrono::microseconds(several ? 100 : 0);
+    }();
+    return time;
+}
+
+// Whether `ready` came true within the spin time.
+template <typename Ready>
+bool spinFor(const Ready& ready)
+{
+    const auto until = Clock::now() + spinTime();
+    for (int i = 0;; ++i) {
+        if (ready())
+            return true;
+        if ((i & 7) == 7 && Clock::now() >= until)
+            return false;
+        // A thread it waits for may share its core.
+        sched_yield();
+    }
+}
+
+}  // namespace
+
 struct DriverThread::State {
     std::mutex lock;
     std::condition_variable changed;
-    const std::function<void()>* work = nullptr;  // the call to run, until it has run
+    // The call to run, until it has run.
+    std::atomic<const std::function<void()>*> work{nullptr};
     bool stop = false;
+    bool driverAsleep = false;  // under the lock: the driver sleeps on `changed`
+    bool callerAsleep = false;  // ... the caller does
     pid_t owner = getpid();
     std::thread thread;
 
@@ -23,19 +62,50 @@ struct DriverThread::State {
     {
     }
 
+    bool ran() const { return work.load(std::memory_order_acquire) == nullptr; }
+
     void loop()
     {
-        std::unique_lock guard(lock);
         for (;;) {
-            changed.wait(guard, [this] { return work || stop; });
-            if (!work)
-                return;
-            guard.unlock();
-            (*work)();
-            guard.lock();
-            work = nullptr;
-            changed.notify_all();
+            if (!spinFor([this] { return !ran(); })) {
+                std::unique_lock guard(lock);
+                driverAsleep = true;
+                changed.wait(guard, [this] { return !ran() || stop; });
+                driverAsleep = false;
+                if (ran())
+                    return;
+            }
+            (*work.load(std::memory_order_acquire))();
+            std::lock_guard guard(lock);
+            work.store(nullptr, std::memory_order_release);
+            if (callerAsleep)
+                changed.notify_all();
         }
+    }
+
+    void start(const std::function<void()>& call)
+    {
+        std::lock_guard guard(lock);
+        work.store(&call, std::memory_order_release);
+        if (driverAsleep)
+            changed.notify_all();
+    }
+
+    // Sleeps until the call has run or the time has passed; whether it ran.
+    template <typename Duration>
+    bool sleepUntilRan(std::unique_lock<std::mutex>& guard, const Duration& time)
+    {
+        callerAsleep = true;
+        const bool done = changed.wait_for(guard, time, [this] { return ran(); });
+        callerAsleep = false;
+        return done;
+    }
+
+    void sleepUntilRan(std::unique_lock<std::mutex>& guard)
+    {
+        callerAsleep = true;
+        changed.wait(guard, [this] { return ran(); });
+        callerAsleep = false;
     }
 };
 
@@ -82,25 +152,27 @@ void DriverThread::Run(const std::function<void()>& work, const std::function<vo
     if (!mState || mState->owner != getpid())
         mState = new State;
     State& s = *mState;
+    const auto started = Clock::now();
+    s.start(work);
+    if (spinFor([&s] { return s.ran(); }))
+        return;
     std::unique_lock guard(s.lock);
-    s.work = &work;
-    s.changed.notify_all();
-    const auto ran = [&s] { return s.work == nullptr; };
-    if (s.changed.wait_for(guard, std::chrono::milliseconds(gMomentMs.load()), ran))
+    const auto moment = std::chrono::milliseconds(gMomentMs.load()) - (Clock::now() - started);
+    if (s.sleepUntilRan(guard, moment))
         return;
     if (!waitHook()) {
-        s.changed.wait(guard, ran);
+        s.sleepUntilRan(guard);
         return;
     }
     guard.unlock();
-    const auto done = [&s, &ran](int ms) {
+    const auto done = [&s](int ms) {
         std::unique_lock wait(s.lock);
-        return s.changed.wait_for(wait, std::chrono::milliseconds(ms), ran);
+        return s.sleepUntilRan(wait, std::chrono::milliseconds(ms));
     };
     waitHook()(done, cancel);
     // Whatever the hook did, the call has ended before the caller goes on.
     guard.lock();
-    s.changed.wait(guard, ran);
+    s.sleepUntilRan(guard);
 }
 
 }  // namespace db

@@ -182,7 +182,18 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
 
     const QString w = run.workTable(QStringLiteral("Anly_CKCJB"));
     SqlPart grouped{QStringLiteral("SELECT %1 FROM (").arg(vals.join(QStringLiteral(", ")))};
-    grouped += moves;
+    if (run.conn().isServer()) {
+        // The server's sums of its exact numbers are the same summed by
+        // goods and pass first, and its many sums then run over a few rows
+        // per goods instead of every line.
+        grouped.sql += QStringLiteral("SELECT %1, o, i, SUM(q) AS q, SUM(v) AS v, SUM(p) AS p, SUM(c1) AS c1, SUM(c2) AS c2, "
+                                      "SUM(c3) AS c3 FROM (")
+                           .arg(gl);
+        grouped += moves;
+        grouped.sql += QStringLiteral(") m GROUP BY %1, o, i").arg(gl);
+    } else {
+        grouped += moves;
+    }
     grouped.sql += QStringLiteral(") t GROUP BY ") + gl;
     run.fill(w, cols, grouped);
     // Every value of the ledger is at cost, or at purchase price before the period.
