@@ -33,6 +33,8 @@
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/grids/GridDrive.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestDb.h"
 
 #include "startup/ParmSet.h"
@@ -58,11 +60,13 @@
 #include <QObject>
 #include <QList>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QSplitter>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
@@ -1202,6 +1206,154 @@ TEST(ProjectAuditCheck, TheFirstUnapprovedRequiredStepBlocks)
     EXPECT_TRUE(ProjectAudit::IsReviewTable(QStringLiteral("HTB")));
     EXPECT_FALSE(ProjectAudit::IsReviewTable(QStringLiteral("Sys_Users")));
     EXPECT_FALSE(ProjectAudit::IsReviewTable(QStringLiteral("HTB; Delete From Sys_Users")));
+}
+
+// The preview window shown, its report loaded.
+frmPreview* shownPreview()
+{
+    frmPreview* p = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<frmPreview*>(top); candidate && candidate->isVisible())
+            p = candidate;
+    if (p && !QTest::qWaitFor([p] { return p->Loaded(); }))
+        return nullptr;
+    return p;
+}
+
+// Presses 取消 on the print's bar as soon as it is there.
+void cancelThePrint()
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* bar = qobject_cast<QProgressDialog*>(w); bar && bar->objectName() == QStringLiteral("PrintBar"))
+                bar->cancel();
+    });
+}
+
+// The pages of the preview's report, as its bar tells them.
+int shownPages(const frmPreview* p)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("共(\\d+)页")).match(p->lblPages->text());
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The pages of a PDF file.
+int pdfPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.readAll();
+    return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/")
+                            + bytes.count("/Type /Page "));
+}
+
+// A long list prints a page at a time, from the template of the list (打印所有)
+// and from the grouped template of its bills' lines (套打所有): the print holds
+// a page of the list, not the list; the grid reads none of its rows for it;
+// every page is printed, the last with the last bill and the whole list's
+// total; 取消 on the bar leaves no file.
+TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
+{
+    constexpr int kBills = 20000;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, CustomerCode, Customer, OutCK, TotalPrice, "
+        "YSFMoney, YTMoney, CheckFlag, FlagE, BillMan) SELECT 100000 + i, 'L' || (100000 + i), 41, -1, ? || ' 12:00:00', "
+        "'C' || (i % 3), '长长的客户名称' || (i % 3), 'W1', i, 0, 0, 0, 0, 'Admin' FROM n").arg(kBills),
+        {today}));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, Unit, Amount, Price, SumP, EditFlag) "
+        "SELECT 100000 + i, 'L' || (100000 + i), 1, 'G1', '镜片', '片', 1, i, i, 0 FROM n").arg(kBills)));
+    const int bills = static_cast<int>(num(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1")));
+    const QString rptWas = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    const auto restore = qScopeGuard([&] {
+        gDftPathRpt = rptWas;
+        frmPreview::SetPrintToFile(QString());
+    });
+    auto* w = openIssueList();
+    click(w, "FindOrder");
+    grid::Grid* g = w->Page();
+    const auto rowsRead = [g] {
+        int n = 0;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            n += g->IsRowRead(r) ? 1 : 0;
+        return n;
+    };
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("列表.pdf"));
+    frmPreview::SetPrintToFile(pdf);
+
+    // 打印所有: the list's bills, one a record, under the period.
+    frmPreview* p = nullptr;
+    const testenv::Cost cost = testenv::MeasureAfresh([&] {
+        const testenv::Cost a = testenv::MeasureAfresh([&] { w->RunCommand(QStringLiteral("PrintList")); p = shownPreview(); });
+        fprintf(stderr, "DEBUG open %lld\n", (long long)a.peakGrowth);
+        const testenv::Cost b = testenv::MeasureAfresh([&] { if (p) p->PrintNow(); });
+        fprintf(stderr, "DEBUG print %lld %lld ms size %lld\n", (long long)b.peakGrowth, (long long)b.ms, (long long)QFileInfo(pdf).size());
+    });
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    const int pages = shownPages(p);
+    EXPECT_GT(pages, kBills / 60);
+    EXPECT_EQ(pdfPages(pdf), pages);
+    EXPECT_LT(cost.peakGrowth, 40 * testenv::kMiB);
+    EXPECT_LT(rowsRead(), 1000);
+    // The last page: the list's last bills, numbered to the last, and its number.
+    const QStringList printed = testpdf::Text(pdf, true).split(QLatin1Char('\f'));
+    ASSERT_GE(printed.size(), pages);
+    const QString lastListed = printed.at(pages - 1);
+    EXPECT_TRUE(lastListed.contains(QString::number(bills))) << lastListed.toStdString();
+    EXPECT_FALSE(lastListed.contains(QString::number(bills + 1)));
+    EXPECT_TRUE(lastListed.contains(QRegularExpression(QStringLiteral("第%1页\\s*共%1页").arg(pages))));
+    p->close();
+    QCoreApplication::processEvents();
+
+    // 取消 on the bar: nothing is printed, nothing said.
+    ASSERT_TRUE(QFile::remove(pdf));
+    w->RunCommand(QStringLiteral("PrintList"));
+    p = shownPreview();
+    ASSERT_NE(p, nullptr);
+    cancelThePrint();
+    EXPECT_FALSE(p->PrintNow());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    p->close();
+    QCoreApplication::processEvents();
+
+    // 套打所有 with the grouped template: every bill's lines by bill code, the
+    // total of the whole list on the last page.
+    auto* file = w->findChild<QComboBox*>(QStringLiteral("cmbFile"));
+    const int grouped = file->findText(QStringLiteral("销售出库单(套打)"));
+    ASSERT_GE(grouped, 0);
+    file->setCurrentIndex(grouped);
+    emit file->activated(grouped);
+    const testenv::Cost grouping = testenv::MeasureAfresh([&] {
+        w->RunCommand(QStringLiteral("PrintAll"));
+        p = shownPreview();
+        if (p)
+            p->PrintNow();
+    });
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(g->SelectedRows(), bills);
+    EXPECT_LT(grouping.peakGrowth, 40 * testenv::kMiB);
+    EXPECT_LT(rowsRead(), 1000);
+    const int groupedPages = shownPages(p);
+    EXPECT_EQ(pdfPages(pdf), groupedPages);
+    const QStringList lines = testpdf::Text(pdf, true).split(QLatin1Char('\f'));
+    ASSERT_GE(lines.size(), groupedPages);
+    const QString lastPage = lines.at(groupedPages - 1);
+    const double total = num(QStringLiteral("Select Sum(SumP) From v_cjio Where BillCode In (Select Code From JXC_IOCK Where OrderType=41)"));
+    EXPECT_TRUE(lastPage.contains(QStringLiteral("L%1").arg(100000 + kBills))) << lastPage.toStdString();
+    EXPECT_TRUE(lastPage.contains(QString::number(total, 'f', 2))) << total << lastPage.toStdString();
+    EXPECT_TRUE(lastPage.contains(QRegularExpression(QStringLiteral("第%1页\\s*共%1页").arg(groupedPages))));
+    p->close();
+    QCoreApplication::processEvents();
+    w->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillListWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
