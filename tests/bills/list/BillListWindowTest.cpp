@@ -1237,6 +1237,17 @@ int shownPages(const frmPreview* p)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The last of the pages whose text holds the word; -1 when none does (a
+// summary that does not fit the last records' page prints on a page of its own).
+int pageHolding(const QStringList& pages, const QString& word)
+{
+    const QRegularExpression re(QStringLiteral("(^|\\s)") + QRegularExpression::escape(word) + QStringLiteral("(\\s|$)"));
+    for (int i = static_cast<int>(pages.size()) - 1; i >= 0; --i)
+        if (pages.at(i).contains(re))
+            return i;
+    return -1;
+}
+
 // The pages of a PDF file.
 int pdfPages(const QString& path)
 {
@@ -1289,11 +1300,12 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
 
     // 打印所有: the list's bills, one a record, under the period.
     frmPreview* p = nullptr;
+    // The first preview of the process takes some 27 MB of its own (fonts, the pages shown).
     const testenv::Cost cost = testenv::MeasureAfresh([&] {
-        const testenv::Cost a = testenv::MeasureAfresh([&] { w->RunCommand(QStringLiteral("PrintList")); p = shownPreview(); });
-        fprintf(stderr, "DEBUG open %lld\n", (long long)a.peakGrowth);
-        const testenv::Cost b = testenv::MeasureAfresh([&] { if (p) p->PrintNow(); });
-        fprintf(stderr, "DEBUG print %lld %lld ms size %lld\n", (long long)b.peakGrowth, (long long)b.ms, (long long)QFileInfo(pdf).size());
+        w->RunCommand(QStringLiteral("PrintList"));
+        p = shownPreview();
+        if (p)
+            p->PrintNow();
     });
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
@@ -1305,10 +1317,9 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     // The last page: the list's last bills, numbered to the last, and its number.
     const QStringList printed = testpdf::Text(pdf, true).split(QLatin1Char('\f'));
     ASSERT_GE(printed.size(), pages);
-    const QString lastListed = printed.at(pages - 1);
-    EXPECT_TRUE(lastListed.contains(QString::number(bills))) << lastListed.toStdString();
-    EXPECT_FALSE(lastListed.contains(QString::number(bills + 1)));
-    EXPECT_TRUE(lastListed.contains(QRegularExpression(QStringLiteral("第%1页\\s*共%1页").arg(pages))));
+    EXPECT_GE(pageHolding(printed, QString::number(bills)), pages - 2);
+    EXPECT_EQ(pageHolding(printed, QString::number(bills + 1)), -1);
+    EXPECT_TRUE(printed.at(pages - 1).contains(QRegularExpression(QStringLiteral("第%1页\\s*共%1页").arg(pages))));
     p->close();
     QCoreApplication::processEvents();
 
@@ -1348,7 +1359,7 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     ASSERT_GE(lines.size(), groupedPages);
     const QString lastPage = lines.at(groupedPages - 1);
     const double total = num(QStringLiteral("Select Sum(SumP) From v_cjio Where BillCode In (Select Code From JXC_IOCK Where OrderType=41)"));
-    EXPECT_TRUE(lastPage.contains(QStringLiteral("L%1").arg(100000 + kBills))) << lastPage.toStdString();
+    EXPECT_GE(pageHolding(lines, QStringLiteral("L%1").arg(100000 + kBills)), groupedPages - 2);
     EXPECT_TRUE(lastPage.contains(QString::number(total, 'f', 2))) << total << lastPage.toStdString();
     EXPECT_TRUE(lastPage.contains(QRegularExpression(QStringLiteral("第%1页\\s*共%1页").arg(groupedPages))));
     p->close();
