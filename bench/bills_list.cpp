@@ -142,6 +142,18 @@ void Settle(bills::dlgFindOrder& w)
     }
 }
 
+// The statement run by a plain forward-only query, its values bound.
+QSqlQuery plainQuery(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(gDbAdo->handle());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    q.exec();
+    return q;
+}
+
 // The whole range searched and counted, and the statement it runs.
 struct WholeList {
     std::unique_ptr<bills::dlgFindOrder> window;
@@ -260,12 +272,7 @@ void BM_BillListSelectAllExport(benchmark::State& state)
     benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, Ctrl+A and export to %2 / plain query to CSV").arg(kBills).arg(QLatin1String(kindName)).toStdString(),
                        {[&] { QFile::remove(file); },
                         benchpair::Timed([&] {
-                            QSqlQuery q(gDbAdo->handle());
-                            q.setForwardOnly(true);
-                            q.prepare(sql);
-                            for (const QVariant& v : params)
-                                q.addBindValue(v);
-                            q.exec();
+                            QSqlQuery q = plainQuery(sql, params);
                             QFile f(out.filePath(QStringLiteral("plain.csv")));
                             f.open(QIODevice::WriteOnly);
                             sheet::Rows page;
@@ -329,12 +336,7 @@ void BM_BillListPrintAll(benchmark::State& state)
     benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, 打印所有 to PDF / plain query reading the rows").arg(kBills).toStdString(),
                        {[&] { QFile::remove(pdf); },
                         benchpair::Timed([&] {
-                            QSqlQuery q(gDbAdo->handle());
-                            q.setForwardOnly(true);
-                            q.prepare(sql);
-                            for (const QVariant& v : params)
-                                q.addBindValue(v);
-                            q.exec();
+                            QSqlQuery q = plainQuery(sql, params);
                             const int fields = q.record().count();
                             qint64 n = 0;
                             while (q.next())

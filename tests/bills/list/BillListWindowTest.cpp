@@ -1006,6 +1006,28 @@ TEST_P(BillListWindowTest, ReceivablesListTestsTheBillKindsRights)
     r->close();
 }
 
+// The preview window shown, its report loaded.
+frmPreview* shownPreview()
+{
+    frmPreview* p = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<frmPreview*>(top); candidate && candidate->isVisible())
+            p = candidate;
+    if (p && !QTest::qWaitFor([p] { return p->Loaded(); }))
+        return nullptr;
+    return p;
+}
+
+// The list's template chosen as a person chooses it.
+void chooseTemplate(dlgFindOrder* w, const QString& name)
+{
+    auto* file = w->findChild<QComboBox*>(QStringLiteral("cmbFile"));
+    const int at = file->findText(name);
+    ASSERT_GE(at, 0) << name.toStdString();
+    file->setCurrentIndex(at);
+    emit file->activated(at);
+}
+
 TEST_P(BillListWindowTest, PrintingTheChosenBillsAndTheList)
 {
     const QString rptWas = gDftPathRpt;
@@ -1015,15 +1037,6 @@ TEST_P(BillListWindowTest, PrintingTheChosenBillsAndTheList)
     w->show();
     w->RunCommand(QStringLiteral("FindOrder"));
     grid::Grid& g = *w->Page();
-    auto preview = []() -> frmPreview* {
-        frmPreview* p = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* candidate = qobject_cast<frmPreview*>(top); candidate && candidate->isVisible())
-                p = candidate;
-        if (p && !QTest::qWaitFor([p] { return p->Loaded(); }))
-            return nullptr;
-        return p;
-    };
     auto billCodes = [](const frmPreview* p) {
         QStringList codes;
         const report::DataSet& d = p->Filled().detail;
@@ -1035,34 +1048,30 @@ TEST_P(BillListWindowTest, PrintingTheChosenBillsAndTheList)
     // The bill's own template is a master/detail one: bills are not printed together from it.
     w->RunCommand(QStringLiteral("PrintAll"));
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("系统检测到该报表为主从报表，套打只能打印分组报表形式报表！"));
-    EXPECT_EQ(preview(), nullptr);
+    EXPECT_EQ(shownPreview(), nullptr);
 
     // The list prints with it: its rows under the period.
     w->RunCommand(QStringLiteral("PrintList"));
-    frmPreview* p = preview();
+    frmPreview* p = shownPreview();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Filled().detail.RecordCount(), 4);
     p->close();
     QCoreApplication::processEvents();
 
     // The grouped template: the chosen bills' lines, by bill code.
-    auto* file = w->findChild<QComboBox*>(QStringLiteral("cmbFile"));
-    const int grouped = file->findText(QStringLiteral("销售出库单(套打)"));
-    ASSERT_GE(grouped, 0);
-    file->setCurrentIndex(grouped);
-    emit file->activated(grouped);
+    chooseTemplate(w, QStringLiteral("销售出库单(套打)"));
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
         const QString code = g.TextMatrix(r, g.ColIndex(QStringLiteral("Code")));
         g.SetIsSelected(r, code == QStringLiteral("S3") || code == QStringLiteral("S2"));
     }
     w->RunCommand(QStringLiteral("PrintSel"));
-    p = preview();
+    p = shownPreview();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(billCodes(p), (QStringList{QStringLiteral("S2"), QStringLiteral("S3")}));
     p->close();
     QCoreApplication::processEvents();
     w->RunCommand(QStringLiteral("PrintAll"));
-    p = preview();
+    p = shownPreview();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(billCodes(p), (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"), QStringLiteral("S4")}));
     p->close();
@@ -1208,18 +1217,6 @@ TEST(ProjectAuditCheck, TheFirstUnapprovedRequiredStepBlocks)
     EXPECT_FALSE(ProjectAudit::IsReviewTable(QStringLiteral("HTB; Delete From Sys_Users")));
 }
 
-// The preview window shown, its report loaded.
-frmPreview* shownPreview()
-{
-    frmPreview* p = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* candidate = qobject_cast<frmPreview*>(top); candidate && candidate->isVisible())
-            p = candidate;
-    if (p && !QTest::qWaitFor([p] { return p->Loaded(); }))
-        return nullptr;
-    return p;
-}
-
 // Presses 取消 on the print's bar as soon as it is there.
 void cancelThePrint()
 {
@@ -1246,17 +1243,6 @@ int pageHolding(const QStringList& pages, const QString& word)
         if (pages.at(i).contains(re))
             return i;
     return -1;
-}
-
-// The pages of a PDF file.
-int pdfPages(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = f.readAll();
-    return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/")
-                            + bytes.count("/Type /Page "));
 }
 
 // A long list prints a page at a time, from the template of the list (打印所有)
@@ -1298,20 +1284,25 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     const QString pdf = dir.filePath(QStringLiteral("列表.pdf"));
     frmPreview::SetPrintToFile(pdf);
 
-    // 打印所有: the list's bills, one a record, under the period.
+    // The command's preview, printed at once; the memory it took.
     frmPreview* p = nullptr;
-    // The first preview of the process takes some 27 MB of its own (fonts, the pages shown).
-    const testenv::Cost cost = testenv::MeasureAfresh([&] {
-        w->RunCommand(QStringLiteral("PrintList"));
-        p = shownPreview();
-        if (p)
-            p->PrintNow();
-    });
+    const auto printedBy = [&](const QString& command) {
+        return testenv::MeasureAfresh([&] {
+            w->RunCommand(command);
+            p = shownPreview();
+            if (p)
+                p->PrintNow();
+        });
+    };
+
+    // 打印所有: the list's bills, one a record, under the period. The first
+    // preview of the process takes some 27 MB of its own (fonts, the pages shown).
+    const testenv::Cost cost = printedBy(QStringLiteral("PrintList"));
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     const int pages = shownPages(p);
     EXPECT_GT(pages, kBills / 60);
-    EXPECT_EQ(pdfPages(pdf), pages);
+    EXPECT_EQ(testpdf::Pages(pdf), pages);
     EXPECT_LT(cost.peakGrowth, 40 * testenv::kMiB);
     EXPECT_LT(rowsRead(), 1000);
     // The last page: the list's last bills, numbered to the last, and its number.
@@ -1337,24 +1328,15 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
 
     // 套打所有 with the grouped template: every bill's lines by bill code, the
     // total of the whole list on the last page.
-    auto* file = w->findChild<QComboBox*>(QStringLiteral("cmbFile"));
-    const int grouped = file->findText(QStringLiteral("销售出库单(套打)"));
-    ASSERT_GE(grouped, 0);
-    file->setCurrentIndex(grouped);
-    emit file->activated(grouped);
-    const testenv::Cost grouping = testenv::MeasureAfresh([&] {
-        w->RunCommand(QStringLiteral("PrintAll"));
-        p = shownPreview();
-        if (p)
-            p->PrintNow();
-    });
+    chooseTemplate(w, QStringLiteral("销售出库单(套打)"));
+    const testenv::Cost grouping = printedBy(QStringLiteral("PrintAll"));
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     EXPECT_EQ(g->SelectedRows(), bills);
     EXPECT_LT(grouping.peakGrowth, 40 * testenv::kMiB);
     EXPECT_LT(rowsRead(), 1000);
     const int groupedPages = shownPages(p);
-    EXPECT_EQ(pdfPages(pdf), groupedPages);
+    EXPECT_EQ(testpdf::Pages(pdf), groupedPages);
     const QStringList lines = testpdf::Text(pdf, true).split(QLatin1Char('\f'));
     ASSERT_GE(lines.size(), groupedPages);
     const QString lastPage = lines.at(groupedPages - 1);
