@@ -39,6 +39,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -396,7 +397,8 @@ int frmPreview::CurrentPage() const
 
 void frmPreview::ShowPage(int page)
 {
-    if (!mPages)
+    // Pages being drawn: the preview turns no page meanwhile.
+    if (!mPages || mBusy)
         return;
     page = std::clamp(page, 1, PageCount());
     // The preview holds a run of pages: another run is drawn for a page beyond it.
@@ -412,6 +414,10 @@ bool frmPreview::withBar(const QString& doing, const std::function<bool(const st
     // A report filled whole is drawn at once.
     if (!mRecords)
         return work([](int, int) { return true; });
+    // The bar lets the windows answer: a command given meanwhile waits for none.
+    if (mBusy)
+        return false;
+    const QScopedValueRollback busy(mBusy, true);
     BusyBar bar(this, QStringLiteral("PrintBar"), windowTitle(), doing + QStringLiteral("..."));
     // Totals a formula asks for before the pages that hold them are read first.
     mPages->SetStep([&bar](int done, int total) {
@@ -447,7 +453,6 @@ void frmPreview::paintPreview(QPrinter* printer)
 {
     if (!mPages)
         return;
-    printer->setPageLayout(report::PageLayoutOf(mPages->Layout()));
     const int count = std::clamp(mPages->PageCount() - mFirstShown, 1, kPreviewPages);
     withBar(QStringLiteral("正在加载报表"), [&](const std::function<bool(int, int)>& step) {
         return report::RenderPages(*mPages, *printer, printer->resolution(), mFirstShown, count, nullptr, step);
@@ -605,6 +610,11 @@ void frmPreview::SwitchTab(int tab)
 
 void frmPreview::closeEvent(QCloseEvent* event)
 {
+    // Pages being drawn keep the window until they are done or stopped.
+    if (mBusy) {
+        event->ignore();
+        return;
+    }
     // Template changes not saved yet are not dropped without a word.
     if (mMode == 1 && mDesign->Modified()) {
         if (msgbox::Show(QStringLiteral("报表已经修改,是否保存更改?"), msgbox::Buttons::YesNo, msgbox::Icon::Question, this)

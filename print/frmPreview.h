@@ -185,6 +185,7 @@ private:
     std::shared_ptr<report::RecordSource> mRecords;
     std::unique_ptr<report::PagedReport> mPages;  // what is shown, printed and written
     int mFirstShown = 0;  // the first page the preview holds
+    bool mBusy = false;   // pages of a long list are being drawn behind the bar
     std::function<void()> mOnPrinted;
     QString mPrinterName;
 

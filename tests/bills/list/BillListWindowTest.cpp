@@ -1314,13 +1314,22 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     p->close();
     QCoreApplication::processEvents();
 
-    // 取消 on the bar: nothing is printed, nothing said.
+    // 取消 on the bar: nothing is printed, nothing said; a page turned to and
+    // the window closed while the pages are drawn wait for the print.
     ASSERT_TRUE(QFile::remove(pdf));
     w->RunCommand(QStringLiteral("PrintList"));
     p = shownPreview();
     ASSERT_NE(p, nullptr);
+    const QPointer<frmPreview> alive(p);
+    QTimer::singleShot(0, p, [p] {
+        p->ShowPage(60);
+        p->close();
+    });
     cancelThePrint();
     EXPECT_FALSE(p->PrintNow());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(p->CurrentPage(), 1);
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     p->close();
