@@ -1301,7 +1301,7 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     const int pages = shownPages(p);
-    EXPECT_GT(pages, kBills / 60);
+    ASSERT_GT(pages, kBills / 60);
     EXPECT_EQ(testpdf::Pages(pdf), pages);
     EXPECT_LT(cost.peakGrowth, 40 * testenv::kMiB);
     EXPECT_LT(rowsRead(), 1000);
@@ -1345,6 +1345,7 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     EXPECT_LT(grouping.peakGrowth, 40 * testenv::kMiB);
     EXPECT_LT(rowsRead(), 1000);
     const int groupedPages = shownPages(p);
+    ASSERT_GT(groupedPages, 0);
     EXPECT_EQ(testpdf::Pages(pdf), groupedPages);
     const QStringList lines = testpdf::Text(pdf, true).split(QLatin1Char('\f'));
     ASSERT_GE(lines.size(), groupedPages);
