@@ -56,8 +56,9 @@ constexpr ChangedView kChangedViews[] = {
 };
 
 // Indexes added since: an account set that lacks one gets the shipped one.
-// Receivables and payables lists read their bills in the partners' order.
-constexpr const char* kAddedIndexes[] = {"ix_JXC_IOCK_Partner"};
+// Receivables and payables lists read their bills in the partners' order; a
+// held user's money reads its lines with the warehouses of what they settle.
+constexpr const char* kAddedIndexes[] = {"ix_JXC_IOCK_Partner", "ix_JXC_IOCK_CodeCK", "ix_JXC_SFDetail_Share"};
 
 bool hasIndex(db::Connection& conn, const QString& index)
 {

@@ -307,16 +307,22 @@ struct Conditions {
     // many and how much in all (n_, t_), of those settling a permitted
     // warehouse's bill (n2_, c2_), and of those settling none that names one
     // (n0_, c0_), which count when the money bill itself names a permitted
-    // warehouse. Worked out once for a statement, as common table
-    // expressions named kLines and kShares.
-    QString shares() const
+    // warehouse. Worked out once for a statement, as the common table
+    // expression kShares: the file database sums the lines in one pass in
+    // their bills' order (ix_JXC_SFDetail_Share); the server, which plans
+    // that pass worse, keeps the lines aside first as kLines.
+    QString shares(bool server) const
     {
-        return QStringLiteral("%1 AS MATERIALIZED (SELECT d_.BillCode, COALESCE(d_.BCSFMoney, 0) AS m_, %2 AS s_ "
-                              "FROM JXC_SFDetail d_ %3), %4 AS (SELECT l_.BillCode, COUNT(*) AS n_, SUM(l_.m_) AS t_, "
-                              "SUM(CASE WHEN l_.s_ = 2 THEN 1 ELSE 0 END) AS n2_, SUM(CASE WHEN l_.s_ = 2 THEN l_.m_ ELSE 0 END) AS c2_, "
-                              "SUM(CASE WHEN l_.s_ = 0 THEN 1 ELSE 0 END) AS n0_, SUM(CASE WHEN l_.s_ = 0 THEN l_.m_ ELSE 0 END) AS c0_ "
-                              "FROM %1 l_ GROUP BY l_.BillCode)")
-            .arg(kLines, settledState(), settledJoins(QStringLiteral("d_")), kShares);
+        const QString lines = QStringLiteral("SELECT d_.BillCode, COALESCE(d_.BCSFMoney, 0) AS m_, %1 AS s_ FROM JXC_SFDetail d_ %2")
+                                  .arg(settledState(), settledJoins(QStringLiteral("d_")));
+        const QString byBill = QStringLiteral("SELECT l_.BillCode, COUNT(*) AS n_, SUM(l_.m_) AS t_, "
+                                              "SUM(CASE WHEN l_.s_ = 2 THEN 1 ELSE 0 END) AS n2_, "
+                                              "SUM(CASE WHEN l_.s_ = 2 THEN l_.m_ ELSE 0 END) AS c2_, "
+                                              "SUM(CASE WHEN l_.s_ = 0 THEN 1 ELSE 0 END) AS n0_, "
+                                              "SUM(CASE WHEN l_.s_ = 0 THEN l_.m_ ELSE 0 END) AS c0_ FROM %1 l_ GROUP BY l_.BillCode");
+        if (server)
+            return QStringLiteral("%1 AS MATERIALIZED (%2), %3 AS (%4)").arg(kLines, lines, kShares, byBill.arg(kLines));
+        return QStringLiteral("%1 AS (%2)").arg(kShares, byBill.arg(QLatin1Char('(') + lines + QLatin1Char(')')));
     }
     // Whether the money line `d` (with its settled bills joined) counts: the
     // bill it settles names a permitted warehouse, or, settling none that
@@ -343,7 +349,7 @@ std::optional<QString> WarehouseScope::Apply(const QString& sql)
     if (!narrowed || !mIds || !narrowed->contains(kShares))
         return narrowed;
     const Conditions c{mList, mIds->isEmpty()};
-    const std::optional<QString> with = withQuery(*narrowed, c.shares(), mConn.isServer());
+    const std::optional<QString> with = withQuery(*narrowed, c.shares(mConn.isServer()), mConn.isServer());
     if (!with)
         return refuse(QStringLiteral("语句开头"), sql);
     return with;

@@ -4025,6 +4025,8 @@ CREATE INDEX ix_JXC_IOCK_Partner ON JXC_IOCK (OrderType, CustomerCode, Customer,
 CREATE INDEX ix_JXC_IOCK_RelBillCode ON JXC_IOCK (RelBillCode);
 CREATE INDEX ix_JXC_IOCK_CustomerCode ON JXC_IOCK (CustomerCode);
 CREATE INDEX ix_JXC_IOCK_ObjID ON JXC_IOCK (ObjID);
+-- A held user's money reads the warehouses of the bills its lines settle.
+CREATE INDEX ix_JXC_IOCK_CodeCK ON JXC_IOCK (Code, InCK, OutCK);
 CREATE INDEX ix_JXC_IOCKCJB_BillCode ON JXC_IOCKCJB (BillCode);
 CREATE INDEX ix_JXC_IOCKCJB_CLCode ON JXC_IOCKCJB (CLCode);
 CREATE INDEX ix_JXC_IOCKCJB_CKName ON JXC_IOCKCJB (CKName, CLCode);
@@ -4040,6 +4042,8 @@ CREATE INDEX ix_JXC_SFB_RelBillCode ON JXC_SFB (RelBillCode);
 CREATE INDEX ix_JXC_SFB_CustomerCode ON JXC_SFB (CustomerCode);
 CREATE INDEX ix_JXC_SFDetail_BillCode ON JXC_SFDetail (BillCode);
 CREATE INDEX ix_JXC_SFDetail_RelBillCode ON JXC_SFDetail (RelBillCode);
+-- A held user's money reads each money bill's lines in one pass.
+CREATE INDEX ix_JXC_SFDetail_Share ON JXC_SFDetail (BillCode, RelBillCode, BCSFMoney);
 
 CREATE UNIQUE INDEX ux_JXC_SQD_Code ON JXC_SQD (Code);
 CREATE INDEX ix_JXC_SQD_OrderType ON JXC_SQD (OrderType, BillDate);

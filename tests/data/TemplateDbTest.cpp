@@ -196,7 +196,7 @@ TEST(TemplateFiles, TheAccountSchemaChangesWithItsVersion)
     for (const QString& statement : data::TemplateSchemaStatements(TemplateKind::Account))
         hash.addData(statement.simplified().toUtf8());
     const QString key = QString::fromLatin1(hash.result().toHex().left(16));
-    EXPECT_EQ(QStringLiteral("%1 %2").arg(data::kAccountDBVer).arg(key).toStdString(), "14 8a609eaddff4a9a9");
+    EXPECT_EQ(QStringLiteral("%1 %2").arg(data::kAccountDBVer).arg(key).toStdString(), "15 6d07d191c3912ed6");
 }
 
 // Writing again replaces the file and leaves no temporary file behind.

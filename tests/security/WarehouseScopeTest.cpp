@@ -1,5 +1,6 @@
 // Statements kept to a user's warehouses, run on an account set: bills of W1
 // and W2, a transfer between them, an order and a receipt that name none.
+#include "data/AccountUpgrade.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "security/WarehouseScope.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -298,6 +300,77 @@ TEST_P(WarehouseScopeTest, MoneyCountsForTheWarehouseOfTheBillItSettles)
         EXPECT_EQ(numbers(rows(c.sql)), QString::fromUtf8(c.all));
         EXPECT_EQ(numbers(rows(*scoped)), QString::fromUtf8(c.held)) << scoped->toStdString();
     }
+}
+
+// A money bill's share is the same whichever of its lines lead to it: lines
+// settling bills of both warehouses (and a transfer between them), lines that
+// settle nothing (no code, an empty one, a bill that is not there) on bills of
+// either warehouse, and a bill of a warehouse without lines.
+TEST_P(WarehouseScopeTest, AMoneyBillsShareCountsEveryOneOfItsLines)
+{
+    addMoney();
+    for (const char* sql : {
+             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, InCK) VALUES (11, 'M1', 81, 100, 'W2')",
+             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, InCK) VALUES (12, 'M2', 81, 40, 'W1')",
+             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, OutCK) VALUES (13, 'M3', 71, 10, 'W1')",
+             "INSERT INTO JXC_SFB (ID, Code, OrderType, TotalPrice, InCK) VALUES (14, 'M4', 82, 7, 'W2')",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (11, 'M1', 'A', 10)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (12, 'M1', '', 20)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (13, 'M1', 'B', 30)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, BCSFMoney) VALUES (14, 'M1', 15)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (15, 'M1', 'ZZ', 25)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (16, 'M2', 'T', 25)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (17, 'M2', '', 15)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (18, 'M3', '', 8)",
+             "INSERT INTO JXC_SFDetail (ID, BillCode, RelBillCode, BCSFMoney) VALUES (19, 'M3', 'B', 2)"})
+        ASSERT_TRUE(conn().Execute(QString::fromUtf8(sql))) << sql;
+    const QString sql = QStringLiteral("select code, totalprice from jxc_sfb where code like 'M%' order by code");
+    const struct {
+        std::optional<QList<int>> ids;
+        const char* shown;
+    } cases[] = {
+        {std::nullopt, "M1,100,M2,40,M3,10,M4,7"},
+        // M1: B's 30 and the 60 of lines settling nothing, its own being W2's.
+        {QList<int>{902}, "M1,90,M2,25,M3,2,M4,7"},
+        {QList<int>{901}, "M1,10,M2,40,M3,8"},
+        {QList<int>{901, 902}, "M1,100,M2,40,M3,10,M4,7"},
+        {QList<int>{}, ""},
+    };
+    for (const auto& c : cases) {
+        WarehouseScope scope(conn(), c.ids);
+        const std::optional<QString> scoped = scope.Apply(sql);
+        ASSERT_TRUE(scoped) << scope.Refusal().toStdString();
+        EXPECT_EQ(numbers(rows(*scoped)).toStdString(), c.shown) << scoped->toStdString();
+    }
+}
+
+// An account set of the release before reads a held user's money as it did
+// and gets the indexes that read it when it is opened by this release.
+TEST_P(WarehouseScopeTest, AnOlderAccountSetGetsTheMoneyIndexesWhenUpgraded)
+{
+    addMoney();
+    const QStringList indexes{QStringLiteral("ix_JXC_IOCK_CodeCK"), QStringLiteral("ix_JXC_SFDetail_Share")};
+    const auto present = [&] {
+        const QString sql = GetParam() == db::Kind::Server
+                                ? QStringLiteral("SELECT COUNT(*) FROM pg_indexes WHERE indexname IN ('ix_jxc_iock_codeck', "
+                                                 "'ix_jxc_sfdetail_share')")
+                                : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                                                 "('ix_JXC_IOCK_CodeCK', 'ix_JXC_SFDetail_Share')");
+        return conn().Scalar(sql).toInt();
+    };
+    ASSERT_EQ(present(), 2);
+    const QString sql = QStringLiteral("select code, totalprice, realsfmoney from jxc_sfb order by code");
+    WarehouseScope held(conn(), QList<int>{902});
+    const QString shown = numbers(rows(*held.Apply(sql)));
+    EXPECT_EQ(shown, QStringLiteral("K2,40,40,Y2,9,9"));
+    for (const QString& index : indexes)
+        ASSERT_TRUE(conn().Execute(QStringLiteral("DROP INDEX ") + index)) << conn().LastErrorText().toStdString();
+    ASSERT_TRUE(conn().Execute(QStringLiteral("UPDATE Sys_DBInfo SET DBVer = 14")));
+    EXPECT_EQ(numbers(rows(*held.Apply(sql))), shown);
+    ASSERT_TRUE(data::UpgradeAccountSet(conn()));
+    EXPECT_EQ(present(), 2);
+    EXPECT_EQ(data::AccountSetVersion(conn()), data::kAccountDBVer);
+    EXPECT_EQ(numbers(rows(*held.Apply(sql))), shown);
 }
 
 // The money bills' shares are worked out once for the statement, whatever
