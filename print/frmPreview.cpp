@@ -153,9 +153,7 @@ void frmPreview::buildUi()
     mPrinter = new QPrinter(QPrinter::HighResolution);
     mPreview = new QPrintPreviewWidget(mPrinter, this);
     connect(mPreview, &QPrintPreviewWidget::paintRequested, this, &frmPreview::paintPreview);
-    connect(mPreview, &QPrintPreviewWidget::previewChanged, this, [this] {
-        lblPages->setText(QStringLiteral("  第%1页 共%2页").arg(CurrentPage()).arg(PageCount()));
-    });
+    connect(mPreview, &QPrintPreviewWidget::previewChanged, this, &frmPreview::showPageNumber);
     mDesign = new report::SheetView(this);
     connect(mDesign, &report::SheetView::selectionChangedEx, this, &frmPreview::onSelectionChanged);
     mDesign->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -407,6 +405,12 @@ void frmPreview::ShowPage(int page)
         mPreview->updatePreview();
     }
     mPreview->setCurrentPage(page - mFirstShown);
+    showPageNumber();
+}
+
+void frmPreview::showPageNumber()
+{
+    lblPages->setText(QStringLiteral("  第%1页 共%2页").arg(CurrentPage()).arg(PageCount()));
 }
 
 bool frmPreview::withBar(const QString& doing, const std::function<bool(const std::function<bool(int, int)>&)>& work)

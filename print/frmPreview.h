@@ -137,6 +137,8 @@ private:
     // The template filled whole from the detail (a bill's last page padded).
     report::Report fillWhole(const report::Sheet& sheet, report::DataSet detail) const;
     void paintPreview(QPrinter* printer);
+    // The bar's "第n页 共m页" of the page shown.
+    void showPageNumber();
     // Runs work that goes through pages; a long list's behind a bar with 取消
     // that hears the step it is given.
     bool withBar(const QString& doing, const std::function<bool(const std::function<bool(int, int)>&)>& work);
