@@ -1265,6 +1265,9 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
         "INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, Unit, Amount, Price, SumP, EditFlag) "
         "SELECT 100000 + i, 'L' || (100000 + i), 1, 'G1', '镜片', '片', 1, i, i, 0 FROM n").arg(kBills)));
     const int bills = static_cast<int>(num(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1")));
+    // The server plans on the statistics a working set has.
+    if (gDbAdo->isServer())
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Analyze")));
     const QString rptWas = gDftPathRpt;
     gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
     const auto restore = qScopeGuard([&] {
