@@ -34,6 +34,7 @@
 #include "platform/msgbox/ShowHook.h"
 #include "platform/grid/Grid.h"
 #include "platform/sheet/CsvFile.h"
+#include "print/frmPreview.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
@@ -43,9 +44,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -139,6 +142,18 @@ void Settle(bills::dlgFindOrder& w)
         if (!w.Page()->HasMoreRows())
             break;
     }
+}
+
+// The statement run by a plain forward-only query, its values bound.
+QSqlQuery plainQuery(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q(gDbAdo->handle());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    q.exec();
+    return q;
 }
 
 // The whole range searched and counted, and the statement it runs.
@@ -259,12 +274,7 @@ void BM_BillListSelectAllExport(benchmark::State& state)
     benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, Ctrl+A and export to %2 / plain query to CSV").arg(kBills).arg(QLatin1String(kindName)).toStdString(),
                        {[&] { QFile::remove(file); },
                         benchpair::Timed([&] {
-                            QSqlQuery q(gDbAdo->handle());
-                            q.setForwardOnly(true);
-                            q.prepare(sql);
-                            for (const QVariant& v : params)
-                                q.addBindValue(v);
-                            q.exec();
+                            QSqlQuery q = plainQuery(sql, params);
                             QFile f(out.filePath(QStringLiteral("plain.csv")));
                             f.open(QIODevice::WriteOnly);
                             sheet::Rows page;
@@ -343,6 +353,61 @@ void BM_BillListAuditSelected(benchmark::State& state)
                  kBills, kAudited, peak - open, held);
 }
 BENCHMARK(BM_BillListAuditSelected)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// 打印所有 of the whole list into a PDF file (the print-to-file the tests
+// use stands in for the printer), page after page: timed from the command to
+// the file written, with the memory the process took above the open list;
+// beside the same rows read by the driver alone (the list's statement by a
+// plain forward-only query).
+void BM_BillListPrintAll(benchmark::State& state)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("list.pdf"));
+    const QString rptWas = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    frmPreview::SetPrintToFile(pdf);
+    auto [w, sql, params] = OpenWholeList();
+    const double open = ResidentMb();
+    double peak = open;
+    int pages = 0;
+    benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, 打印所有 to PDF / plain query reading the rows").arg(kBills).toStdString(),
+                       {[&] { QFile::remove(pdf); },
+                        benchpair::Timed([&] {
+                            QSqlQuery q = plainQuery(sql, params);
+                            const int fields = q.record().count();
+                            qint64 n = 0;
+                            while (q.next())
+                                for (int i = 0; i < fields; ++i)
+                                    n += q.value(i).isNull() ? 0 : 1;
+                            benchmark::DoNotOptimize(n);
+                        }),
+                        benchpair::Timed([&] {
+                            QTimer sample;
+                            QObject::connect(&sample, &QTimer::timeout, [&peak] { peak = qMax(peak, ResidentMb()); });
+                            sample.start(20);
+                            w->RunCommand(QStringLiteral("PrintList"));
+                            frmPreview* preview = nullptr;
+                            for (QWidget* top : QApplication::topLevelWidgets())
+                                if (auto* p = qobject_cast<frmPreview*>(top); p && p->isVisible())
+                                    preview = p;
+                            if (preview && QTest::qWaitFor([preview] { return preview->Loaded(); }, 600000)) {
+                                preview->PrintNow();
+                                peak = qMax(peak, ResidentMb());
+                                const auto m = QRegularExpression(QStringLiteral("共(\\d+)页")).match(preview->lblPages->text());
+                                pages = m.captured(1).toInt();
+                                preview->close();
+                            }
+                            msgbox::TakeShown();
+                            QCoreApplication::processEvents();
+                        })});
+    frmPreview::SetPrintToFile(QString());
+    gDftPathRpt = rptWas;
+    state.counters["mb_above_open"] = peak - open;
+    state.counters["pages"] = pages;
+    std::fprintf(stderr, "receivables list of %d issues: 打印所有 to PDF held %.1f MB above the open list; %d pages, %.1f MB written\n",
+                 kBills, peak - open, pages, QFileInfo(pdf).size() / 1e6);
+}
+BENCHMARK(BM_BillListPrintAll)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -277,7 +277,28 @@ bool LoadCounted(grid::Grid& grid, const std::shared_ptr<PagedFeed>& feed, const
     return true;
 }
 
+// The list's table, read along its order's index on the file database.
+QString listFrom(db::Connection& conn, const PagedList& list)
+{
+    QString from = list.table;
+    if (!list.orderIndex.isEmpty() && !conn.isServer() && db::sql::IsIdentifier(list.orderIndex)
+        && conn.Scalar(QStringLiteral("Select Count(*) From sqlite_master Where type='index' And tbl_name=? And name=?"),
+                       {list.table, list.orderIndex})
+                   .toInt()
+               == 1)
+        from += QStringLiteral(" Indexed By ") + list.orderIndex;
+    return from;
+}
+
 }  // namespace
+
+QString PagedListKeysSql(db::Connection& conn, const PagedList& list)
+{
+    const QString where = list.where.trimmed().isEmpty() ? QString() : QStringLiteral(" Where ") + list.where;
+    const QString order = list.orderBy.trimmed();
+    return QStringLiteral("Select ") + list.key + QStringLiteral(" From ") + listFrom(conn, list) + where
+           + QStringLiteral(" Order By ") + (order.isEmpty() ? list.key : order + QStringLiteral(", ") + list.key);
+}
 
 bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list, int outlineLevel, bool nodeRows)
 {
@@ -318,14 +339,8 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
     // Each load of the grid is told apart, so that sums asked for by an earlier one are dropped.
     const int load = grid.property(kPagedLoad).toInt() + 1;
     grid.setProperty(kPagedLoad, load);
-    QString from = list.table;
-    if (!list.orderIndex.isEmpty() && !conn.isServer() && db::sql::IsIdentifier(list.orderIndex)
-        && conn.Scalar(QStringLiteral("Select Count(*) From sqlite_master Where type='index' And tbl_name=? And name=?"),
-                       {list.table, list.orderIndex})
-                   .toInt()
-               == 1)
-        from += QStringLiteral(" Indexed By ") + list.orderIndex;
-    const QString keys = QStringLiteral("Select ") + list.key + QStringLiteral(" From ") + from + where + order;
+    const QString from = listFrom(conn, list);
+    const QString keys = PagedListKeysSql(conn, list);
     if (!list.counted) {
         const bool ok = conn.ForEachRow(keys, list.params,
                                         [&](const db::RowView& row) { feed->keys.push_back(row.Value(0).toLongLong()); });

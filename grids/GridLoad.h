@@ -75,6 +75,9 @@ struct PagedList {
 bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list, int outlineLevel = 0,
                    bool nodeRows = true);
 
+// The statement of a paged list's keys in the list's order (its params bound).
+QString PagedListKeysSql(db::Connection& conn, const PagedList& list);
+
 // Appends one row per record from the record set's first record: its index in
 // column 0, its fields, the outline level and the node flag; number and date
 // columns widen to what they show. Leaves the record set at its end.

@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/report/FillEngine.h"
+#include "platform/report/PagedReport.h"
 #include "platform/report/PdfTextLayer.h"
 #include "platform/report/Renderer.h"
 #include "print/PrintServer.h"
@@ -53,7 +54,8 @@ bool printFailed(const QString& procedure, const QString& printer, const QString
 }
 
 // Writes the pages into a PDF file and hands it to the printer's queue;
-// printed only when the print server took the job.
+// printed only when the print server took the job. A write that fails
+// without a reason was stopped by the person: nothing is said.
 bool printThroughServer(const QString& procedure, const QString& printer, const QString& title, int copies,
                         QWidget* owner, const std::function<bool(const QString& pdf, QString* error)>& write)
 {
@@ -63,7 +65,9 @@ bool printThroughServer(const QString& procedure, const QString& printer, const 
         error = pdf.errorString();
     } else {
         pdf.close();
-        if (write(pdf.fileName(), &error) && Server().Submit(printer, pdf.fileName(), title, copies, &error) > 0)
+        if (!write(pdf.fileName(), &error) && error.isEmpty())
+            return false;
+        if (error.isEmpty() && Server().Submit(printer, pdf.fileName(), title, copies, &error) > 0)
             return true;
     }
     return printFailed(procedure, printer, error, owner);
@@ -95,15 +99,23 @@ QString PrinterToUse(const QString& templatePrinter, const QString& preferred)
 bool PrintReport(const report::Report& rep, const QString& printer, const QString& preferred, const QString& docName,
                  QWidget* owner)
 {
+    report::PagedReport pages(rep);
+    return PrintReport(pages, printer, preferred, docName, owner);
+}
+
+bool PrintReport(report::PagedReport& rep, const QString& printer, const QString& preferred, const QString& docName,
+                 QWidget* owner, const std::function<bool(int done, int total)>& step)
+{
     if (!gPrintToFile.isEmpty()) {
         QString error;
-        return report::WritePdf(rep, gPrintToFile, &error) || fileFailed(QStringLiteral("PrintDirect"), error, owner);
+        return report::WritePdf(rep, gPrintToFile, &error, step)
+               || (!error.isEmpty() && fileFailed(QStringLiteral("PrintDirect"), error, owner));
     }
     const QString name = printerOrSay(printer, preferred, owner);
     if (name.isEmpty())
         return false;
-    return printThroughServer(QStringLiteral("PrintDirect"), name, docName, rep.sheet.page.copies, owner,
-                              [&rep](const QString& pdf, QString* error) { return report::WritePdf(rep, pdf, error); });
+    return printThroughServer(QStringLiteral("PrintDirect"), name, docName, rep.Layout().page.copies, owner,
+                              [&](const QString& pdf, QString* error) { return report::WritePdf(rep, pdf, error, step); });
 }
 
 bool PrintPicture(const QSizeF& pixels, QWidget* owner,

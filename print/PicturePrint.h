@@ -12,6 +12,7 @@ class QPainter;
 class QWidget;
 
 namespace report {
+class PagedReport;
 class TextLog;
 struct Report;
 }
@@ -32,6 +33,10 @@ QString PrinterToUse(const QString& templatePrinter = {}, const QString& preferr
 // logged, when no printer is installed or printing fails.
 bool PrintReport(const report::Report& rep, const QString& printer, const QString& preferred, const QString& docName,
                  QWidget* owner);
+// The same a page at a time, `step` hearing each page (pages done, in all);
+// its false stops the print, which then says nothing and prints nothing.
+bool PrintReport(report::PagedReport& rep, const QString& printer, const QString& preferred, const QString& docName,
+                 QWidget* owner, const std::function<bool(int done, int total)>& step = {});
 
 // Draws `paint` at the top-left corner of a page, at `pixels` (96 a inch)
 // or smaller to fit the page; false, said to the user and logged, when no

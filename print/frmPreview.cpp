@@ -1,5 +1,6 @@
 #include "print/frmPreview.h"
 
+#include "foundation/BusyBar.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/FormPosition.h"
@@ -38,6 +39,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -47,6 +49,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Pages the preview draws at a time; the others are drawn when turned to.
+constexpr int kPreviewPages = 50;
 
 QHash<QString, QString> toHash(const QVariant& v)
 {
@@ -134,8 +139,8 @@ void frmPreview::buildUi()
     tbPreview->addAction(QStringLiteral("放大"), this, [this] { mPreview->zoomIn(); });
     tbPreview->addAction(QStringLiteral("缩小"), this, [this] { mPreview->zoomOut(); });
     tbPreview->addAction(QStringLiteral("适合宽度"), this, [this] { mPreview->fitToWidth(); });
-    tbPreview->addAction(QStringLiteral("上一页"), this, [this] { mPreview->setCurrentPage(mPreview->currentPage() - 1); });
-    tbPreview->addAction(QStringLiteral("下一页"), this, [this] { mPreview->setCurrentPage(mPreview->currentPage() + 1); });
+    tbPreview->addAction(QStringLiteral("上一页"), this, [this] { ShowPage(CurrentPage() - 1); });
+    tbPreview->addAction(QStringLiteral("下一页"), this, [this] { ShowPage(CurrentPage() + 1); });
     lblPages = new QLabel(this);
     tbPreview->addWidget(lblPages);
     tbPreview->addSeparator();
@@ -148,9 +153,7 @@ void frmPreview::buildUi()
     mPrinter = new QPrinter(QPrinter::HighResolution);
     mPreview = new QPrintPreviewWidget(mPrinter, this);
     connect(mPreview, &QPrintPreviewWidget::paintRequested, this, &frmPreview::paintPreview);
-    connect(mPreview, &QPrintPreviewWidget::previewChanged, this, [this] {
-        lblPages->setText(QStringLiteral("  第%1页 共%2页").arg(mPreview->currentPage()).arg(mPreview->pageCount()));
-    });
+    connect(mPreview, &QPrintPreviewWidget::previewChanged, this, &frmPreview::showPageNumber);
     mDesign = new report::SheetView(this);
     connect(mDesign, &report::SheetView::selectionChangedEx, this, &frmPreview::onSelectionChanged);
     mDesign->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -182,6 +185,7 @@ void frmPreview::Init(int lPriViewType, const QString& sFileName, const QString&
     mDirectPrint = false;
     mExport = false;
     mExportFile.clear();
+    mRecords.reset();
 }
 
 void frmPreview::SetDirectToPrint(int lDirectToPrint) { mDirectPrint = lDirectToPrint == 1; }
@@ -306,16 +310,32 @@ void frmPreview::adjustRptChange(int mode)
     setWindowTitle(design ? QStringLiteral("报表设计") : QStringLiteral("报表预览"));
 }
 
-bool frmPreview::buildReport()
+report::Sheet frmPreview::preparedSheet() const
 {
     report::Sheet sheet = mTemplate;
     mdlRpt::CalcRptUserValue(sheet, mParms);
+    return sheet;
+}
+
+report::Report frmPreview::fillWhole(const report::Sheet& sheet, report::DataSet detail) const
+{
+    if (!mdlRpt::IsMasterDetail(sheet) || !mMaster)
+        return report::Fill(sheet, nullptr, detail);
+    // Blank records fill the last page of a bill; they live in this copy only.
+    mdlRpt::PadDetail(detail, mdlRpt::MinRecordsPerPage(sheet));
+    return report::Fill(sheet, &*mMaster, detail);
+}
+
+bool frmPreview::buildReport()
+{
+    mPages.reset();
+    mFirstShown = 0;
+    mReport = report::Report();
+    report::Sheet sheet = preparedSheet();
     const QString code = mdlRpt::DataCode(sheet);
     if (code == QLatin1String("1001") || code == QLatin1String("1003")) {
         mReport = report::FromSheet(sheet);
-        return true;
-    }
-    if (code == QLatin1String("1000")) {
+    } else if (code == QLatin1String("1000")) {
         if (mGrid) {
             startup::SetProgressOn(QStringLiteral("开始从网格导入数据"));
             report::GridSheetHead head;
@@ -333,17 +353,85 @@ bool frmPreview::buildReport()
             startup::SetProgressOff();
         }
         mReport = report::FromSheet(sheet);
+    } else if (mRecords) {
+        // A long list: filled a page at a time as the pages are shown.
+        const bool withMaster = mdlRpt::IsMasterDetail(sheet) && mMaster;
+        std::function<int(int)> blanks;
+        if (withMaster)
+            blanks = [perPage = mdlRpt::MinRecordsPerPage(sheet)](int records) {
+                return mdlRpt::PadCount(records, perPage);
+            };
+        mPages = std::make_unique<report::PagedReport>(sheet, withMaster ? mMaster : std::nullopt, mRecords, blanks);
+        if (!mPages->Open()) {
+            mPages.reset();
+            msgbox::Show(QStringLiteral("读取报表数据失败！"), msgbox::Buttons::Ok, msgbox::Icon::Critical, this);
+            return false;
+        }
         return true;
+    } else {
+        mReport = fillWhole(sheet, mDetail.value_or(report::DataSet()));
     }
-    report::DataSet detail = mDetail.value_or(report::DataSet());
-    if (!mdlRpt::IsMasterDetail(sheet) || !mMaster) {
-        mReport = report::Fill(sheet, nullptr, detail);
-        return true;
-    }
-    // Blank records fill the last page of a bill; they live in this copy only.
-    mdlRpt::PadDetail(detail, mdlRpt::MinRecordsPerPage(sheet));
-    mReport = report::Fill(sheet, &*mMaster, detail);
+    mPages = std::make_unique<report::PagedReport>(mReport);
     return true;
+}
+
+const report::Report& frmPreview::Filled() const
+{
+    if (mPages && mRecords)
+        if (const report::Report* shown = mPages->Page(mFirstShown).first)
+            return *shown;
+    return mReport;
+}
+
+int frmPreview::PageCount() const
+{
+    return mPages ? std::max(1, mPages->PageCount()) : 0;
+}
+
+int frmPreview::CurrentPage() const
+{
+    return mFirstShown + mPreview->currentPage();
+}
+
+void frmPreview::ShowPage(int page)
+{
+    // Pages being drawn: the preview turns no page meanwhile.
+    if (!mPages || mBusy)
+        return;
+    page = std::clamp(page, 1, PageCount());
+    // The preview holds a run of pages: another run is drawn for a page beyond it.
+    if (page - 1 < mFirstShown || page - 1 >= mFirstShown + mPreview->pageCount()) {
+        mFirstShown = (page - 1) / kPreviewPages * kPreviewPages;
+        mPreview->updatePreview();
+    }
+    mPreview->setCurrentPage(page - mFirstShown);
+    showPageNumber();
+}
+
+void frmPreview::showPageNumber()
+{
+    lblPages->setText(QStringLiteral("  第%1页 共%2页").arg(CurrentPage()).arg(PageCount()));
+}
+
+bool frmPreview::withBar(const QString& doing, const std::function<bool(const std::function<bool(int, int)>&)>& work)
+{
+    // A report filled whole is drawn at once.
+    if (!mRecords)
+        return work([](int, int) { return true; });
+    // The bar lets the windows answer: a command given meanwhile waits for none.
+    if (mBusy)
+        return false;
+    const QScopedValueRollback busy(mBusy, true);
+    BusyBar bar(this, QStringLiteral("PrintBar"), windowTitle(), doing + QStringLiteral("..."));
+    // Totals a formula asks for before the pages that hold them are read first.
+    mPages->SetStep([&bar](int done, int total) {
+        return bar.Step(done, total, QStringLiteral("正在汇总 %1 / %2 行...").arg(done).arg(total));
+    });
+    const bool done = work([&bar, &doing](int page, int pages) {
+        return bar.Step(page, pages, doing + QStringLiteral(" %1 / %2 页...").arg(page).arg(pages));
+    });
+    mPages->SetStep({});
+    return done;
 }
 
 void frmPreview::printPreviewEx(int mode)
@@ -358,7 +446,7 @@ void frmPreview::printPreviewEx(int mode)
     startup::SetProgressValue(30);
     if (buildReport()) {
         startup::SetProgressValue(50);
-        report::ApplyPageLayout(mReport, *mPrinter);
+        mPrinter->setPageLayout(report::PageLayoutOf(mPages->Layout()));
         mPreview->updatePreview();
         startup::SetProgressValue(100);
     }
@@ -367,7 +455,12 @@ void frmPreview::printPreviewEx(int mode)
 
 void frmPreview::paintPreview(QPrinter* printer)
 {
-    report::Print(mReport, *printer);
+    if (!mPages)
+        return;
+    const int count = std::clamp(mPages->PageCount() - mFirstShown, 1, kPreviewPages);
+    withBar(QStringLiteral("正在加载报表"), [&](const std::function<bool(int, int)>& step) {
+        return report::RenderPages(*mPages, *printer, printer->resolution(), mFirstShown, count, nullptr, step);
+    });
 }
 
 // ------------------------------------------------------------------ output
@@ -381,8 +474,13 @@ void frmPreview::SetPrinter(const QString& name)
 
 bool frmPreview::PrintNow()
 {
-    if (!print::PrintReport(mReport, mReport.sheet.page.printer, mPrinterName, QFileInfo(mFileName).completeBaseName(),
-                            this))
+    if (!mPages)
+        return false;
+    const bool printed = withBar(QStringLiteral("正在打印"), [&](const std::function<bool(int, int)>& step) {
+        return print::PrintReport(*mPages, mPages->Layout().page.printer, mPrinterName,
+                                  QFileInfo(mFileName).completeBaseName(), this, step);
+    });
+    if (!printed)
         return false;
     mRet = 1;
     if (mOnPrinted)
@@ -406,8 +504,14 @@ void frmPreview::tellExported(const QString& path)
 
 bool frmPreview::ExportPdf(const QString& path)
 {
+    if (!mPages)
+        return false;
     QString error;
-    return report::WritePdf(mReport, path, &error) || exportFailed(QStringLiteral("ExportPdf"), path, error);
+    const bool written = withBar(QStringLiteral("正在导出"), [&](const std::function<bool(int, int)>& step) {
+        return report::WritePdf(*mPages, path, &error, step);
+    });
+    // Stopped (no reason): nothing written, nothing to say.
+    return written || (!error.isEmpty() && exportFailed(QStringLiteral("ExportPdf"), path, error));
 }
 
 bool frmPreview::ExportExcel(const QString& path)
@@ -420,8 +524,18 @@ bool frmPreview::ExportExcel(const QString& path)
         target += QStringLiteral(".xlsx");
     mExportFile = target;
     QString error;
-    const bool written = suffix == QLatin1String("csv") ? report::ExportCsv(mReport, target, &error)
-                                                         : report::ExportXlsx(mReport, target, &error);
+    // A report filled page by page goes into a workbook whole.
+    report::Report whole;
+    if (mPages && mRecords) {
+        report::DataSet detail;
+        const int count = mRecords->Count();
+        if (count < 0 || !mRecords->Read(0, count, detail))
+            return exportFailed(QStringLiteral("ExportExcelFile"), target, QStringLiteral("读取报表数据失败！"));
+        whole = fillWhole(preparedSheet(), std::move(detail));
+    }
+    const report::Report& rep = mPages && mRecords ? whole : mReport;
+    const bool written = suffix == QLatin1String("csv") ? report::ExportCsv(rep, target, &error)
+                                                         : report::ExportXlsx(rep, target, &error);
     return written || exportFailed(QStringLiteral("ExportExcelFile"), target, error);
 }
 
@@ -500,6 +614,11 @@ void frmPreview::SwitchTab(int tab)
 
 void frmPreview::closeEvent(QCloseEvent* event)
 {
+    // Pages being drawn keep the window until they are done or stopped.
+    if (mBusy) {
+        event->ignore();
+        return;
+    }
     // Template changes not saved yet are not dropped without a word.
     if (mMode == 1 && mDesign->Modified()) {
         if (msgbox::Show(QStringLiteral("报表已经修改,是否保存更改?"), msgbox::Buttons::YesNo, msgbox::Icon::Question, this)
@@ -549,6 +668,7 @@ frmPreview* ShowPreview(PreviewRequest request)
     w->SetGridHeading(request.period, request.conditions, std::move(request.isSumRow));
     w->SetOnPrinted(std::move(request.onPrinted));
     w->SetPrinter(request.printer);
+    w->SetRecords(std::move(request.records));
     shell::SetModality(w, request.modal);
     // An export or a direct print runs at once; the window shows only when an export stays open.
     if (!request.exportFile.isEmpty() || request.directPrint) {

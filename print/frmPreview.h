@@ -6,9 +6,12 @@
 
 #include "platform/report/DataSet.h"
 #include "platform/report/FillEngine.h"
+#include "platform/report/PagedReport.h"
+#include "platform/report/RecordSource.h"
 #include "platform/report/Sheet.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QByteArray>
 #include <QColor>
@@ -64,6 +67,9 @@ public:
     // The printer this window prints to unless the template names an
     // installed one (empty: the program's); the program's choice stays.
     void SetPrinter(const QString& name);
+    // The detail read a page at a time (a long list's) in place of the record
+    // set: pages are filled as they are shown, printed or written.
+    void SetRecords(std::shared_ptr<report::RecordSource> records) { mRecords = std::move(records); }
     QString Printer() const { return mPrinterName; }
 
     // The load step: opens the template and shows it in the current mode.
@@ -73,7 +79,12 @@ public:
     QString FileName() const { return mFileName; }
     const report::Sheet& TemplateSheet() const { return mTemplate; }
     report::Sheet& TemplateSheet() { return mTemplate; }
-    const report::Report& Filled() const { return mReport; }
+    // The report filled whole, or the first page shown of one filled page by page.
+    const report::Report& Filled() const;
+    int PageCount() const;
+    // The page the preview shows, counted from 1 over the whole report.
+    int CurrentPage() const;
+    void ShowPage(int page);
     const std::optional<report::DataSet>& Master() const { return mMaster; }
     const std::optional<report::DataSet>& Detail() const { return mDetail; }
     const QHash<QString, QString>& Parms() const { return mParms; }
@@ -121,7 +132,16 @@ private:
     void adjustRptChange(int mode);
     void printPreviewEx(int mode);
     bool buildReport();
+    // The template with the parameters written in.
+    report::Sheet preparedSheet() const;
+    // The template filled whole from the detail (a bill's last page padded).
+    report::Report fillWhole(const report::Sheet& sheet, report::DataSet detail) const;
     void paintPreview(QPrinter* printer);
+    // The bar's "第n页 共m页" of the page shown.
+    void showPageNumber();
+    // Runs work that goes through pages; a long list's behind a bar with 取消
+    // that hears the step it is given.
+    bool withBar(const QString& doing, const std::function<bool(const std::function<bool(int, int)>&)>& work);
     void onSelectionChanged();
     void showDesignMenu(const QPoint& at);
     void applyToSelection(const std::function<void(report::Cell&)>& change);
@@ -164,6 +184,10 @@ private:
     report::Sheet mTemplate;
     QByteArray mBuffer;  // the template as last opened or saved
     report::Report mReport;
+    std::shared_ptr<report::RecordSource> mRecords;
+    std::unique_ptr<report::PagedReport> mPages;  // what is shown, printed and written
+    int mFirstShown = 0;  // the first page the preview holds
+    bool mBusy = false;   // pages of a long list are being drawn behind the bar
     std::function<void()> mOnPrinted;
     QString mPrinterName;
 
@@ -197,6 +221,7 @@ struct PreviewRequest {
     QWidget* owner = nullptr;  // nullptr: the main window
     std::function<void()> onPrinted;
     QString printer;  // see frmPreview::SetPrinter
+    std::shared_ptr<report::RecordSource> records;  // see frmPreview::SetRecords
 };
 
 // Sets up the one preview window (made when none is loaded) and shows it.

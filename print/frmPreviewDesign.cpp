@@ -449,7 +449,7 @@ void frmPreview::showPrintPreview()
     if (!buildReport())
         return;
     QPrinter printer(QPrinter::HighResolution);
-    report::ApplyPageLayout(mReport, printer);
+    printer.setPageLayout(report::PageLayoutOf(mPages->Layout()));
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("Quellar打印预览"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &frmPreview::paintPreview);

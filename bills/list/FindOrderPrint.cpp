@@ -3,9 +3,11 @@
 
 #include "bills/BillPrintData.h"
 #include "bills/clsOrder.h"
+#include "bills/list/BillListQuery.h"
 #include "bills/list/dlgFindOrder.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "grids/GridLoad.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
@@ -13,6 +15,7 @@
 #include "platform/report/DataSet.h"
 #include "platform/report/Sheet.h"
 #include "platform/report/TabFile.h"
+#include "print/KeyedRecords.h"
 #include "print/frmPreview.h"
 #include "print/mdlRpt.h"
 #include "print/PrintData.h"
@@ -32,6 +35,57 @@ QString dlgFindOrder::templateFile() const
     return print::TemplatePath(gDftPathRpt, mstrParentPath, mstrRptFile);
 }
 
+namespace {
+
+// The list's keys statement: the grid's table, conditions and order.
+PagedList keyedList(const BillListParts& parts)
+{
+    PagedList list{parts.table, QStringLiteral("ID"), parts.where, parts.params, parts.orderBy};
+    list.orderIndex = parts.orderIndex;
+    return list;
+}
+
+// Every row of the list in the grid: a list read by its keys counts them,
+// leaving them unread; another is read to its end.
+void everyRow(grid::Grid& g, bool keyed)
+{
+    if (keyed) {
+        while (g.FetchMoreRows(0)) {
+        }
+    } else {
+        g.FetchAll();
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<report::RecordSource> dlgFindOrder::listRecords(bool lines) const
+{
+    if (!mListParts || !gDbAdo)
+        return nullptr;
+    const BillListParts& p = *mListParts;
+    const auto connection = [] { return gDbAdo.get(); };
+    if (!lines) {
+        QString rows = QStringLiteral("Select *");
+        for (const auto& [expression, name] : p.computed)
+            rows += QStringLiteral(", ") + expression + QStringLiteral(" As ") + name;
+        rows += QStringLiteral(" From ") + p.table + QStringLiteral(" Where ID In (%1)");
+        return std::make_shared<print::KeyedRecords>(connection, PagedListKeysSql(*gDbAdo, keyedList(p)), p.params,
+                                                     rows, QStringLiteral("ID"), false,
+                                                     QStringLiteral("ProcPrintPreview"));
+    }
+    // The bills in code order with how many lines each has; a run of them
+    // by their keys, the codes taken from the table, never written in.
+    const QString keys = QStringLiteral("Select K.ID, Count(*) From (Select ID, Code From ") + p.table
+                         + QStringLiteral(" Where ") + p.where
+                         + QStringLiteral(") K Inner Join v_cjio V On V.BillCode = K.Code Group By K.ID, K.Code "
+                                          "Order By K.Code");
+    const QString rows = QStringLiteral("Select * From v_cjio Where BillCode In (Select Code From ") + p.table
+                         + QStringLiteral(" Where ID In (%1)) Order By BillCode,OrderNo");
+    return std::make_shared<print::KeyedRecords>(connection, keys, p.params, rows, QStringLiteral("ID"), true,
+                                                 QStringLiteral("PrintOrderList"));
+}
+
 void dlgFindOrder::PrintOrderList(bool selectAll, int mode)
 {
     const QString file = templateFile();
@@ -48,26 +102,30 @@ void dlgFindOrder::PrintOrderList(bool selectAll, int mode)
         return;
     }
     startup::SetProgressOn(QStringLiteral("开始套打"));
-    if (selectAll)
-        g.FetchAll();
-    if (selectAll)
+    if (selectAll) {
+        everyRow(g, mListParts != nullptr);
         for (int r = g.FixedRows(); r < g.Rows(); ++r)
             g.SetIsSelected(r, true);
+    }
     report::Sheet tpl;
     if (report::ReadTabFile(file, tpl) && mdlRpt::IsMasterDetail(tpl)) {
         msgbox::Warn(QStringLiteral("系统检测到该报表为主从报表，套打只能打印分组报表形式报表！"), this);
         startup::SetProgressOff();
         return;
     }
+    // Every bill of a list read by its keys: their lines are read by the
+    // list's keys a page at a time.
+    const int listed = g.Rows() - g.FixedRows();
+    const bool everyBill = mListParts && listed > 0 && g.SelectedRows() == listed;
     QStringList codes;
-    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+    for (int r = g.FixedRows(); r < g.Rows() && !everyBill; ++r)
         if (g.IsSelected(r)) {
             const QString code = g.ColIndex(QStringLiteral("Code")) >= 0 ? g.TextMatrix(r, g.ColIndex(QStringLiteral("Code")))
                                                                         : QString();
             if (!code.isEmpty())
                 codes.append(code);
         }
-    if (codes.isEmpty() || !gDbAdo) {
+    if ((codes.isEmpty() && !everyBill) || !gDbAdo) {
         msgbox::Warn(QStringLiteral("请选中要打印的单据！"), this);
         startup::SetProgressOff();
         return;
@@ -75,19 +133,23 @@ void dlgFindOrder::PrintOrderList(bool selectAll, int mode)
     clsOrder empty;
     empty.SetOrderType(mlngOrderType);
     request.parms = BuildRptParm(*gDbAdo, empty, QString());
-    // The codes are bound, never written into the statement.
-    QString marks = QStringLiteral("?");
-    QVariantList params{codes.first()};
-    for (int i = 1; i < codes.size(); ++i) {
-        marks += QStringLiteral(",?");
-        params.append(codes[i]);
-    }
-    request.detail = print::OpenDataSet(
-        *gDbAdo, QStringLiteral("Select * From v_cjio Where BillCode In (") + marks + QStringLiteral(") Order By BillCode,OrderNo"),
-        params, QStringLiteral("PrintOrderList"));
-    if (!request.detail) {
-        startup::SetProgressOff();
-        return;
+    if (everyBill) {
+        request.records = listRecords(true);
+    } else {
+        // The codes are bound, never written into the statement.
+        QString marks = QStringLiteral("?");
+        QVariantList params{codes.first()};
+        for (int i = 1; i < codes.size(); ++i) {
+            marks += QStringLiteral(",?");
+            params.append(codes[i]);
+        }
+        request.detail = print::OpenDataSet(
+            *gDbAdo, QStringLiteral("Select * From v_cjio Where BillCode In (") + marks + QStringLiteral(") Order By BillCode,OrderNo"),
+            params, QStringLiteral("PrintOrderList"));
+        if (!request.detail) {
+            startup::SetProgressOff();
+            return;
+        }
     }
     print::ShowPreview(std::move(request));
     startup::SetProgressOff();
@@ -116,10 +178,14 @@ void dlgFindOrder::ProcPrintPreview(int viewType)
         const auto company = print::CompanyParms(*gDbAdo);
         for (auto it = company.begin(); it != company.end(); ++it)
             request.parms.insert(it.key(), it.value());
-        if (!mstrSql.isEmpty())
+        // A list read by its keys prints a page of them at a time.
+        request.records = listRecords(false);
+        if (!request.records && !mstrSql.isEmpty())
             request.detail = print::OpenDataSet(*gDbAdo, mstrSql, mSqlParams, QStringLiteral("ProcPrintPreview"));
     }
-    Page()->FetchAll();
+    // A template of the grid reads the grid's rows: every row counted, those
+    // of a list read by its keys read as the sheet is made.
+    everyRow(*Page(), mListParts != nullptr);
     request.grid = Page();
     if (!QFileInfo::exists(file)) {
         msgbox::Warn(QStringLiteral("报表文件[") + file + QStringLiteral("]不存在，请选择相应的报表文件！"), this);

@@ -715,6 +715,7 @@ void dlgFindOrder::LoadRsOrderToGrid()
     const BillListParts parts = BillListQueryParts(f);
     mListSums.clear();
     mPendingSums.clear();
+    mListParts.reset();
     if (!gDbAdo->TableColumns(parts.table).contains(QStringLiteral("ID"), Qt::CaseInsensitive)) {
         if (!LoadGridBySQL(*Page(), *gDbAdo, q.sql, true, 0, true, q.params))
             return;
@@ -744,6 +745,7 @@ void dlgFindOrder::LoadRsOrderToGrid()
         }
         if (!LoadGridPaged(*Page(), *gDbAdo, list))
             return;
+        mListParts = std::make_shared<const BillListParts>(parts);
     }
     if (settling) {
         showSettlementColumns();

@@ -33,6 +33,9 @@ namespace forms {
 class ControlItem;
 class ControlItems;
 }
+namespace report {
+class RecordSource;
+}
 
 namespace bills {
 
@@ -134,6 +137,9 @@ private:
     // The list itself printed from the template.
     void ProcPrintPreview(int viewType);
     QString templateFile() const;
+    // The list's records, or its bills' lines by bill code (`lines`), read by
+    // the list's keys a page at a time; null when the list was read whole.
+    std::shared_ptr<report::RecordSource> listRecords(bool lines) const;
     // The settlement's columns shown and editable; the open money of rows
     // first … last marked and their settlement emptied.
     void showSettlementColumns();
@@ -167,6 +173,7 @@ private:
     QString mstrGCType;
     QString mstrSql;
     QVariantList mSqlParams;  // bound values of mstrSql
+    std::shared_ptr<const BillListParts> mListParts;  // of a list read by its keys; null when read whole
     std::map<QString, double> mListSums;  // lower-case column key -> the whole list's sum
     QStringList mPendingSums;             // lower-case column keys whose sums are still read
     std::unique_ptr<forms::ControlItems> mCtrlItems;

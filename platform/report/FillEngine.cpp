@@ -33,15 +33,16 @@ const QRegularExpression& masterRef()
 
 bool isFormula(const QString& text) { return text.startsWith(QLatin1Char('=')); }
 
-// The value of one reference: a field of the row, or "_Row" the record's number.
-QString referenced(const QRegularExpressionMatch& m, const DataSet& data, int row, const QString& cellFormat)
+// The value of one reference: a field of the row, or "_Row" the record's
+// number (counted from `base` + 1).
+QString referenced(const QRegularExpressionMatch& m, const DataSet& data, int row, const QString& cellFormat, int base)
 {
     const QString format = m.captured(2).isEmpty() ? cellFormat : m.captured(2);
     if (m.captured(1) == QLatin1String("_Row"))
         return row < data.RecordCount()
                        && std::all_of(data.rows[row].begin(), data.rows[row].end(), [](const QVariant& v) { return v.isNull(); })
                    ? QString()
-                   : QString::number(row + 1);
+                   : QString::number(base + row + 1);
     return FormatValue(data.Value(row, m.captured(1)), format);
 }
 
@@ -63,7 +64,7 @@ std::optional<Report::Number> referencedNumber(const QString& text, const QRegul
 
 // Replaces every reference of the pattern by the value of its field.
 QString substitute(const QString& text, const QRegularExpression& re, const DataSet* data, int row,
-                   const QString& format)
+                   const QString& format, int base = 0)
 {
     if (!data || !text.contains(re))
         return text;
@@ -72,7 +73,7 @@ QString substitute(const QString& text, const QRegularExpression& re, const Data
     for (auto it = re.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
         out += text.mid(last, m.capturedStart() - last);
-        out += referenced(m, *data, row, format);
+        out += referenced(m, *data, row, format, base);
         last = m.capturedEnd();
     }
     return out + text.mid(last);
@@ -234,8 +235,16 @@ std::pair<int, int> Report::PageRecords(int page) const
 
 Report Fill(const Sheet& tpl, const DataSet* master, const DataSet& detail)
 {
+    Report rep = FillRows(tpl, master ? *master : detail, detail);
+    Paginate(rep, PageRowsHeight(rep.sheet));
+    return rep;
+}
+
+Report FillRows(const Sheet& tpl, const DataSet& headData, const DataSet& detail, int firstRecord)
+{
     Report rep;
     rep.detail = detail;
+    rep.firstRecord = firstRecord;
     rep.templateRows = tpl.Rows();
     for (int r = 1; r <= tpl.Rows(); ++r)
         for (int c = 1; c <= tpl.Cols(); ++c) {
@@ -246,7 +255,7 @@ Report Fill(const Sheet& tpl, const DataSet* master, const DataSet& detail)
                 rep.bandLast = r;
             }
         }
-    const DataSet* head = master ? master : &detail;
+    const DataSet* head = &headData;
     const int bandRows = rep.bandFirst ? rep.bandLast - rep.bandFirst + 1 : 0;
     const int records = rep.bandFirst ? detail.RecordCount() : 0;
     const int rows = tpl.Rows() - bandRows + bandRows * records;
@@ -281,7 +290,7 @@ Report Fill(const Sheet& tpl, const DataSet* master, const DataSet& detail)
             if (number)
                 rep.numbers.insert({to, c}, *number);
             if (rec >= 0)
-                cell.text = substitute(cell.text, detailRef(), &detail, rec, cell.format);
+                cell.text = substitute(cell.text, detailRef(), &detail, rec, cell.format, firstRecord);
             cell.text = substitute(cell.text, masterRef(), head, 0, cell.format);
         }
         rep.templateRow.append(from);
@@ -311,7 +320,6 @@ Report Fill(const Sheet& tpl, const DataSet* master, const DataSet& detail)
         mergesOfRows(rep.bandLast + 1, tpl.Rows(), footFirst - rep.bandLast - 1);
     }
     placeObjects(tpl, rep);
-    Paginate(rep, PageRowsHeight(out));
     return rep;
 }
 
@@ -374,50 +382,80 @@ double PageRowsHeight(const Sheet& sheet)
     return PageLayoutOf(sheet).paintRect(QPageLayout::Millimeter).height() * kPixelsPerMm / PageScale(sheet);
 }
 
-void Paginate(Report& rep, double pageHeight)
+namespace {
+
+double heightOf(const Sheet& s, const QVector<int>& rows)
 {
-    rep.pages.clear();
+    double h = 0;
+    for (int r : rows)
+        h += s.RowHeight(r);
+    return h;
+}
+
+}  // namespace
+
+PageParts PartsOf(const Report& rep)
+{
+    PageParts p;
     const Sheet& s = rep.sheet;
-    const int rows = s.Rows();
-    auto height = [&](const QVector<int>& list) {
-        double h = 0;
-        for (int r : list)
-            h += s.RowHeight(r);
-        return h;
-    };
-    QVector<int> head, foot, detailRows;
-    for (int r = 1; r <= rows; ++r) {
+    QVector<int> foot;
+    for (int r = 1; r <= s.Rows(); ++r) {
         if (rep.record[r - 1] >= 0)
-            detailRows.append(r);
-        else if (detailRows.isEmpty() && (!rep.bandFirst || rep.templateRow[r - 1] < rep.bandFirst))
-            head.append(r);
+            p.detail.append(r);
+        else if (p.detail.isEmpty() && (!rep.bandFirst || rep.templateRow[r - 1] < rep.bandFirst))
+            p.head.append(r);
         else
             foot.append(r);
     }
     // Without a band every row is head but the footer rows, which print on
     // every page: cut it by height, repeating the fixed header rows.
     if (!rep.bandFirst) {
-        const int n = std::min<int>(std::max(0, s.footerRows) + std::max(0, s.preFooterRows), head.size());
-        foot = head.mid(head.size() - n);
-        head.resize(head.size() - n);
+        const int n = std::min<int>(std::max(0, s.footerRows) + std::max(0, s.preFooterRows), p.head.size());
+        foot = p.head.mid(p.head.size() - n);
+        p.head.resize(p.head.size() - n);
     }
-    const int fixed = std::min<int>(s.headerRows, head.size());
-    QVector<int> repeat = rep.bandFirst && fixed == 0 ? head : head.mid(0, fixed);
+    const int fixed = std::min<int>(s.headerRows, p.head.size());
+    p.repeat = rep.bandFirst && fixed == 0 ? p.head : p.head.mid(0, fixed);
     const int footerN = std::min<int>(s.footerRows, foot.size());
     const int preN = std::min<int>(s.preFooterRows, foot.size() - footerN);
-    const QVector<int> everyPage = foot.mid(foot.size() - footerN - preN);
-    const QVector<int> summary = foot.mid(0, foot.size() - footerN - preN);
-    const double everyH = height(everyPage);
+    p.everyPage = foot.mid(foot.size() - footerN - preN);
+    p.summary = foot.mid(0, foot.size() - footerN - preN);
+    return p;
+}
 
-    QVector<int> page;
-    double used = 0;
-    auto startPage = [&](const QVector<int>& top) {
-        page = top;
-        used = height(top);
-    };
-    auto closePage = [&] {
-        rep.pages.append(page + everyPage);
-    };
+QVector<int> PlanBand(const Report& rep, const PageParts& parts, int records,
+                      const std::function<double(int record)>& recordHeight, double pageHeight)
+{
+    const Sheet& s = rep.sheet;
+    const double everyH = heightOf(s, parts.everyPage);
+    const double repeatH = heightOf(s, parts.repeat);
+    QVector<int> starts{0};
+    double used = heightOf(s, parts.head);
+    const int perPage = s.detailRowsPerPage;
+    int onPage = 0;
+    for (int rec = 0; rec < records; ++rec) {
+        const double h = recordHeight(rec);
+        const bool full = perPage > 0 ? onPage >= perPage : (onPage > 0 && used + h + everyH > pageHeight);
+        if (full) {
+            starts.append(rec);
+            used = repeatH;
+            onPage = 0;
+        }
+        used += h;
+        ++onPage;
+    }
+    if (!parts.summary.isEmpty() && onPage > 0 && used + heightOf(s, parts.summary) + everyH > pageHeight
+        && perPage == 0)
+        starts.append(records);
+    return starts;
+}
+
+void Paginate(Report& rep, double pageHeight)
+{
+    rep.pages.clear();
+    const Sheet& s = rep.sheet;
+    const PageParts parts = PartsOf(rep);
+    const double everyH = heightOf(s, parts.everyPage);
 
     if (!rep.bandFirst) {
         // A chart's rows stay together on one page when they fit on one.
@@ -428,48 +466,43 @@ void Paginate(Report& rep, double pageHeight)
                 h += s.RowHeight(r);
             chartHeight[c.anchor.r1] = std::max(chartHeight.value(c.anchor.r1), h);
         }
-        startPage({});
-        for (int r : head) {
+        QVector<int> page;
+        double used = 0;
+        for (int r : parts.head) {
             const double block = std::max<double>(s.RowHeight(r), chartHeight.value(r));
-            const bool fitsAPage = height(repeat) + block + everyH <= pageHeight;
+            const bool fitsAPage = heightOf(s, parts.repeat) + block + everyH <= pageHeight;
             const double need = fitsAPage ? block : s.RowHeight(r);
-            if (page.size() > repeat.size() && used + need + everyH > pageHeight) {
-                closePage();
-                startPage(repeat);
+            if (page.size() > parts.repeat.size() && used + need + everyH > pageHeight) {
+                rep.pages.append(page + parts.everyPage);
+                page = parts.repeat;
+                used = heightOf(s, page);
             }
             page.append(r);
             used += s.RowHeight(r);
         }
-        closePage();
+        rep.pages.append(page + parts.everyPage);
         return;
     }
 
-    startPage(head);
-    const int perPage = s.detailRowsPerPage;
-    int onPage = 0;
-    int i = 0;
-    while (i < detailRows.size()) {
-        const int rec = rep.record[detailRows[i] - 1];
-        QVector<int> recRows;
-        while (i < detailRows.size() && rep.record[detailRows[i] - 1] == rec)
-            recRows.append(detailRows[i++]);
-        const double h = height(recRows);
-        const bool full = perPage > 0 ? onPage >= perPage : (onPage > 0 && used + h + everyH > pageHeight);
-        if (full) {
-            closePage();
-            startPage(repeat);
-            onPage = 0;
-        }
-        page += recRows;
-        used += h;
-        ++onPage;
+    // The rows of each record, in order.
+    QVector<QVector<int>> records;
+    for (int i = 0; i < parts.detail.size(); ++i) {
+        const int rec = rep.record[parts.detail[i] - 1];
+        if (i == 0 || rep.record[parts.detail[i - 1] - 1] != rec)
+            records.append(QVector<int>());
+        records.last().append(parts.detail[i]);
     }
-    if (!summary.isEmpty() && onPage > 0 && used + height(summary) + everyH > pageHeight && perPage == 0) {
-        closePage();
-        startPage(repeat);
+    const QVector<int> starts = PlanBand(
+        rep, parts, static_cast<int>(records.size()), [&](int rec) { return heightOf(s, records[rec]); }, pageHeight);
+    for (int p = 0; p < starts.size(); ++p) {
+        QVector<int> page = p == 0 ? parts.head : parts.repeat;
+        const int end = p + 1 < starts.size() ? starts[p + 1] : static_cast<int>(records.size());
+        for (int rec = starts[p]; rec < end; ++rec)
+            page += records[rec];
+        if (p + 1 == starts.size())
+            page += parts.summary;
+        rep.pages.append(page + parts.everyPage);
     }
-    page += summary;
-    closePage();
 }
 
 // ------------------------------------------------------------------ formulas
@@ -493,31 +526,20 @@ double numberIn(const QString& text)
     return !isFormula(text) && sheet::ShownNumber(text.trimmed(), &value) ? value : 0;
 }
 
-// The report's totals, made at the first call.
-const Report::Totals& totalsOf(const Report& rep)
+// The report's totals, made at the first call from its own rows, or the
+// whole report's for a page of a longer one (null when they cannot be made).
+const Report::Totals* totalsOf(const Report& rep)
 {
+    if (rep.wholeTotals)
+        return rep.wholeTotals();
     Report::Totals& t = rep.totals;
     if (t.made)
-        return t;
-    const Sheet& s = rep.sheet;
-    const int cols = s.Cols();
-    t.firstRow.fill(0, rep.templateRows);
-    t.runningSum.fill(0, (rep.templateRows + 1) * qsizetype(cols));
-    for (int row = 1; row <= s.Rows(); ++row) {
-        ++rowsRead();
-        const int tr = rep.templateRow[row - 1];
-        if (tr < 1 || tr > rep.templateRows)
-            continue;
-        if (t.firstRow[tr - 1] == 0)
-            t.firstRow[tr - 1] = row;
-        for (int c = 1; c <= cols; ++c)
-            t.runningSum[tr * qsizetype(cols) + c - 1] += numberIn(s.At(row, c).text);
-    }
-    for (int tr = 1; tr <= rep.templateRows; ++tr)
-        for (int c = 0; c < cols; ++c)
-            t.runningSum[tr * qsizetype(cols) + c] += t.runningSum[(tr - 1) * qsizetype(cols) + c];
-    t.made = true;
-    return t;
+        return &t;
+    t = EmptyTotals(rep.templateRows, rep.sheet.Cols());
+    for (int row = 1; row <= rep.sheet.Rows(); ++row)
+        AddToTotals(t, rep, row);
+    MakeTotals(t, rep.templateRows, rep.sheet.Cols());
+    return &t;
 }
 
 class Evaluator {
@@ -679,7 +701,7 @@ private:
 
     // The sum of the columns c1..c2 over the filled rows of the template rows
     // r1..r2: of the page's rows, or of all rows from the running sums.
-    double sumRange(int r1, int c1, int r2, int c2, bool pageOnly) const
+    double sumRange(int r1, int c1, int r2, int c2, bool pageOnly)
     {
         if (r1 > r2)
             return 0;
@@ -694,11 +716,15 @@ private:
             }
             return sum;
         }
-        const Report::Totals& totals = totalsOf(mRep);
+        const Report::Totals* totals = totalsOf(mRep);
+        if (!totals) {
+            mError = true;
+            return 0;
+        }
         const int cols = mRep.sheet.Cols();
         double sum = 0;
         for (int c = c1; c <= c2; ++c)
-            sum += totals.runningSum[r2 * cols + c - 1] - totals.runningSum[(r1 - 1) * cols + c - 1];
+            sum += totals->runningSum[r2 * cols + c - 1] - totals->runningSum[(r1 - 1) * cols + c - 1];
         return sum;
     }
 
@@ -709,11 +735,12 @@ private:
             mError = true;
             return {};
         }
-        const int row = totalsOf(mRep).firstRow.value(r - 1);
-        if (row == 0)
-            return QString();
-        const QString& t = mRep.sheet.At(row, c).text;
-        return isFormula(t) ? QVariant(QString()) : QVariant(t);
+        const Report::Totals* totals = totalsOf(mRep);
+        if (!totals) {
+            mError = true;
+            return {};
+        }
+        return totals->firstText.value((r - 1) * qsizetype(mRep.sheet.Cols()) + c - 1);
     }
 
     QVariantList args()
@@ -745,9 +772,9 @@ private:
     {
         const QVariantList a = args();
         if (name == QLatin1String("page"))
-            return double(mPage + 1);
+            return double(mRep.firstPage + mPage + 1);
         if (name == QLatin1String("maxpage"))
-            return double(std::max(1, mRep.PageCount()));
+            return double(std::max(1, mRep.wholePages > 0 ? mRep.wholePages : mRep.PageCount()));
         if (name == QLatin1String("now"))
             return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if ((name == QLatin1String("sum") || name == QLatin1String("pagesum")) && a.size() == 1
@@ -797,6 +824,41 @@ private:
 qint64 FormulaRowsRead()
 {
     return rowsRead();
+}
+
+Report::Totals EmptyTotals(int templateRows, int cols)
+{
+    Report::Totals t;
+    t.firstText.fill(QString(), templateRows * qsizetype(cols));
+    t.seen.fill(0, templateRows);
+    t.runningSum.fill(0, (templateRows + 1) * qsizetype(cols));
+    return t;
+}
+
+void AddToTotals(Report::Totals& t, const Report& rep, int row)
+{
+    ++rowsRead();
+    const int tr = rep.templateRow.value(row - 1);
+    if (tr < 1 || tr > rep.templateRows)
+        return;
+    const Sheet& s = rep.sheet;
+    const int cols = s.Cols();
+    const bool first = !t.seen[tr - 1];
+    t.seen[tr - 1] = 1;
+    for (int c = 1; c <= cols; ++c) {
+        const QString& text = s.At(row, c).text;
+        if (first && !isFormula(text))
+            t.firstText[(tr - 1) * qsizetype(cols) + c - 1] = text;
+        t.runningSum[tr * qsizetype(cols) + c - 1] += numberIn(text);
+    }
+}
+
+void MakeTotals(Report::Totals& t, int templateRows, int cols)
+{
+    for (int tr = 1; tr <= templateRows; ++tr)
+        for (int c = 0; c < cols; ++c)
+            t.runningSum[tr * qsizetype(cols) + c] += t.runningSum[(tr - 1) * qsizetype(cols) + c];
+    t.made = true;
 }
 
 QString EvaluateFormula(const Report& rep, int page, const QString& formula)

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -56,10 +57,20 @@ struct Report {
     // numbers of the filled rows down to it.
     struct Totals {
         bool made = false;
-        QVector<int> firstRow;      // index template row - 1; 0: none
-        QVector<double> runningSum; // index (template row) * cols + column - 1, row 0 all zero
+        QVector<QString> firstText;  // index (template row - 1) * cols + column - 1; formulas empty
+        QVector<char> seen;          // per template row: a filled row was met
+        QVector<double> runningSum;  // index (template row) * cols + column - 1, row 0 all zero
     };
     mutable Totals totals;
+
+    // A report holding one page of a longer one (PagedReport): the pages
+    // before it, the whole report's page count, the number of its detail's
+    // first record in the whole, and the whole report's totals (null when
+    // they could not be made: the formulas that need them fail).
+    int firstPage = 0;
+    int wholePages = 0;  // 0: the report is whole
+    int firstRecord = 0;
+    std::function<const Totals*()> wholeTotals;
 };
 
 // Fills; `master` may be null (a plain template: "{Field}" then reads the
@@ -80,6 +91,29 @@ double PageRowsHeight(const Sheet& sheet);
 double PageScale(const Sheet& sheet);
 // Cuts the filled rows into pages.
 void Paginate(Report& rep, double pageHeight);
+
+// Fills without cutting into pages: the head and foot from `head` (its first
+// record), the detail band once per record of `detail`, whose first record is
+// record `firstRecord` of a longer list ("[_Row]" counts from it).
+Report FillRows(const Sheet& tpl, const DataSet& head, const DataSet& detail, int firstRecord = 0);
+// The filled rows of a report with a detail band by the part they print in:
+// the head (on the first page), the rows repeated atop later pages, the
+// detail rows, the summary (once, after the last record) and the rows on
+// every page's foot.
+struct PageParts {
+    QVector<int> head, repeat, detail, summary, everyPage;
+};
+PageParts PartsOf(const Report& rep);
+// Where pages begin in a band of `records` records, each `recordHeight`
+// high: the first record of each page (a last page may hold none: the
+// summary that did not fit).
+QVector<int> PlanBand(const Report& rep, const PageParts& parts, int records,
+                      const std::function<double(int record)>& recordHeight, double pageHeight);
+// Adds a filled row to totals being made; MakeTotals ends them.
+void AddToTotals(Report::Totals& totals, const Report& rep, int row);
+void MakeTotals(Report::Totals& totals, int templateRows, int cols);
+// Totals with nothing added yet, for a template of the size.
+Report::Totals EmptyTotals(int templateRows, int cols);
 
 // A cell's shown text on a page: its formula worked out, or its text (at
 // most kMaxCellText characters).

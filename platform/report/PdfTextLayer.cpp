@@ -1,5 +1,6 @@
 #include "platform/report/PdfTextLayer.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QGlyphRun>
@@ -218,35 +219,79 @@ struct XrefEntry {
 
 }  // namespace
 
-QByteArray FixTextLayer(const QByteArray& pdf, const QHash<char32_t, char32_t>& corrections, bool* ok)
+namespace {
+
+// The bytes of the device from `at`, at most `size`.
+QByteArray readAt(QIODevice& in, qint64 at, qint64 size)
 {
-    if (ok)
-        *ok = false;
-    const qsizetype startxref = pdf.lastIndexOf("startxref");
-    if (startxref < 0)
-        return pdf;
+    return in.seek(at) ? in.read(std::max<qint64>(0, size)) : QByteArray();
+}
+
+// Copies the bytes from..to of `in` into `out` a run at a time.
+bool copyRange(QIODevice& in, qint64 from, qint64 to, QIODevice& out)
+{
+    constexpr qint64 kRun = 1 << 20;
+    for (qint64 at = from; at < to; at += kRun) {
+        const QByteArray run = readAt(in, at, std::min(kRun, to - at));
+        if (run.isEmpty() || out.write(run) != run.size())
+            return false;
+    }
+    return true;
+}
+
+// Where "/ToUnicode " stands in the bytes before `end`, read a run at a time.
+QVector<qint64> toUnicodeRefs(QIODevice& in, qint64 end)
+{
+    static const QByteArray key = "/ToUnicode ";
+    constexpr qint64 kRun = 1 << 20;
+    QVector<qint64> found;
+    for (qint64 at = 0; at < end; at += kRun) {
+        const QByteArray run = readAt(in, at, std::min(kRun + key.size(), end - at));
+        for (qsizetype i = run.indexOf(key); i >= 0 && i < kRun; i = run.indexOf(key, i + 1))
+            found.append(at + i);
+    }
+    return found;
+}
+
+enum class Fix { Unknown, Unchanged, Written };
+
+// Writes the file of `in` with its character maps corrected into `out`;
+// writes nothing when no map changes or the file is not laid out as the
+// writer writes it. The file is read a run at a time.
+Fix fixLayer(QIODevice& in, QIODevice& out, const QHash<char32_t, char32_t>& corrections)
+{
+    const qint64 size = in.size();
+    const qint64 tailFrom = std::max<qint64>(0, size - 1024);
+    const QByteArray end = readAt(in, tailFrom, size - tailFrom);
+    const qsizetype tailAt = end.lastIndexOf("startxref");
+    if (tailAt < 0)
+        return Fix::Unknown;
+    const qint64 startxref = tailFrom + tailAt;
     bool number = false;
-    const qint64 xrefAt = pdf.mid(startxref + 9, 32).trimmed().split('\n').value(0).trimmed().toLongLong(&number);
-    if (!number || xrefAt <= 0 || xrefAt >= startxref || !pdf.mid(xrefAt).startsWith("xref"))
-        return pdf;
+    const qint64 xrefAt = end.mid(tailAt + 9, 32).trimmed().split('\n').value(0).trimmed().toLongLong(&number);
+    if (!number || xrefAt <= 0 || xrefAt >= startxref)
+        return Fix::Unknown;
+    const QByteArray table = readAt(in, xrefAt, startxref - xrefAt);
+    if (!table.startsWith("xref"))
+        return Fix::Unknown;
     // One section "0 n" of n entries of 20 bytes.
-    qsizetype p = pdf.indexOf('\n', xrefAt) + 1;
-    const qsizetype lineEnd = pdf.indexOf('\n', p);
-    const QList<QByteArray> section = pdf.mid(p, lineEnd - p).trimmed().split(' ');
-    if (section.size() != 2 || section[0] != "0")
-        return pdf;
+    qsizetype p = table.indexOf('\n') + 1;
+    const qsizetype lineEnd = table.indexOf('\n', p);
+    const QList<QByteArray> section = table.mid(p, lineEnd - p).trimmed().split(' ');
+    if (lineEnd < 0 || section.size() != 2 || section[0] != "0")
+        return Fix::Unknown;
     const int count = section[1].toInt(&number);
     p = lineEnd + 1;
-    if (!number || count <= 0 || p + qsizetype(count) * 20 > pdf.size())
-        return pdf;
+    if (!number || count <= 0 || p + qsizetype(count) * 20 > table.size())
+        return Fix::Unknown;
     QVector<XrefEntry> xref(count);
     for (int i = 0; i < count; ++i) {
-        const QByteArray e = pdf.mid(p + qsizetype(i) * 20, 20);
+        const QByteArray e = table.mid(p + qsizetype(i) * 20, 20);
         xref[i] = {e.left(10).toLongLong(), e.mid(11, 5).toInt(), e.at(17) == 'n'};
         if (xref[i].used && (xref[i].offset <= 0 || xref[i].offset >= xrefAt))
-            return pdf;
+            return Fix::Unknown;
     }
-    const QByteArray tail = pdf.mid(p + qsizetype(count) * 20, startxref - p - qsizetype(count) * 20);
+    const QByteArray tail = table.mid(p + qsizetype(count) * 20);
 
     QVector<qint64> starts;
     for (const XrefEntry& e : xref)
@@ -259,15 +304,15 @@ QByteArray FixTextLayer(const QByteArray& pdf, const QHash<char32_t, char32_t>& 
     };
 
     QMap<qint64, QByteArray> replaced;  // object start -> its new bytes
-    for (qsizetype at = pdf.indexOf("/ToUnicode "); at >= 0 && at < xrefAt; at = pdf.indexOf("/ToUnicode ", at + 1)) {
-        const qsizetype numEnd = pdf.indexOf(' ', at + 11);
-        const int object = pdf.mid(at + 11, numEnd - at - 11).toInt(&number);
+    for (qint64 at : toUnicodeRefs(in, xrefAt)) {
+        const QByteArray ref = readAt(in, at + 11, 24);
+        const int object = ref.left(ref.indexOf(' ')).toInt(&number);
         if (!number || object <= 0 || object >= count || !xref[object].used)
             continue;
         const qint64 start = xref[object].offset;
         if (replaced.contains(start))
             continue;
-        const QByteArray obj = pdf.mid(start, endOf(start) - start);
+        const QByteArray obj = readAt(in, start, endOf(start) - start);
         const QByteArray objHead = QByteArray::number(object) + ' ' + QByteArray::number(xref[object].generation) + " obj";
         const qsizetype dictEnd = obj.indexOf(">>");
         const qsizetype streamAt = obj.indexOf("stream\n");
@@ -287,27 +332,46 @@ QByteArray FixTextLayer(const QByteArray& pdf, const QHash<char32_t, char32_t>& 
         replaced.insert(start, objHead + "\n<< /Length " + QByteArray::number(cmap->size()) + " >>\nstream\n" + *cmap
                                    + "\nendstream\nendobj\n");
     }
-    if (ok)
-        *ok = true;
     if (replaced.isEmpty())
-        return pdf;
+        return Fix::Unchanged;
 
-    // The objects again in their order, the replaced ones new; then the table of their places.
-    QByteArray out = pdf.left(starts.constFirst());
-    QHash<qint64, qint64> moved;
-    for (qint64 start : starts) {
-        moved.insert(start, out.size());
-        out += replaced.contains(start) ? replaced.value(start) : pdf.mid(start, endOf(start) - start);
+    // The bytes again, the replaced objects new; then the table of the objects' places.
+    qint64 at = 0;
+    for (auto it = replaced.cbegin(); it != replaced.cend(); ++it) {
+        if (!copyRange(in, at, it.key(), out) || out.write(*it) != it->size())
+            return Fix::Unknown;
+        at = endOf(it.key());
     }
-    const qint64 newXref = out.size();
-    out += "xref\n0 " + QByteArray::number(count) + '\n';
-    for (const XrefEntry& e : xref) {
-        const qint64 offset = e.used ? moved.value(e.offset) : e.offset;
-        out += QByteArray::number(offset).rightJustified(10, '0') + ' '
-               + QByteArray::number(e.generation).rightJustified(5, '0') + (e.used ? " n \n" : " f \n");
-    }
-    out += tail + "startxref\n" + QByteArray::number(newXref) + "\n%%EOF\n";
-    return out;
+    if (!copyRange(in, at, xrefAt, out))
+        return Fix::Unknown;
+    auto moved = [&](qint64 offset) {
+        qint64 shift = 0;
+        for (auto it = replaced.cbegin(); it != replaced.cend() && it.key() < offset; ++it)
+            shift += it->size() - (endOf(it.key()) - it.key());
+        return offset + shift;
+    };
+    QByteArray places = "xref\n0 " + QByteArray::number(count) + '\n';
+    for (const XrefEntry& e : xref)
+        places += QByteArray::number(e.used ? moved(e.offset) : e.offset).rightJustified(10, '0') + ' '
+                  + QByteArray::number(e.generation).rightJustified(5, '0') + (e.used ? " n \n" : " f \n");
+    places += tail + "startxref\n" + QByteArray::number(moved(xrefAt)) + "\n%%EOF\n";
+    return out.write(places) == places.size() ? Fix::Written : Fix::Unknown;
+}
+
+}  // namespace
+
+QByteArray FixTextLayer(const QByteArray& pdf, const QHash<char32_t, char32_t>& corrections, bool* ok)
+{
+    QByteArray bytes = pdf;
+    QBuffer in(&bytes);
+    in.open(QIODevice::ReadOnly);
+    QByteArray fixed;
+    QBuffer out(&fixed);
+    out.open(QIODevice::WriteOnly);
+    const Fix fix = fixLayer(in, out, corrections);
+    if (ok)
+        *ok = fix != Fix::Unknown;
+    return fix == Fix::Written ? fixed : pdf;
 }
 
 bool FixTextLayer(const QString& path, const QHash<char32_t, char32_t>& corrections, QString* error)
@@ -320,19 +384,25 @@ bool FixTextLayer(const QString& path, const QHash<char32_t, char32_t>& correcti
             *error = in.errorString();
         return false;
     }
-    const QByteArray pdf = in.readAll();
-    in.close();
-    bool ok = false;
-    const QByteArray fixed = FixTextLayer(pdf, corrections, &ok);
-    if (!ok) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("PDF文件的格式无法识别");
+            *error = out.errorString();
         return false;
     }
-    if (fixed == pdf)
+    const Fix fix = fixLayer(in, out, corrections);
+    if (fix == Fix::Unchanged) {
+        out.cancelWriting();
         return true;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(fixed) != fixed.size() || !out.commit()) {
+    }
+    if (fix == Fix::Unknown) {
+        out.cancelWriting();
+        if (error)
+            *error = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("PDF文件的格式无法识别");
+        return false;
+    }
+    in.close();
+    if (!out.commit()) {
         if (error)
             *error = out.errorString();
         return false;

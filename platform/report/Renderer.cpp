@@ -2,6 +2,7 @@
 
 #include "platform/report/ChartPainter.h"
 #include "platform/report/FillEngine.h"
+#include "platform/report/PagedReport.h"
 #include "platform/report/PdfTextLayer.h"
 #include "platform/report/PrintFont.h"
 #include "platform/report/TemplatePictures.h"
@@ -211,17 +212,33 @@ void RenderPage(QPainter& painter, const Report& rep, int page, double dpi, Text
     painter.restore();
 }
 
-bool RenderAll(const Report& rep, QPagedPaintDevice& device, double dpi, TextLog* log)
+bool RenderPages(PagedReport& rep, QPagedPaintDevice& device, double dpi, int first, int count, TextLog* log,
+                 const std::function<bool(int done, int total)>& step)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    for (int p = 0; p < std::max(1, rep.PageCount()); ++p) {
-        if (p > 0)
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
             device.newPage();
-        RenderPage(painter, rep, p, dpi, log);
+        const auto [filled, page] = rep.Page(first + i);
+        if (!filled) {
+            painter.end();
+            return false;
+        }
+        RenderPage(painter, *filled, page, dpi, log);
+        if (step && !step(i + 1, count)) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
+}
+
+bool RenderAll(const Report& rep, QPagedPaintDevice& device, double dpi, TextLog* log)
+{
+    PagedReport pages(rep);
+    return RenderPages(pages, device, dpi, 0, std::max(1, rep.PageCount()), log);
 }
 
 bool Print(const Report& rep, QPrinter& printer)
@@ -257,8 +274,42 @@ bool writePdf(const QString& path, const QPageLayout& layout, double dpi,
 
 bool WritePdf(const Report& rep, const QString& path, QString* error)
 {
-    return writePdf(path, PageLayoutOf(rep.sheet), 300,
-                    [&](QPdfWriter& pdf, TextLog& log) { return RenderAll(rep, pdf, pdf.resolution(), &log); }, error);
+    PagedReport pages(rep);
+    return WritePdf(pages, path, error);
+}
+
+bool WritePdf(PagedReport& rep, const QString& path, QString* error, const std::function<bool(int done, int total)>& step)
+{
+    bool stopped = false;
+    bool unread = false;
+    int drawn = 0;
+    const int count = std::max(1, rep.PageCount());
+    const auto heard = [&](int done, int total) {
+        drawn = done;
+        stopped = step && !step(done, total);
+        return !stopped;
+    };
+    const bool written = writePdf(path, PageLayoutOf(rep.Layout()), 300,
+                                  [&](QPdfWriter& pdf, TextLog& log) {
+                                      // Records that cannot be read are told apart from a file
+                                      // that cannot be written.
+                                      if (!rep.Page(0).first) {
+                                          unread = true;
+                                          return false;
+                                      }
+                                      const bool all = RenderPages(rep, pdf, pdf.resolution(), 0, count, &log, heard);
+                                      unread = !all && !stopped && drawn > 0;
+                                      return all;
+                                  },
+                                  error);
+    if (written)
+        return true;
+    QFile::remove(path);
+    if (error && stopped)
+        error->clear();
+    else if (error && unread)
+        *error = QStringLiteral("读取数据失败");
+    return false;
 }
 
 bool WritePdfPage(const QString& path, const QPageLayout& layout, double dpi,

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -25,6 +27,17 @@ inline QString Text(const QString& path, bool layout = false)
     p.start(tool, args << path << QStringLiteral("-"));
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The pages of a PDF file; -1 when it cannot be read.
+inline int Pages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = f.readAll();
+    return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/")
+                            + bytes.count("/Type /Page "));
 }
 
 // The characters of the CJK radical blocks, which no print-out of ours holds.

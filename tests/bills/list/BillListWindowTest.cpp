@@ -34,6 +34,8 @@
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/grids/GridDrive.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/PdfText.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestDb.h"
 
 #include "startup/ParmSet.h"
@@ -67,6 +69,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
@@ -1060,6 +1063,28 @@ TEST_P(BillListWindowTest, ReceivablesListTestsTheBillKindsRights)
     r->close();
 }
 
+// The preview window shown, its report loaded.
+frmPreview* shownPreview()
+{
+    frmPreview* p = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* candidate = qobject_cast<frmPreview*>(top); candidate && candidate->isVisible())
+            p = candidate;
+    if (p && !QTest::qWaitFor([p] { return p->Loaded(); }))
+        return nullptr;
+    return p;
+}
+
+// The list's template chosen as a person chooses it.
+void chooseTemplate(dlgFindOrder* w, const QString& name)
+{
+    auto* file = w->findChild<QComboBox*>(QStringLiteral("cmbFile"));
+    const int at = file->findText(name);
+    ASSERT_GE(at, 0) << name.toStdString();
+    file->setCurrentIndex(at);
+    emit file->activated(at);
+}
+
 TEST_P(BillListWindowTest, PrintingTheChosenBillsAndTheList)
 {
     const QString rptWas = gDftPathRpt;
@@ -1069,15 +1094,6 @@ TEST_P(BillListWindowTest, PrintingTheChosenBillsAndTheList)
     w->show();
     w->RunCommand(QStringLiteral("FindOrder"));
     grid::Grid& g = *w->Page();
-    auto preview = []() -> frmPreview* {
-        frmPreview* p = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* candidate = qobject_cast<frmPreview*>(top); candidate && candidate->isVisible())
-                p = candidate;
-        if (p && !QTest::qWaitFor([p] { return p->Loaded(); }))
-            return nullptr;
-        return p;
-    };
     auto billCodes = [](const frmPreview* p) {
         QStringList codes;
         const report::DataSet& d = p->Filled().detail;
@@ -1089,34 +1105,30 @@ TEST_P(BillListWindowTest, PrintingTheChosenBillsAndTheList)
     // The bill's own template is a master/detail one: bills are not printed together from it.
     w->RunCommand(QStringLiteral("PrintAll"));
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("系统检测到该报表为主从报表，套打只能打印分组报表形式报表！"));
-    EXPECT_EQ(preview(), nullptr);
+    EXPECT_EQ(shownPreview(), nullptr);
 
     // The list prints with it: its rows under the period.
     w->RunCommand(QStringLiteral("PrintList"));
-    frmPreview* p = preview();
+    frmPreview* p = shownPreview();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Filled().detail.RecordCount(), 4);
     p->close();
     QCoreApplication::processEvents();
 
     // The grouped template: the chosen bills' lines, by bill code.
-    auto* file = w->findChild<QComboBox*>(QStringLiteral("cmbFile"));
-    const int grouped = file->findText(QStringLiteral("销售出库单(套打)"));
-    ASSERT_GE(grouped, 0);
-    file->setCurrentIndex(grouped);
-    emit file->activated(grouped);
+    chooseTemplate(w, QStringLiteral("销售出库单(套打)"));
     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
         const QString code = g.TextMatrix(r, g.ColIndex(QStringLiteral("Code")));
         g.SetIsSelected(r, code == QStringLiteral("S3") || code == QStringLiteral("S2"));
     }
     w->RunCommand(QStringLiteral("PrintSel"));
-    p = preview();
+    p = shownPreview();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(billCodes(p), (QStringList{QStringLiteral("S2"), QStringLiteral("S3")}));
     p->close();
     QCoreApplication::processEvents();
     w->RunCommand(QStringLiteral("PrintAll"));
-    p = preview();
+    p = shownPreview();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(billCodes(p), (QStringList{QStringLiteral("S1"), QStringLiteral("S2"), QStringLiteral("S3"), QStringLiteral("S4")}));
     p->close();
@@ -1260,6 +1272,151 @@ TEST(ProjectAuditCheck, TheFirstUnapprovedRequiredStepBlocks)
     EXPECT_TRUE(ProjectAudit::IsReviewTable(QStringLiteral("HTB")));
     EXPECT_FALSE(ProjectAudit::IsReviewTable(QStringLiteral("Sys_Users")));
     EXPECT_FALSE(ProjectAudit::IsReviewTable(QStringLiteral("HTB; Delete From Sys_Users")));
+}
+
+// Presses 取消 on the print's bar as soon as it is there.
+void cancelThePrint()
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* bar = qobject_cast<QProgressDialog*>(w); bar && bar->objectName() == QStringLiteral("PrintBar"))
+                bar->cancel();
+    });
+}
+
+// The pages of the preview's report, as its bar tells them.
+int shownPages(const frmPreview* p)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("共(\\d+)页")).match(p->lblPages->text());
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The last of the pages whose text holds the word; -1 when none does (a
+// summary that does not fit the last records' page prints on a page of its own).
+int pageHolding(const QStringList& pages, const QString& word)
+{
+    const QRegularExpression re(QStringLiteral("(^|\\s)") + QRegularExpression::escape(word) + QStringLiteral("(\\s|$)"));
+    for (int i = static_cast<int>(pages.size()) - 1; i >= 0; --i)
+        if (pages.at(i).contains(re))
+            return i;
+    return -1;
+}
+
+// A long list prints a page at a time, from the template of the list (打印所有)
+// and from the grouped template of its bills' lines (套打所有): the print holds
+// a page of the list, not the list; the grid reads none of its rows for it;
+// every page is printed, the last with the last bill and the whole list's
+// total; 取消 on the bar leaves no file.
+TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
+{
+    constexpr int kBills = 20000;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, CustomerCode, Customer, OutCK, TotalPrice, "
+        "YSFMoney, YTMoney, CheckFlag, FlagE, BillMan) SELECT 100000 + i, 'L' || (100000 + i), 41, -1, ? || ' 12:00:00', "
+        "'C' || (i % 3), '长长的客户名称' || (i % 3), 'W1', i, 0, 0, 0, 0, 'Admin' FROM n").arg(kBills),
+        {today}));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, Unit, Amount, Price, SumP, EditFlag) "
+        "SELECT 100000 + i, 'L' || (100000 + i), 1, 'G1', '镜片', '片', 1, i, i, 0 FROM n").arg(kBills)));
+    const int bills = static_cast<int>(num(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1")));
+    // The server plans on the statistics a working set has.
+    if (gDbAdo->isServer())
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Analyze")));
+    const QString rptWas = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    const auto restore = qScopeGuard([&] {
+        gDftPathRpt = rptWas;
+        frmPreview::SetPrintToFile(QString());
+    });
+    auto* w = openIssueList();
+    click(w, "FindOrder");
+    grid::Grid* g = w->Page();
+    const auto rowsRead = [g] {
+        int n = 0;
+        for (int r = g->FixedRows(); r < g->Rows(); ++r)
+            n += g->IsRowRead(r) ? 1 : 0;
+        return n;
+    };
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("列表.pdf"));
+    frmPreview::SetPrintToFile(pdf);
+
+    // The command's preview, printed at once; the memory it took.
+    frmPreview* p = nullptr;
+    const auto printedBy = [&](const QString& command) {
+        return testenv::MeasureAfresh([&] {
+            w->RunCommand(command);
+            p = shownPreview();
+            if (p)
+                p->PrintNow();
+        });
+    };
+
+    // 打印所有: the list's bills, one a record, under the period. The first
+    // preview of the process takes some 27 MB of its own (fonts, the pages shown).
+    const testenv::Cost cost = printedBy(QStringLiteral("PrintList"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    const int pages = shownPages(p);
+    ASSERT_GT(pages, kBills / 60);
+    EXPECT_EQ(testpdf::Pages(pdf), pages);
+    EXPECT_LT(cost.peakGrowth, 40 * testenv::kMiB);
+    EXPECT_LT(rowsRead(), 1000);
+    // The last page: the list's last bills, numbered to the last, and its number.
+    const QStringList printed = testpdf::Text(pdf, true).split(QLatin1Char('\f'));
+    ASSERT_GE(printed.size(), pages);
+    EXPECT_GE(pageHolding(printed, QString::number(bills)), pages - 2);
+    EXPECT_EQ(pageHolding(printed, QString::number(bills + 1)), -1);
+    EXPECT_TRUE(printed.at(pages - 1).contains(QRegularExpression(QStringLiteral("第%1页\\s*共%1页").arg(pages))));
+    p->close();
+    QCoreApplication::processEvents();
+
+    // 取消 on the bar: nothing is printed, nothing said; a page turned to and
+    // the window closed while the pages are drawn wait for the print.
+    ASSERT_TRUE(QFile::remove(pdf));
+    w->RunCommand(QStringLiteral("PrintList"));
+    p = shownPreview();
+    ASSERT_NE(p, nullptr);
+    const QPointer<frmPreview> alive(p);
+    QTimer::singleShot(0, p, [p] {
+        p->ShowPage(60);
+        p->close();
+    });
+    cancelThePrint();
+    EXPECT_FALSE(p->PrintNow());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(p->CurrentPage(), 1);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    p->close();
+    QCoreApplication::processEvents();
+
+    // 套打所有 with the grouped template: every bill's lines by bill code, the
+    // total of the whole list on the last page.
+    chooseTemplate(w, QStringLiteral("销售出库单(套打)"));
+    const testenv::Cost grouping = printedBy(QStringLiteral("PrintAll"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(g->SelectedRows(), bills);
+    EXPECT_LT(grouping.peakGrowth, 40 * testenv::kMiB);
+    EXPECT_LT(rowsRead(), 1000);
+    const int groupedPages = shownPages(p);
+    ASSERT_GT(groupedPages, 0);
+    EXPECT_EQ(testpdf::Pages(pdf), groupedPages);
+    const QStringList lines = testpdf::Text(pdf, true).split(QLatin1Char('\f'));
+    ASSERT_GE(lines.size(), groupedPages);
+    const QString lastPage = lines.at(groupedPages - 1);
+    const double total = num(QStringLiteral("Select Sum(SumP) From v_cjio Where BillCode In (Select Code From JXC_IOCK Where OrderType=41)"));
+    EXPECT_GE(pageHolding(lines, QStringLiteral("L%1").arg(100000 + kBills)), groupedPages - 2);
+    EXPECT_TRUE(lastPage.contains(QString::number(total, 'f', 2))) << total << lastPage.toStdString();
+    EXPECT_TRUE(lastPage.contains(QRegularExpression(QStringLiteral("第%1页\\s*共%1页").arg(groupedPages))));
+    p->close();
+    QCoreApplication::processEvents();
+    w->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillListWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

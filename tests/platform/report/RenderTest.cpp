@@ -43,16 +43,6 @@ Report linesReport(int count)
     return Fill(s, nullptr, d);
 }
 
-int pdfPages(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = f.readAll();
-    return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/")
-                            + bytes.count("/Type /Page "));
-}
-
 }  // namespace
 
 TEST(Render, PdfHasOnePagePerReportPage)
@@ -62,7 +52,7 @@ TEST(Render, PdfHasOnePagePerReportPage)
         const Report rep = linesReport(count);
         const QString path = dir.filePath(QStringLiteral("r%1.pdf").arg(count));
         ASSERT_TRUE(WritePdf(rep, path));
-        EXPECT_EQ(pdfPages(path), rep.PageCount()) << count;
+        EXPECT_EQ(testpdf::Pages(path), rep.PageCount()) << count;
     }
 }
 
