@@ -87,6 +87,15 @@ namespace billlistwindowtest {
 
 using namespace bills;
 
+// How many of the list's rows have been read.
+int rowsRead(const grid::Grid& g)
+{
+    int n = 0;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        n += g.IsRowRead(r) ? 1 : 0;
+    return n;
+}
+
 // What a bill window would receive from the list and the picker.
 class StandInOpener : public QWidget {
     Q_OBJECT
@@ -476,10 +485,7 @@ TEST_P(BillListWindowTest, OneDragReachesTheLastBillOfALongList)
     ASSERT_EQ(g->Rows() - g->FixedRows(), total);
     EXPECT_LE(keyed, 2);
     // The sum strip and the open amounts look at the rows read, not at every bill.
-    int read = 0;
-    for (int r = g->FixedRows(); r < g->Rows(); ++r)
-        read += g->IsRowRead(r) ? 1 : 0;
-    EXPECT_LE(read, 200 + 200);
+    EXPECT_LE(rowsRead(*g), 200 + 200);
     const auto rs = gDbAdo->OpenRecordset(QStringLiteral(
         "Select Code From JXC_IOCK Where OrderType=41 And FlagE>-1 Order By CustomerCode Desc, Customer Desc, Vender Desc, BillDate Desc, ID Desc"));
     ASSERT_TRUE(rs && !rs->Eof());
@@ -511,17 +517,11 @@ TEST_P(BillListWindowTest, AuditingEveryBillOfALongListReadsAPageAtATime)
     const int total = addIssues();
     auto* w = longReceivables();
     grid::Grid* g = w->Page();
-    const auto rowsRead = [g] {
-        int n = 0;
-        for (int r = g->FixedRows(); r < g->Rows(); ++r)
-            n += g->IsRowRead(r) ? 1 : 0;
-        return n;
-    };
-    const int shown = rowsRead();
+    const int shown = rowsRead(*g);
     int most = 0;
     bool cancel = false;
     msgbox::OnScriptedShow([&](const msgbox::Shown&) {
-        most = std::max(most, rowsRead());
+        most = std::max(most, rowsRead(*g));
         for (QWidget* bar : QApplication::allWidgets())
             if (auto* p = qobject_cast<QProgressDialog*>(bar); cancel && p && p->objectName() == QStringLiteral("AuditBar"))
                 p->cancel();
@@ -1334,12 +1334,6 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     auto* w = openIssueList();
     click(w, "FindOrder");
     grid::Grid* g = w->Page();
-    const auto rowsRead = [g] {
-        int n = 0;
-        for (int r = g->FixedRows(); r < g->Rows(); ++r)
-            n += g->IsRowRead(r) ? 1 : 0;
-        return n;
-    };
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("列表.pdf"));
     frmPreview::SetPrintToFile(pdf);
@@ -1364,7 +1358,7 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     ASSERT_GT(pages, kBills / 60);
     EXPECT_EQ(testpdf::Pages(pdf), pages);
     EXPECT_LT(cost.peakGrowth, 40 * testenv::kMiB);
-    EXPECT_LT(rowsRead(), 1000);
+    EXPECT_LT(rowsRead(*g), 1000);
     // The last page: the list's last bills, numbered to the last, and its number.
     const QStringList printed = testpdf::Text(pdf, true).split(QLatin1Char('\f'));
     ASSERT_GE(printed.size(), pages);
@@ -1403,7 +1397,7 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     EXPECT_EQ(g->SelectedRows(), bills);
     EXPECT_LT(grouping.peakGrowth, 40 * testenv::kMiB);
-    EXPECT_LT(rowsRead(), 1000);
+    EXPECT_LT(rowsRead(*g), 1000);
     const int groupedPages = shownPages(p);
     ASSERT_GT(groupedPages, 0);
     EXPECT_EQ(testpdf::Pages(pdf), groupedPages);
