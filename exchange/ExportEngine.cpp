@@ -295,7 +295,7 @@ public:
 private:
     bool cannotWrite(QString& error) const
     {
-        error = QStringLiteral("文件") + mPath + QStringLiteral("无法写入！");
+        error = sheet::CannotWriteText(mPath);
         return false;
     }
 
