@@ -295,7 +295,7 @@ public:
 private:
     bool cannotWrite(QString& error) const
     {
-        error = QStringLiteral("文件") + mPath + QStringLiteral("无法写入！");
+        error = sheet::CannotWriteText(mPath);
         return false;
     }
 
@@ -343,10 +343,8 @@ bool WriteGridFile(grid::Grid& g, const QStringList& blankKeys, const QString& p
 {
     const QList<int> cols = shownCols(g);
     GridRows head = gridHead(g, cols);
-    if (!widths) {
-        head.widths.clear();
-        head.rowHeight = 0;
-    }
+    if (!widths)
+        head.DropLayout();
     PageFile file(path, kind == kExportCsv ? kExportCsv : kExportSheet, head);
     const auto take = [&](int first, int last) {
         return file.Add(pageOf(first, last, [&](int r) { return shownRow(g, cols, blankKeys, r); }), error);

@@ -36,6 +36,13 @@ struct GridRows {
     QStringList formats;   // number format of each numeric column
     QList<double> widths;  // characters
     double rowHeight = 0;  // points
+
+    // Leaves the widths and row height to the spreadsheet.
+    void DropLayout()
+    {
+        widths.clear();
+        rowHeight = 0;
+    }
 };
 GridRows TakeGridRows(const grid::Grid& grid, const QStringList& blankKeys = {});
 // Writes the grid's rows as WriteRowsFile writes TakeGridRows' (widths and

@@ -266,10 +266,8 @@ void ExportRows(QWidget* window, const QStringList& header, const sheet::Rows& r
 {
     exportThroughWizard(window, caption, false, [&](const QString& path, int kind, bool widths, QString& error) {
         GridRows table = TableRows(header, rows);
-        if (!widths) {
-            table.widths.clear();
-            table.rowHeight = 0;
-        }
+        if (!widths)
+            table.DropLayout();
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const bool ok = WriteRowsFile(table, path, kind, error);
         QApplication::restoreOverrideCursor();

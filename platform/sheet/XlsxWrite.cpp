@@ -92,12 +92,6 @@ QString blockReference(const QString& sheet, const CellBlock& b)
     return ref;
 }
 
-// What an export says of a file it could not write.
-QString cannotWrite(const QString& path)
-{
-    return QStringLiteral("文件") + path + QStringLiteral("无法写入！");
-}
-
 // Where a workbook is written first, beside the target, so that a failed
 // export leaves no half file.
 QString partFile(const QString& path)
@@ -134,7 +128,7 @@ bool placeFile(const QString& temp, const QString& path, QString& error)
     QFile::remove(path);
     if (!QFile::rename(temp, path)) {
         QFile::remove(temp);
-        error = cannotWrite(path);
+        error = CannotWriteText(path);
         return false;
     }
     return true;
@@ -241,6 +235,11 @@ lxw_error writeRow(lxw_worksheet* ws, const SheetOut& out, int r, int cols, Shee
 
 }  // namespace
 
+QString CannotWriteText(const QString& path)
+{
+    return QStringLiteral("文件") + path + QStringLiteral("无法写入！");
+}
+
 QString XlsxNumberFormat(const QString& pattern, double value)
 {
     const bool percent = pattern.endsWith(QLatin1Char('%'));
@@ -266,7 +265,7 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
         merges = merges || !out.merges.isEmpty();
     lxw_workbook* book = openBook(temp, !merges);
     if (!book) {
-        error = cannotWrite(path);
+        error = CannotWriteText(path);
         return false;
     }
     lxw_format* header = headerFormat(book);
@@ -358,7 +357,7 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
     const lxw_error rc = written != LXW_NO_ERROR ? written : closed;
     if (rc != LXW_NO_ERROR) {
         QFile::remove(temp);
-        error = cannotWrite(path) + QString::fromUtf8(lxw_strerror(rc));
+        error = CannotWriteText(path) + QString::fromUtf8(lxw_strerror(rc));
         return false;
     }
     QList<QList<Shape>> shapes;
@@ -366,7 +365,7 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
         shapes << out.shapes;
     if (!AddShapes(temp, shapes, layouts, error)) {
         QFile::remove(temp);
-        error = cannotWrite(path);
+        error = CannotWriteText(path);
         return false;
     }
     return placeFile(temp, path, error);
@@ -426,7 +425,7 @@ bool XlsxRowsWriter::Add(const Rows& rows)
 bool XlsxRowsWriter::Finish(QString& error)
 {
     if (!mBook) {
-        error = cannotWrite(mPath);
+        error = CannotWriteText(mPath);
         return false;
     }
     for (int c = 0; c < mCols; ++c) {
@@ -440,7 +439,7 @@ bool XlsxRowsWriter::Finish(QString& error)
     mBook.reset();
     if (!mOk || closed != LXW_NO_ERROR) {
         QFile::remove(mTemp);
-        error = cannotWrite(mPath) + (closed != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(closed)) : QString());
+        error = CannotWriteText(mPath) + (closed != LXW_NO_ERROR ? QString::fromUtf8(lxw_strerror(closed)) : QString());
         return false;
     }
     return placeFile(mTemp, mPath, error);

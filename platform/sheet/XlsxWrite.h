@@ -65,6 +65,9 @@ struct SheetOut {
 
 bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& error);
 
+// What an export says of a file it could not write.
+QString CannotWriteText(const QString& path);
+
 // A one-sheet workbook written as its rows come, holding none of them: the
 // file WriteXlsx writes from the same rows. The sheet's name, header rows,
 // numeric columns, formats, widths and row height come from `head`, whose

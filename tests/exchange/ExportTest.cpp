@@ -457,6 +457,25 @@ TEST_P(Export, TheFolderListKeepsTheRecentFoldersFirst)
     }
 }
 
+// The rows of a grid read and held.
+int rowsRead(const grid::Grid& g)
+{
+    int n = 0;
+    for (int r = g.FixedRows(); r < g.Rows(); ++r)
+        n += g.IsRowRead(r) ? 1 : 0;
+    return n;
+}
+
+// Presses 取消 on the export's bar as soon as it shows.
+void cancelTheBar()
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* bar = qobject_cast<QProgressDialog*>(w); bar && bar->objectName() == QStringLiteral("ExportBar"))
+                bar->cancel();
+    });
+}
+
 // A long list read as it is shown goes out a page at a time, in its order,
 // behind a bar whose 取消 stops it writing nothing; the rows read for it are
 // given back.
@@ -477,13 +496,7 @@ TEST_P(Export, ALongListGoesOutPageByPageBehindABarWithCancel)
     while (g.HasMoreRows())
         g.FetchMoreRows(0);
     ASSERT_EQ(g.Rows(), kRows + 1);
-    const auto readRows = [&g] {
-        int n = 0;
-        for (int r = g.FixedRows(); r < g.Rows(); ++r)
-            n += g.IsRowRead(r) ? 1 : 0;
-        return n;
-    };
-    const int read = readRows();
+    const int read = rowsRead(g);
     EXPECT_LT(read, kRows);
 
     const QString csv = out.filePath(QStringLiteral("长列表.csv"));
@@ -499,23 +512,19 @@ TEST_P(Export, ALongListGoesOutPageByPageBehindABarWithCancel)
     for (int i = 1; i <= kRows; i += 499)
         EXPECT_EQ(rows.at(i).value(1), QStringLiteral("E%1").arg(kRows - i));
     EXPECT_EQ(rows.at(kRows).value(1), QStringLiteral("E0"));
-    EXPECT_EQ(readRows(), read);
+    EXPECT_EQ(rowsRead(g), read);
 
     // 取消 on the bar: nothing written, nothing said.
     ASSERT_TRUE(QFile::remove(csv));
     const auto answer = exchange::SetDialogRunner({});
     exchange::SetDialogRunner([answer](QDialog& d) {
         answer(d);
-        QTimer::singleShot(0, [] {
-            for (QWidget* w : QApplication::allWidgets())
-                if (auto* bar = qobject_cast<QProgressDialog*>(w); bar && bar->objectName() == QStringLiteral("ExportBar"))
-                    bar->cancel();
-        });
+        cancelTheBar();
     });
     exchange::ProcExport(nullptr, &g, QStringLiteral("长列表"));
     EXPECT_FALSE(QFileInfo::exists(csv));
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
-    EXPECT_EQ(readRows(), read);
+    EXPECT_EQ(rowsRead(g), read);
 }
 
 // A counted list of `rows` bills read as it is shown: its code, a long note
@@ -536,25 +545,6 @@ void loadLongList(grid::Grid& g, int rows)
     while (g.HasMoreRows())
         g.FetchMoreRows(0);
     ASSERT_EQ(g.Rows(), rows + 1);
-}
-
-// The rows of a grid read and held.
-int rowsRead(const grid::Grid& g)
-{
-    int n = 0;
-    for (int r = g.FixedRows(); r < g.Rows(); ++r)
-        n += g.IsRowRead(r) ? 1 : 0;
-    return n;
-}
-
-// Presses 取消 on the export's bar as soon as it shows.
-void cancelTheBar()
-{
-    QTimer::singleShot(0, [] {
-        for (QWidget* w : QApplication::allWidgets())
-            if (auto* bar = qobject_cast<QProgressDialog*>(w); bar && bar->objectName() == QStringLiteral("ExportBar"))
-                bar->cancel();
-    });
 }
 
 // A long list goes into a workbook a page at a time: the export holds a page
