@@ -45,6 +45,9 @@ public:
     void SetStep(Step step) { mStep = std::move(step); }
 
 private:
+    // The report filled whole (given, or of a template filled whole); null
+    // when filled page by page.
+    const Report* filledWhole() const;
     bool readRecords(int first, int count, DataSet& out);
     bool fillPage(int page, Report& out);
     void sumBand(const Report& rep, int end);
