@@ -48,7 +48,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -231,12 +230,7 @@ void BM_BillListDragToEnd(benchmark::State& state)
                             benchgrid::Paint(g);
                         },
                         benchpair::Timed([&] {
-                            QSqlQuery q(gDbAdo->handle());
-                            q.setForwardOnly(true);
-                            q.prepare(sql + QStringLiteral(" Limit 40 Offset %1").arg(qMax(0, kBills - 40)));
-                            for (const QVariant& v : params)
-                                q.addBindValue(v);
-                            q.exec();
+                            QSqlQuery q = plainQuery(sql + QStringLiteral(" Limit 40 Offset %1").arg(qMax(0, kBills - 40)), params);
                             while (q.next()) {
                             }
                         }),
@@ -393,8 +387,7 @@ void BM_BillListPrintAll(benchmark::State& state)
                             if (preview && QTest::qWaitFor([preview] { return preview->Loaded(); }, 600000)) {
                                 preview->PrintNow();
                                 peak = qMax(peak, ResidentMb());
-                                const auto m = QRegularExpression(QStringLiteral("共(\\d+)页")).match(preview->lblPages->text());
-                                pages = m.captured(1).toInt();
+                                pages = preview->PageCount();
                                 preview->close();
                             }
                             msgbox::TakeShown();

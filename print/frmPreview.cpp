@@ -524,16 +524,19 @@ bool frmPreview::ExportExcel(const QString& path)
         target += QStringLiteral(".xlsx");
     mExportFile = target;
     QString error;
-    // A report filled page by page goes into a workbook whole.
+    // A report filled page by page goes into a workbook whole; one filled
+    // whole (a template of the grid's, too) as it is.
+    const report::Report* filled = mPages ? mPages->Whole() : &mReport;
     report::Report whole;
-    if (mPages && mRecords) {
+    if (!filled) {
         report::DataSet detail;
         const int count = mRecords->Count();
         if (count < 0 || !mRecords->Read(0, count, detail))
             return exportFailed(QStringLiteral("ExportExcelFile"), target, QStringLiteral("读取报表数据失败！"));
         whole = fillWhole(preparedSheet(), std::move(detail));
+        filled = &whole;
     }
-    const report::Report& rep = mPages && mRecords ? whole : mReport;
+    const report::Report& rep = *filled;
     const bool written = suffix == QLatin1String("csv") ? report::ExportCsv(rep, target, &error)
                                                          : report::ExportXlsx(rep, target, &error);
     return written || exportFailed(QStringLiteral("ExportExcelFile"), target, error);

@@ -49,21 +49,26 @@ bool PagedReport::Open()
     return true;
 }
 
+const Report* PagedReport::Whole() const
+{
+    return mWhole ? mWhole : mOwned ? &*mOwned : nullptr;
+}
+
 int PagedReport::PageCount() const
 {
-    const Report* whole = mWhole ? mWhole : mOwned ? &*mOwned : nullptr;
+    const Report* whole = Whole();
     return whole ? whole->PageCount() : static_cast<int>(mStarts.size());
 }
 
 const Sheet& PagedReport::Layout() const
 {
-    const Report* whole = mWhole ? mWhole : mOwned ? &*mOwned : nullptr;
+    const Report* whole = Whole();
     return whole ? whole->sheet : mTemplate;
 }
 
 std::pair<const Report*, int> PagedReport::Page(int page)
 {
-    if (const Report* whole = mWhole ? mWhole : mOwned ? &*mOwned : nullptr)
+    if (const Report* whole = Whole())
         return {whole, page};
     if (page < 0 || page >= mStarts.size())
         return {nullptr, 0};

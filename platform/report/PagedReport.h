@@ -44,6 +44,10 @@ public:
     // Hears the records read for the totals.
     void SetStep(Step step) { mStep = std::move(step); }
 
+    // The report filled whole (given, or of a template filled whole); null
+    // when filled page by page.
+    const Report* Whole() const;
+
 private:
     bool readRecords(int first, int count, DataSet& out);
     bool fillPage(int page, Report& out);

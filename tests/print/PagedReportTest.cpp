@@ -162,4 +162,36 @@ TEST(PagedReport, TheLastPageFirstReadsTheTotalsOnce)
     EXPECT_TRUE(pageTexts(*cut, at).contains(QStringLiteral("#ERR")));
 }
 
+// Records that cannot be counted leave no report; a page whose records
+// cannot be read is not drawn.
+TEST(PagedReport, RecordsNotReadFailTheReportOrThePage)
+{
+    class Failing : public report::RecordSource {
+    public:
+        Failing(int count, int readable) : mCount(count), mReadable(readable) {}
+        int Count() override { return mCount; }
+        bool Read(int first, int count, report::DataSet& out) override
+        {
+            if (first + count > mReadable)
+                return false;
+            out.fields = lines(0).fields;
+            out.rows = lines(mReadable).rows.mid(first, count);
+            return true;
+        }
+
+    private:
+        int mCount;
+        int mReadable;
+    };
+    const QString file = QStringLiteral(SHOP_SOURCE_DIR "/data/report/销售/销售出库单(套打).tab");
+    const Filled f = fillWhole(file, 500);
+    report::PagedReport uncounted(f.tpl, f.master, std::make_shared<Failing>(-1, 0), f.blanks);
+    EXPECT_FALSE(uncounted.Open());
+
+    report::PagedReport unread(f.tpl, f.master, std::make_shared<Failing>(500, 1), f.blanks);
+    ASSERT_TRUE(unread.Open());
+    ASSERT_GT(unread.PageCount(), 1);
+    EXPECT_EQ(unread.Page(1).first, nullptr);
+}
+
 }  // namespace pagedreporttest

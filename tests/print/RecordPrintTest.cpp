@@ -4,6 +4,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "platform/report/Sheet.h"
 #include "platform/report/TabFile.h"
+#include "print/KeyedRecords.h"
 #include "print/RecordPrint.h"
 #include "print/frmPreview.h"
 #include "tests/support/TestDb.h"
@@ -221,6 +222,36 @@ TEST_P(RecordPrint, AMissingTemplateOrAnUnfinishedSettlementShowsNoPreview)
     print::PrintRecord(*gDbAdo, source, QStringLiteral("项目"), QStringLiteral("工程项目财务结算单"), 0, 0, nullptr);
     EXPECT_NE(shownPreview(), nullptr);
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+}
+
+// Records read by their keys come in the keys' order, a record gone since
+// the keys were read leaving a blank one; a statement that fails fails the
+// count or the read.
+TEST_P(RecordPrint, KeyedRecordsComeInTheKeysOrderAndFailWithTheirStatements)
+{
+    const auto connection = [] { return gDbAdo.get(); };
+    const QString rows = QStringLiteral("Select * From Mem_Pay Where ID In (%1)");
+    print::KeyedRecords byCode(connection, QStringLiteral("Select ID From Mem_Pay Order By Code"), {}, rows,
+                               QStringLiteral("ID"), false, QStringLiteral("test"));
+    ASSERT_EQ(byCode.Count(), 3);
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Delete From Mem_Pay Where ID=12")));
+    report::DataSet out;
+    ASSERT_TRUE(byCode.Read(0, 3, out));
+    ASSERT_EQ(out.RecordCount(), 3);
+    EXPECT_EQ(out.Value(0, QStringLiteral("Code")).toString(), QStringLiteral("CZ1"));
+    EXPECT_TRUE(out.Value(1, QStringLiteral("Code")).isNull());
+    EXPECT_EQ(out.Value(2, QStringLiteral("Code")).toString(), QStringLiteral("CZX"));
+
+    print::KeyedRecords noKeys(connection, QStringLiteral("Select ID From NoSuchTable"), {}, rows,
+                               QStringLiteral("ID"), false, QStringLiteral("test"));
+    EXPECT_EQ(noKeys.Count(), -1);
+    EXPECT_FALSE(noKeys.Read(0, 1, out));
+
+    print::KeyedRecords noRows(connection, QStringLiteral("Select ID From Mem_Pay Order By Code"), {},
+                               QStringLiteral("Select * From NoSuchTable Where ID In (%1)"), QStringLiteral("ID"),
+                               false, QStringLiteral("test"));
+    ASSERT_EQ(noRows.Count(), 2);
+    EXPECT_FALSE(noRows.Read(0, 1, out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordPrint, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
