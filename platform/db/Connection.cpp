@@ -39,6 +39,19 @@ namespace db {
 
 namespace {
 
+// Appends the next rows of `q` to `rows`, at most `limit` of them when it is
+// positive; false once the rows have ended.
+bool readRows(QSqlQuery& q, RowStore& rows, int limit = 0)
+{
+    for (int r = 0; limit <= 0 || r < limit; ++r) {
+        if (!q.next())
+            return false;
+        for (int i = 0; i < rows.columns(); ++i)
+            rows.append(q.value(i));
+    }
+    return true;
+}
+
 QAtomicInt gConnectionCounter;
 // File: the most of the file read through a map of it.
 constexpr qint64 kFileMapBytes = qint64(1) << 30;
@@ -1209,9 +1222,7 @@ bool Connection::forEachRowAside(QSqlQuery& q, const QString& sql, const std::fu
     while (more) {
         batch.clear();
         driverCall([&] {
-            for (int r = 0; r < kBatchRows && (more = q.next()); ++r)
-                for (int i = 0; i < n; ++i)
-                    batch.append(q.value(i));
+            more = readRows(q, batch, kBatchRows);
             if (!more)
                 error = finishRead(q);
         });
@@ -1257,9 +1268,7 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
     RowStore rows(n);
     QSqlError error;
     driverCall([&] {
-        while (q->next())
-            for (int i = 0; i < n; ++i)
-                rows.append(q->value(i));
+        readRows(*q, rows);
         error = finishRead(*q);
     });
     if (!readEnded(error, sql))

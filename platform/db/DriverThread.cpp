@@ -111,7 +111,8 @@ struct DriverThread::State {
 
 namespace {
 
-std::atomic<int> gMomentMs{150};
+// How long a call may take before the wait hook is called.
+constexpr std::chrono::milliseconds kMoment{150};
 
 DriverThread::WaitHook& waitHook()
 {
@@ -142,11 +143,6 @@ void DriverThread::SetWaitHook(WaitHook hook)
     waitHook() = std::move(hook);
 }
 
-int DriverThread::SetMomentMs(int ms)
-{
-    return gMomentMs.exchange(ms);
-}
-
 void DriverThread::Run(const std::function<void()>& work, const std::function<void()>& cancel)
 {
     if (!mState || mState->owner != getpid())
@@ -157,7 +153,7 @@ void DriverThread::Run(const std::function<void()>& work, const std::function<vo
     if (spinFor([&s] { return s.ran(); }))
         return;
     std::unique_lock guard(s.lock);
-    const auto moment = std::chrono::milliseconds(gMomentMs.load()) - (Clock::now() - started);
+    const auto moment = kMoment - (Clock::now() - started);
     if (s.sleepUntilRan(guard, moment))
         return;
     if (!waitHook()) {

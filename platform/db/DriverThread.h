@@ -15,7 +15,7 @@ public:
     DriverThread(const DriverThread&) = delete;
     DriverThread& operator=(const DriverThread&) = delete;
 
-    // Runs `work` there and returns once it has run. Past a moment the
+    // Runs `work` there and returns once it has run. Past a moment (150 ms) the
     // calling thread's wait hook (if any) waits instead; `cancel` asks the
     // server to end the statement.
     void Run(const std::function<void()>& work, const std::function<void()>& cancel);
@@ -26,13 +26,9 @@ public:
     // thread has its own; without one the thread simply waits.
     using WaitHook = std::function<void(const std::function<bool(int ms)>& done, const std::function<void()>& cancel)>;
     static void SetWaitHook(WaitHook hook);
-    // How long a call may take before the wait hook is called (150 ms);
-    // returns the one before.
-    static int SetMomentMs(int ms);
-
-    struct State;
 
 private:
+    struct State;
     State* mState = nullptr;  // the process's that made it; a forked child makes its own
 };
 
