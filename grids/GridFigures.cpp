@@ -32,18 +32,7 @@ bool IsShownFigureCol(const grid::Grid& grid, int col)
 
 void FigureSpan::Take(const QString& text, double value)
 {
-    if (text.isEmpty())
-        return;
-    if (std::fabs(value) > mSize) {
-        mSize = std::fabs(value);
-        mLargest = text;
-    }
-    if (value < mLow) {
-        mLow = value;
-        mLowest = text;
-    }
-    if (text.size() > mLongest.size())
-        mLongest = text;
+    Take(value, text.size(), [&] { return text; });
 }
 
 void FigureSpan::Take(const QString& text)

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cmath>
+
 namespace grid {
 class Grid;
 }
@@ -21,6 +23,24 @@ public:
     // A cell's text; `value` is its number (grid::LeadingNumber).
     void Take(const QString& text, double value);
     void Take(const QString& text);
+    // A figure by its number and its text's length; `text()` makes the text,
+    // only when it is kept.
+    template <class MakeText>
+    void Take(double value, qsizetype length, MakeText text)
+    {
+        if (length == 0)
+            return;
+        if (std::fabs(value) > mSize) {
+            mSize = std::fabs(value);
+            mLargest = text();
+        }
+        if (value < mLow) {
+            mLow = value;
+            mLowest = text();
+        }
+        if (length > mLongest.size())
+            mLongest = text();
+    }
     // Widens the grid's column to the kept texts as `source` (the grid itself
     // or its sum strip) shows them in its font.
     void Fit(grid::Grid& grid, int col, const grid::Grid& source) const;

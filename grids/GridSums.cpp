@@ -333,15 +333,23 @@ bool LoadGridByRsSum(grid::Grid& grid, std::shared_ptr<db::Recordset> records, b
         const QString caption = captionField >= 0 ? rs.Text(captionField) : QString();
         const bool data = caption != kSubtotalCaption && caption != kTotalCaption;
         for (const FigureCol& f : figures) {
-            const QString text = rs.Text(f.field);
-            const double value = grid::LeadingNumber(text);
+            // A stored number is taken as its shown text reads, without the text.
+            double value = 0;
+            int length = 0;
+            if (rs.PlainNumber(f.field, value, length)) {
+                if (f.shown)
+                    spans[static_cast<size_t>(f.col)].Take(value, length, [&] { return rs.Text(f.field); });
+            } else {
+                const QString text = rs.Text(f.field);
+                value = grid::LeadingNumber(text);
+                if (f.shown)
+                    spans[static_cast<size_t>(f.col)].Take(text, value);
+            }
             if (f.sum >= 0 && data) {
                 groupSums[static_cast<size_t>(f.sum)] += value;
                 if (!subtotals)
                     totalSums[static_cast<size_t>(f.sum)] += value;
             }
-            if (f.shown)
-                spans[static_cast<size_t>(f.col)].Take(text, value);
         }
         result->rows.push_back({rs.AbsolutePosition(), grid.Rows() + pending});
         ++pending;

@@ -109,6 +109,11 @@ QString Recordset::Text(const QString& name) const
     return Text(FieldIndex(name));
 }
 
+bool Recordset::PlainNumber(int index, double& value, int& length) const
+{
+    return atCell(index) && mRows.plainNumber(mPos, index, value, length);
+}
+
 double Recordset::Number(const QString& name) const
 {
     const int index = FieldIndex(name);

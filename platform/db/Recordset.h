@@ -44,6 +44,10 @@ public:
     QString Text(int index) const;
     // Numeric value of the text form (leading number; "" reads 0).
     double Number(const QString& name) const;
+    // A whole or double value whose text form reads back as the same number:
+    // the number and the text form's length, without making the text; false
+    // for any other value and a missing field (read Text).
+    bool PlainNumber(int index, double& value, int& length) const;
     int Int(const QString& name) const;
     bool IsNull(const QString& name) const { return Value(name).isNull(); }
 

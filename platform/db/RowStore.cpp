@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -22,6 +23,60 @@ namespace db {
 namespace {
 
 constexpr int kMaxCompactType = 0xffff;
+
+int DecimalDigits(quint64 n)
+{
+    int digits = 1;
+    for (; n >= 10; n /= 10)
+        ++digits;
+    return digits;
+}
+
+// The length of a whole number's text.
+int WholeLength(qint64 n)
+{
+    const quint64 size = n < 0 ? 0 - static_cast<quint64>(n) : static_cast<quint64>(n);
+    return DecimalDigits(size) + (n < 0 ? 1 : 0);
+}
+
+// Whether the 15-digit text of `d` (as text() writes it) is plain decimals of
+// at most 8 places that read back as `d`, and the text's length. A double is
+// the nearest one to such a decimal m / 10^k (|m| < 10^15) when m / 10^k,
+// divided in doubles, gives it back; the 15 digits then spell that decimal.
+bool ShortDecimal(double d, int& length)
+{
+    if (d == 0) {
+        length = 1;
+        return !std::signbit(d);  // "-0" is left to the text
+    }
+    constexpr double kLimit = 1e15;
+    if (!(std::fabs(d) < kLimit))
+        return false;
+    constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int k = 0; k < static_cast<int>(std::size(kPowers)); ++k) {
+        const double scaled = std::nearbyint(d * kPowers[k]);
+        if (std::fabs(scaled) >= kLimit)
+            return false;
+        if (scaled / kPowers[k] != d)
+            continue;
+        auto m = static_cast<qint64>(scaled);
+        int places = k;
+        for (; places > 0 && m % 10 == 0; --places)
+            m /= 10;
+        const int sign = m < 0 ? 1 : 0;
+        const int digits = WholeLength(m) - sign;
+        if (places == 0)
+            length = sign + digits;
+        else if (digits > places)
+            length = sign + digits + 1;
+        else if (places - digits <= 3)
+            length = sign + 2 + places;  // "0.", then zeros and digits
+        else
+            return false;  // written with an exponent
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -332,6 +387,20 @@ bool RowStore::number(int row, int column, double& out) const
         out = c.real;
     else
         return false;
+    return true;
+}
+
+bool RowStore::plainNumber(int row, int column, double& out, int& length) const
+{
+    const Cell& c = cell(row, column);
+    if (c.kind == Kind::Whole) {
+        out = static_cast<double>(c.whole);
+        length = WholeLength(c.whole);
+        return true;
+    }
+    if (c.kind != Kind::Real || !ShortDecimal(c.real, length))
+        return false;
+    out = c.real;
     return true;
 }
 

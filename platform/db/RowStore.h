@@ -50,6 +50,10 @@ public:
     bool textView(int row, int column, QStringView& out) const;
     // A whole number or double value as a double; false for one of another type.
     bool number(int row, int column, double& out) const;
+    // A whole number, or a double whose text form is plain decimals that read
+    // back as the same double: the number and the text form's length, without
+    // making the text; false for any other value.
+    bool plainNumber(int row, int column, double& out, int& length) const;
 
     std::vector<QVariant> row(int r) const;
     void setRow(int r, const std::vector<QVariant>& values);

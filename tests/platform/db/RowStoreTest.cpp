@@ -2,6 +2,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/RowView.h"
+#include "platform/text/NumberRead.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -68,6 +73,50 @@ TEST(RowStore, EveryValueReadsBackAsStoredWithItsTypeAndText)
     expectSame(store, row, 11, QVariant(3));
     store.set(row, 11, QStringLiteral("G0002"));
     expectSame(store, row, 11, QVariant(QStringLiteral("G0002")));
+}
+
+// A number taken without its text is the number its text reads as, and the
+// text's length is known: for every value the shortcut takes, over a table of
+// edge cases and many decimals and sums.
+TEST(RowStore, APlainNumberIsWhatItsTextReadsAs)
+{
+    std::vector<QVariant> values = {0, 42, -7, QVariant(std::numeric_limits<qint64>::min()),
+                                    QVariant(Q_INT64_C(9007199254740993)), 0.0, -0.0, 1288.0, -1288.0, 12.35,
+                                    -0.05, 0.0001, -0.0001, 0.00001, 2.5e-5, 0.1 + 0.2, 1.0 / 3, 123456.789,
+                                    999999999999999.0, 99999999999999.9, 1e15, -1e15, 1e300, 5e-324,
+                                    std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                                    QStringLiteral("12.5"), QVariant()};
+    std::mt19937_64 random(92);
+    std::uniform_int_distribution<qint64> whole(-999'999'999'999'999, 999'999'999'999'999);
+    std::uniform_int_distribution<int> places(0, 10);
+    for (int i = 0; i < 100'000; ++i) {
+        const double decimal = static_cast<double>(whole(random) >> places(random) * 4) / std::pow(10.0, places(random));
+        values.emplace_back(decimal);
+        values.emplace_back(decimal + 0.01 * static_cast<double>(i % 7));
+    }
+    db::RowStore store(1);
+    for (const QVariant& v : values)
+        store.append(v);
+    int taken = 0;
+    for (int r = 0; r < store.rows(); ++r) {
+        double value = 0;
+        int length = 0;
+        if (!store.plainNumber(r, 0, value, length))
+            continue;
+        ++taken;
+        const QString text = store.text(r, 0);
+        const numread::Read read = numread::Leading(text);
+        ASSERT_TRUE(read.found) << qPrintable(text);
+        ASSERT_EQ(std::memcmp(&value, &read.value, sizeof value), 0) << qPrintable(text);
+        ASSERT_EQ(length, text.size()) << qPrintable(text);
+    }
+    // Whole numbers and most decimals take the shortcut; "-0", NaN and 1e15 never.
+    EXPECT_GT(taken, 100'000);
+    for (int r : {6, 20, 25, 26}) {
+        double value = 0;
+        int length = 0;
+        EXPECT_FALSE(store.plainNumber(r, 0, value, length)) << qPrintable(store.text(r, 0));
+    }
 }
 
 // Rows far past a block of cells, a text longer than a block of characters,
