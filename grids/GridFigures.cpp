@@ -7,8 +7,6 @@
 #include <QFont>
 #include <QString>
 
-#include <cmath>
-
 namespace {
 
 // Widens the grid's column to the widest figure of `source`'s rows.
