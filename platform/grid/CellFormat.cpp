@@ -210,9 +210,10 @@ QString FormatNumber(const QString& text, const NumberFormat& format)
     }
     if (section->percent)
         value *= 100.0;
-    QString number = numround::FixedText(std::fabs(value), section->maxDec);
-    QString intPart = number.section(QLatin1Char('.'), 0, 0);
-    QString fracPart = number.section(QLatin1Char('.'), 1);
+    const QString number = numround::FixedText(std::fabs(value), section->maxDec);
+    const qsizetype dot = number.indexOf(QLatin1Char('.'));
+    QString intPart = dot < 0 ? number : number.left(dot);
+    QString fracPart = dot < 0 ? QString() : number.mid(dot + 1);
     while (fracPart.size() > section->minDec && fracPart.endsWith(QLatin1Char('0')))
         fracPart.chop(1);
     const bool zero = intPart.count(QLatin1Char('0')) == intPart.size()
