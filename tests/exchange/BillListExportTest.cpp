@@ -6,11 +6,10 @@
 #include "exchange/dlgExport.h"
 #include "exchange/mdlIO.h"
 #include "platform/grid/Grid.h"
+#include "tests/bills/list/ReceivablesList.h"
 #include "shell/WindowClasses.h"
 
 #include <gtest/gtest.h>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDateEdit>
@@ -57,14 +56,7 @@ void addIssues(db::Connection& c, int count)
 // counted.
 std::unique_ptr<bills::dlgFindOrder> searchedList()
 {
-    auto w = std::make_unique<bills::dlgFindOrder>();
-    w->Init(nullptr, 41);
-    w->SetMsgID(1404);
-    w->resize(1000, 700);
-    w->show();
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-    w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
-    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    std::unique_ptr<bills::dlgFindOrder> w(testbills::OpenReceivables());
     w->findChild<QDateEdit*>(QStringLiteral("dtpStart"))->setDate(QDate(2020, 1, 1));
     w->findChild<QDateEdit*>(QStringLiteral("dtpEnd"))->setDate(QDate(2020, 12, 31));
     QSignalSpy summed(w.get(), &bills::dlgFindOrder::ListSummed);
