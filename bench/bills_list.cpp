@@ -17,8 +17,9 @@
 // drag of the scroll bar to its end (timed to the last bill painted, beside
 // the statement's last page read by a plain query); Ctrl+A and 导出 to a CSV
 // file (beside the statement's rows written by a plain query into a CSV of
-// the same columns, the driver's texts, a thousand at a time), with the memory the process took above
-// the open list; and the memory held after the window closed. Last, 审核 of
+// the same columns, the driver's texts, a thousand at a time), with the
+// memory the process took above the open list; and the memory held after
+// the window closed. Last, 审核 of
 // 5 000 bills selected, with the memory it took and the rows read it held.
 #include "bench/AccountBench.h"
 #include "bench/GridBench.h"

@@ -291,7 +291,7 @@ QString DateFormatToQt(const QList<Token>& tokens)
     return out;
 }
 
-// Two or four ASCII digits of `t` at `at` as a number; -1 when not digits.
+// The `count` ASCII digits of `t` at `at` as a number; -1 when not digits.
 int digitsAt(const QString& t, int at, int count)
 {
     int n = 0;
