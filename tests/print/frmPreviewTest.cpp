@@ -551,6 +551,8 @@ TEST_F(Preview, ALongListsPagesTurnAcrossRunsAndAreNotPaintedWhileDrawn)
     };
 
     // Uncovered and switched to the designer and back while the next run is drawn.
+    w->ShowPage(50);
+    shows(50);
     bool viewShownMeanwhile = true;
     QTimer::singleShot(0, w, [&] {
         viewShownMeanwhile = view->isVisible();
@@ -558,7 +560,6 @@ TEST_F(Preview, ALongListsPagesTurnAcrossRunsAndAreNotPaintedWhileDrawn)
         w->tabRpt->setCurrentIndex(1);
         w->tabRpt->setCurrentIndex(0);
     });
-    w->ShowPage(50);
     turn(QStringLiteral("下一页"));
     EXPECT_FALSE(viewShownMeanwhile);
     EXPECT_TRUE(view->isVisible());
