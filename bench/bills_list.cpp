@@ -217,7 +217,12 @@ void BM_BillList(benchmark::State& state)
                             QElapsedTimer clock;
                             clock.start();
                             QEventLoop sums;
-                            QObject::connect(w.get(), &bills::dlgFindOrder::ListSummed, &sums, &QEventLoop::quit);
+                            // The sums may arrive while the page paints, before the wait.
+                            bool arrived = false;
+                            QObject::connect(w.get(), &bills::dlgFindOrder::ListSummed, &sums, [&] {
+                                arrived = true;
+                                sums.quit();
+                            });
                             w->LoadRsOrderToGrid();
                             // The first page as the window paints it, before the
                             // program goes idle (a long list's count comes then).
@@ -226,7 +231,8 @@ void BM_BillList(benchmark::State& state)
                             const double first = clock.nsecsElapsed() / 1e9;
                             shown = w->Page()->Rows() - w->Page()->FixedRows();
                             benchgrid::Paint(*w->Page());
-                            sums.exec();
+                            if (!arrived)
+                                sums.exec();
                             summed += clock.nsecsElapsed() / 1e6;
                             ++runs;
                             return first;

@@ -509,11 +509,15 @@ bool Connection::Open()
         // ever longer sleeps: the writer with the turn takes it once it is free.
         if (sqlite3* h = sqliteHandle(mDb))
             sqlite3_busy_handler(h, &Connection::busyWait, this);
+        // A file of one program is read through a map of it, not copied by a
+        // call a page: a long list or report reads the whole ledger. A file
+        // several programs write is not: whenever another program changed it,
+        // the next transaction drops the whole map and faults every page in
+        // again, at a cost that grows with the file.
         if (Shared)
             mTurn = std::make_unique<WriterTurn>(Server);
-        // Pages read through a map of the file, not copied by a call each:
-        // a long list or report reads the whole ledger.
-        Execute(QStringLiteral("PRAGMA mmap_size = %1").arg(kFileMapBytes));
+        else
+            Execute(QStringLiteral("PRAGMA mmap_size = %1").arg(kFileMapBytes));
     }
     if (isServer()) {
         const QVariant handle = mDb.driver()->handle();
