@@ -859,6 +859,21 @@ TEST_P(BillListWindowTest, AuditingALongListStopsAtAPageThatCannotBeRead)
         // The list is read again.
         EXPECT_EQ(g->Rows() - g->FixedRows(), total);
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set CheckFlag=0")));
+
+        // Away from before 审核 to after it: nothing is audited, the failure
+        // is told once, and the list keeps what it shows.
+        msgbox::OnScriptedShow({});
+        db::Connection::SetFailureHook({});
+        g->Select(g->FixedRows(), 1);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
+        setOutage(outage, true);
+        click(w, "Audit");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
+        setOutage(outage, false);
+        EXPECT_EQ(num(audited), 0);
+        EXPECT_EQ(g->Rows() - g->FixedRows(), total);
         w->close();
         delete w;
         relay.reset();
