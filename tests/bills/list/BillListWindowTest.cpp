@@ -47,7 +47,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
-#include <string>
 #include <utility>
 #include <vector>
 #include <memory>
@@ -305,19 +304,31 @@ protected:
     // connection runs through a relay, set up before the list is searched).
     enum class Outage { Refused, ServerGone };
     static const char* outageName(Outage o) { return o == Outage::Refused ? "refused" : "server gone"; }
-    std::vector<Outage> outages() const
+    // For each outage the back end can meet: the receivables list opened for
+    // it (searched with every issue when `searched`), handed to `check`, and
+    // closed again.
+    void forEachOutage(bool searched, const std::function<void(Outage, dlgFindOrder&, grid::Grid&)>& check)
     {
+        std::vector<Outage> kinds{Outage::Refused};
         if (GetParam() == db::Kind::Server)
-            return {Outage::Refused, Outage::ServerGone};
-        return {Outage::Refused};
-    }
-    void prepareOutage(Outage o)
-    {
-        if (o != Outage::ServerGone)
-            return;
-        relay = std::make_unique<testdb::LossyProxy>(fresh->conn().Server);
-        gDbAdo = relay->Connect(fresh->name());
-        ASSERT_TRUE(gDbAdo->IsOpen());
+            kinds.push_back(Outage::ServerGone);
+        for (const Outage o : kinds) {
+            SCOPED_TRACE(outageName(o));
+            // The program's connection through the relay for this round.
+            std::unique_ptr<db::Connection> direct;
+            if (o == Outage::ServerGone) {
+                relay = std::make_unique<testdb::LossyProxy>(fresh->conn().Server);
+                direct = std::exchange(gDbAdo, relay->Connect(fresh->name()));
+                ASSERT_TRUE(gDbAdo->IsOpen());
+            }
+            dlgFindOrder* w = searched ? longReceivables() : receivables();
+            check(o, *w, *w->Page());
+            w->close();
+            delete w;
+            if (direct)
+                gDbAdo = std::move(direct);
+            relay.reset();
+        }
     }
     void setOutage(Outage o, bool on)
     {
@@ -623,49 +634,42 @@ TEST_P(BillListWindowTest, AuditingEveryBillOfALongListReadsAPageAtATime)
 TEST_P(BillListWindowTest, ALongListWhoseCountFailsIsToldOnceAndSearchedAgain)
 {
     const int total = addIssues();
-    for (const Outage outage : outages()) {
-        SCOPED_TRACE(outageName(outage));
-        prepareOutage(outage);
-        auto* w = receivables();
-        grid::Grid* g = w->Page();
+    forEachOutage(false, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
         const int logged = listReadsLogged();
         // The first page is read at once; the count when the program is idle.
-        click(w, "FindOrder");
-        ASSERT_EQ(g->Rows() - g->FixedRows(), 200);
-        ASSERT_TRUE(g->HasMoreRows());
+        click(&w, "FindOrder");
+        ASSERT_EQ(g.Rows() - g.FixedRows(), 200);
+        ASSERT_TRUE(g.HasMoreRows());
         setOutage(outage, true);
         int statements = 0;
         db::Connection::SetStatementHook([&statements](const QString&) { ++statements; });
-        turnAndPaint(g);
-        g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
-        turnAndPaint(g);
-        g->setFocus();
-        QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
-        turnAndPaint(g);
+        turnAndPaint(&g);
+        g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+        turnAndPaint(&g);
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
+        turnAndPaint(&g);
         db::Connection::SetStatementHook({});
         EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
         EXPECT_EQ(listReadsLogged(), logged + 1);
         EXPECT_LE(statements, 10);
-        EXPECT_EQ(g->Rows() - g->FixedRows(), 200);
-        EXPECT_EQ(rowsRead(*g), 200);
-        EXPECT_FALSE(g->HasMoreRows());
-        EXPECT_EQ(g->SelectedRows(), 200);
+        EXPECT_EQ(g.Rows() - g.FixedRows(), 200);
+        EXPECT_EQ(rowsRead(g), 200);
+        EXPECT_FALSE(g.HasMoreRows());
+        EXPECT_EQ(g.SelectedRows(), 200);
 
         setOutage(outage, false);
-        QSignalSpy summed(w, &dlgFindOrder::ListSummed);
-        click(w, "FindOrder");
+        QSignalSpy summed(&w, &dlgFindOrder::ListSummed);
+        click(&w, "FindOrder");
         // Read as it is scrolled to, its sums aside, as before.
         ASSERT_TRUE(summed.wait(10000));
-        turnAndPaint(g);
-        g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum());
-        turnAndPaint(g);
-        ASSERT_EQ(g->Rows() - g->FixedRows(), total);
-        EXPECT_EQ(g->TextMatrix(g->Rows() - 1, g->ColIndex(QStringLiteral("Code"))).isEmpty(), false);
+        turnAndPaint(&g);
+        g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+        turnAndPaint(&g);
+        ASSERT_EQ(g.Rows() - g.FixedRows(), total);
+        EXPECT_FALSE(g.TextMatrix(g.Rows() - 1, g.ColIndex(QStringLiteral("Code"))).isEmpty());
         EXPECT_TRUE(msgbox::TakeShown().isEmpty());
-        w->close();
-        delete w;
-        relay.reset();
-    }
+    });
 }
 
 // A page the database cannot give while the list is scrolled to it (a jump
@@ -701,49 +705,44 @@ TEST_P(BillListWindowTest, APageThatCannotBeReadIsToldOnceAndReadWhenScrolledAga
          },
          200},
     };
-    for (const Outage outage : outages())
-        for (const Scroll& scroll : scrolls) {
-            SCOPED_TRACE(std::string(outageName(outage)) + ", " + scroll.name);
-            prepareOutage(outage);
-            auto* w = longReceivables();
-            grid::Grid* g = w->Page();
-            ASSERT_EQ(g->Rows() - g->FixedRows(), total);
-            const int code = g->ColIndex(QStringLiteral("Code"));
-            const int row = g->FixedRows() + scroll.row;
+    for (const Scroll& scroll : scrolls) {
+        SCOPED_TRACE(scroll.name);
+        forEachOutage(true, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
+            ASSERT_EQ(g.Rows() - g.FixedRows(), total);
+            const int code = g.ColIndex(QStringLiteral("Code"));
+            const int row = g.FixedRows() + scroll.row;
             const int logged = listReadsLogged();
             msgbox::TakeShown();
             setOutage(outage, true);
-            scroll.to(g);
-            turnAndPaint(g, 1);
+            scroll.to(&g);
+            turnAndPaint(&g, 1);
             EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
             EXPECT_EQ(listReadsLogged(), logged + 1);
-            EXPECT_FALSE(g->IsRowRead(row));
-            EXPECT_TRUE(g->TextMatrix(row, code).isEmpty());
+            EXPECT_FALSE(g.IsRowRead(row));
+            EXPECT_TRUE(g.TextMatrix(row, code).isEmpty());
             // Painted again and again: one read a paint at most, told no more.
             int keyed = 0;
             countKeyedReads(keyed);
-            g->viewport()->repaint();
+            g.viewport()->repaint();
             EXPECT_LE(keyed, 1);
-            turnAndPaint(g);
+            turnAndPaint(&g);
             db::Connection::SetStatementHook({});
             EXPECT_LE(keyed, 7);
             EXPECT_TRUE(msgbox::TakeShown().isEmpty());
-            EXPECT_FALSE(g->IsRowRead(row));
+            EXPECT_FALSE(g.IsRowRead(row));
 
             setOutage(outage, false);
-            turnAndPaint(g, 1);
-            EXPECT_TRUE(g->IsRowRead(row));
-            EXPECT_EQ(g->TextMatrix(row, code), codes.value(scroll.row));
-            EXPECT_EQ(g->TextMatrix(row, 0), QString::number(row));
+            turnAndPaint(&g, 1);
+            EXPECT_TRUE(g.IsRowRead(row));
+            EXPECT_EQ(g.TextMatrix(row, code), codes.value(scroll.row));
+            EXPECT_EQ(g.TextMatrix(row, 0), QString::number(row));
             EXPECT_TRUE(msgbox::TakeShown().isEmpty());
             // 查找 as well, a list read as it is scrolled to as before.
-            click(w, "FindOrder");
-            EXPECT_EQ(g->TextMatrix(g->FixedRows(), code), codes.value(0));
-            EXPECT_EQ(rowsRead(*g), 200);
-            w->close();
-            delete w;
-            relay.reset();
-        }
+            click(&w, "FindOrder");
+            EXPECT_EQ(g.TextMatrix(g.FixedRows(), code), codes.value(0));
+            EXPECT_EQ(rowsRead(g), 200);
+        });
+    }
 }
 
 // 导出 of a long list whose later rows cannot be read writes no file and says
@@ -771,27 +770,23 @@ TEST_P(BillListWindowTest, AnExportWhoseRowsCannotBeReadWritesNoFile)
         wizard->cmdOk->click();
     });
     const QString csv = out.filePath(QStringLiteral("bills.csv"));
-    for (const Outage outage : outages()) {
-        SCOPED_TRACE(outageName(outage));
-        prepareOutage(outage);
-        auto* w = longReceivables();
-        grid::Grid* g = w->Page();
-        const int read = rowsRead(*g);
+    forEachOutage(true, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
+        const int read = rowsRead(g);
         ASSERT_LT(read, total);
         const int logged = listReadsLogged();
         msgbox::TakeShown();
         setOutage(outage, true);
         msgbox::ScriptAnswers({msgbox::Answer::No});
-        click(w, "Export");
+        click(&w, "Export");
         QCoreApplication::processEvents();
         EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
         EXPECT_EQ(listReadsLogged(), logged + 1);
         EXPECT_FALSE(QFileInfo::exists(csv));
-        EXPECT_EQ(rowsRead(*g), read);
+        EXPECT_EQ(rowsRead(g), read);
 
         setOutage(outage, false);
         msgbox::ScriptAnswers({msgbox::Answer::No});
-        click(w, "Export");
+        click(&w, "Export");
         QCoreApplication::processEvents();
         EXPECT_TRUE(msgbox::TakeShown().value(0).text.startsWith(QStringLiteral("已成功导出")));
         QFile file(csv);
@@ -801,10 +796,7 @@ TEST_P(BillListWindowTest, AnExportWhoseRowsCannotBeReadWritesNoFile)
         EXPECT_FALSE(lines.contains(QByteArray()));
         file.close();
         QFile::remove(csv);
-        w->close();
-        delete w;
-        relay.reset();
-    }
+    });
 }
 
 // 审核 over every bill of a long list (Ctrl+A) stops at a page that cannot be
@@ -814,12 +806,8 @@ TEST_P(BillListWindowTest, AuditingALongListStopsAtAPageThatCannotBeRead)
 {
     const int total = addIssues();
     const QString audited = QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1 And CheckFlag=1");
-    for (const Outage outage : outages()) {
-        SCOPED_TRACE(outageName(outage));
-        prepareOutage(outage);
-        auto* w = longReceivables();
-        grid::Grid* g = w->Page();
-        const int read = rowsRead(*g);
+    forEachOutage(true, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
+        const int read = rowsRead(g);
         ASSERT_EQ(read, 200);
         // Away once the bills read so far are audited; back once the next page has failed.
         int done = 0;
@@ -844,11 +832,11 @@ TEST_P(BillListWindowTest, AuditingALongListStopsAtAPageThatCannotBeRead)
             msgbox::OnScriptedShow({});
             db::Connection::SetFailureHook({});
         });
-        g->Select(g->FixedRows(), 1);
-        g->setFocus();
-        QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
-        ASSERT_EQ(g->SelectedRows(), total);
-        click(w, "Audit");
+        g.Select(g.FixedRows(), 1);
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(g.SelectedRows(), total);
+        click(&w, "Audit");
         QCoreApplication::processEvents();
         const auto told = msgbox::TakeShown();
         ASSERT_FALSE(told.isEmpty());
@@ -857,27 +845,24 @@ TEST_P(BillListWindowTest, AuditingALongListStopsAtAPageThatCannotBeRead)
         EXPECT_FALSE(away);
         EXPECT_EQ(num(audited), read);
         // The list is read again.
-        EXPECT_EQ(g->Rows() - g->FixedRows(), total);
+        EXPECT_EQ(g.Rows() - g.FixedRows(), total);
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set CheckFlag=0")));
 
         // Away from before 审核 to after it: nothing is audited, the failure
         // is told once, and the list keeps what it shows.
         msgbox::OnScriptedShow({});
         db::Connection::SetFailureHook({});
-        g->Select(g->FixedRows(), 1);
-        g->setFocus();
-        QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
+        g.Select(g.FixedRows(), 1);
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
         setOutage(outage, true);
-        click(w, "Audit");
+        click(&w, "Audit");
         QCoreApplication::processEvents();
         EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
         setOutage(outage, false);
         EXPECT_EQ(num(audited), 0);
-        EXPECT_EQ(g->Rows() - g->FixedRows(), total);
-        w->close();
-        delete w;
-        relay.reset();
-    }
+        EXPECT_EQ(g.Rows() - g.FixedRows(), total);
+    });
 }
 
 // Sums asked for by a list searched again before they arrive never show:
