@@ -289,7 +289,8 @@ public:
     bool WithRowsRead(int first, int last, const std::function<bool()>& use);
     // Hands the selected data rows (ascending) to `take` a page at a time,
     // each page read for it alone (WithRowsRead), so that work over every
-    // row of a long list holds one page; false when `take` stopped it.
+    // row of a long list holds one page; false when `take` stopped it or a
+    // page could not be read.
     bool ForSelectedPages(const std::function<bool(const std::vector<int>& rows)>& take);
 
     // Header clicks sort by the column when not 0.
