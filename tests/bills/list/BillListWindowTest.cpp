@@ -82,6 +82,7 @@
 #include <QShowEvent>
 #include <QSignalSpy>
 #include <QDialog>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -312,6 +313,11 @@ protected:
         std::vector<Outage> kinds{Outage::Refused};
         if (GetParam() == db::Kind::Server)
             kinds.push_back(Outage::ServerGone);
+        // An error log of its own: the test programs run side by side.
+        QTemporaryDir programDir;
+        ASSERT_TRUE(programDir.isValid() && QDir(programDir.path()).mkpath(QStringLiteral("Log")));
+        const QString keptPath = std::exchange(gProgramPath, programDir.path());
+        const auto restore = qScopeGuard([&keptPath] { gProgramPath = keptPath; });
         for (const Outage o : kinds) {
             SCOPED_TRACE(outageName(o));
             // The program's connection through the relay for this round.
@@ -342,13 +348,16 @@ protected:
             << fresh->conn().LastErrorText().toStdString();
     }
     // The error log's entries of the list's own reads (not its sums').
-    static int listReadsLogged()
+    static QStringList listReadsLogged()
     {
-        int n = 0;
+        QStringList lines;
         for (const QString& line : testenv::ErrorLogLines())
-            n += line.contains(QStringLiteral("LoadGridPaged")) && !line.contains(QStringLiteral("Sum(")) ? 1 : 0;
-        return n;
+            if (line.contains(QStringLiteral("LoadGridPaged")) && !line.contains(QStringLiteral("Sum(")))
+                lines << line;
+        return lines;
     }
+    // The entries logged since `before` (what listReadsLogged gave then).
+    static QStringList loggedSince(const QStringList& before) { return listReadsLogged().mid(before.size()); }
     // Lets the program turn a few times and paints the list each time.
     static void turnAndPaint(grid::Grid* g, int times = 5)
     {
@@ -635,7 +644,7 @@ TEST_P(BillListWindowTest, ALongListWhoseCountFailsIsToldOnceAndSearchedAgain)
 {
     const int total = addIssues();
     forEachOutage(false, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
-        const int logged = listReadsLogged();
+        const QStringList logged = listReadsLogged();
         // The first page is read at once; the count when the program is idle.
         click(&w, "FindOrder");
         ASSERT_EQ(g.Rows() - g.FixedRows(), 200);
@@ -651,7 +660,7 @@ TEST_P(BillListWindowTest, ALongListWhoseCountFailsIsToldOnceAndSearchedAgain)
         turnAndPaint(&g);
         db::Connection::SetStatementHook({});
         EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
-        EXPECT_EQ(listReadsLogged(), logged + 1);
+        EXPECT_EQ(loggedSince(logged).size(), 1) << loggedSince(logged).join(QLatin1Char('\n')).toStdString();
         EXPECT_LE(statements, 10);
         EXPECT_EQ(g.Rows() - g.FixedRows(), 200);
         EXPECT_EQ(rowsRead(g), 200);
@@ -711,13 +720,13 @@ TEST_P(BillListWindowTest, APageThatCannotBeReadIsToldOnceAndReadWhenScrolledAga
             ASSERT_EQ(g.Rows() - g.FixedRows(), total);
             const int code = g.ColIndex(QStringLiteral("Code"));
             const int row = g.FixedRows() + scroll.row;
-            const int logged = listReadsLogged();
+            const QStringList logged = listReadsLogged();
             msgbox::TakeShown();
             setOutage(outage, true);
             scroll.to(&g);
             turnAndPaint(&g, 1);
             EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
-            EXPECT_EQ(listReadsLogged(), logged + 1);
+            EXPECT_EQ(loggedSince(logged).size(), 1) << loggedSince(logged).join(QLatin1Char('\n')).toStdString();
             EXPECT_FALSE(g.IsRowRead(row));
             EXPECT_TRUE(g.TextMatrix(row, code).isEmpty());
             // Painted again and again: one read a paint at most, told no more.
@@ -773,14 +782,14 @@ TEST_P(BillListWindowTest, AnExportWhoseRowsCannotBeReadWritesNoFile)
     forEachOutage(true, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
         const int read = rowsRead(g);
         ASSERT_LT(read, total);
-        const int logged = listReadsLogged();
+        const QStringList logged = listReadsLogged();
         msgbox::TakeShown();
         setOutage(outage, true);
         msgbox::ScriptAnswers({msgbox::Answer::No});
         click(&w, "Export");
         QCoreApplication::processEvents();
         EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
-        EXPECT_EQ(listReadsLogged(), logged + 1);
+        EXPECT_EQ(loggedSince(logged).size(), 1) << loggedSince(logged).join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(QFileInfo::exists(csv));
         EXPECT_EQ(rowsRead(g), read);
 
