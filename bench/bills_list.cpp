@@ -8,17 +8,20 @@
 // Beside it, in turns, the same statement (on the index the list reads its
 // order along) with the same bound values in a plain QSqlQueryModel shown by
 // a QTableView, as Qt reads it (the rows shown first, the others as they are
-// scrolled to), on the same SQLite account set.
+// scrolled to), on the same SQLite account set, or on the test server when
+// BILLS_LIST_BENCH_SERVER is set (started by scripts/with-pg).
 // The argument is the number of days the filter covers. Also the memory the
 // process holds after the list opened, beside before it first opened.
 //
 // The whole range once more, as a person works through the whole list: one
 // drag of the scroll bar to its end (timed to the last bill painted, beside
 // the statement's last page read by a plain query); Ctrl+A and 导出 to a CSV
-// file (beside the statement's rows written by a plain query into the same
-// CSV text, a thousand at a time), with the memory the process took above
-// the open list; and the memory held after the window closed. Last, 审核 of
+// file (beside the statement's rows written by a plain query into a CSV of
+// the same columns, the driver's texts, a thousand at a time), with the
+// memory the process took above the open list; and the memory held after
+// the window closed. Last, 审核 of
 // 5 000 bills selected, with the memory it took and the rows read it held.
+#include "bench/AccountBench.h"
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
@@ -64,6 +67,7 @@
 #include <QVariant>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -81,6 +85,10 @@ std::unique_ptr<testdb::Fresh>& accountFresh()
 
 double gBeforeFirstOpen = 0;
 
+// The back end: an SQLite file, or the test server when
+// BILLS_LIST_BENCH_SERVER is set (scripts/with-pg).
+const db::Kind kKind = qEnvironmentVariableIsSet("BILLS_LIST_BENCH_SERVER") ? db::Kind::Server : db::Kind::File;
+
 // The account set, opened as the program opens it for the logged-in Admin.
 void OpenAccount()
 {
@@ -88,24 +96,39 @@ void OpenAccount()
     if (acc)
         return;
     benchwin::Start();
-    acc = std::make_unique<testdb::Fresh>(db::Kind::File);
+    if (kKind == db::Kind::Server && !testdb::ServerAvailable()) {
+        std::cerr << "no PostgreSQL (SHOP_TEST_PG unset)\n";
+        std::exit(2);
+    }
+    acc = std::make_unique<testdb::Fresh>(kKind);
     QString error;
     if (!data::CreateTemplateDatabase(acc->conn(), data::TemplateKind::Account, &error))
         std::cerr << error.toStdString() << '\n';
     db::Connection& c = acc->conn();
     // Issue b: party b % 40, dated b % 730 days back, 3.5 * (b % 500) open.
+    const bool server = kKind == db::Kind::Server;
+    const QString numbers = server ? QStringLiteral("SELECT b FROM generate_series(0, %1) b")
+                                   : QStringLiteral("WITH RECURSIVE n(b) AS (SELECT 0 UNION ALL SELECT b + 1 FROM n WHERE b < %1) "
+                                                    "SELECT b FROM n");
+    const QString code = server ? QStringLiteral("lpad(b::text, 7, '0')") : QStringLiteral("substr('0000000' || b, -7)");
+    const QString date = server ? QStringLiteral("to_char(CAST(? AS date) - (b % %1), 'YYYY-MM-DD')")
+                                : QStringLiteral("date(?, '-' || (b % %1) || ' days')");
     const bool ok = c.Execute(
-        QStringLiteral("WITH RECURSIVE n(b) AS (SELECT 0 UNION ALL SELECT b + 1 FROM n WHERE b < %1) "
-                       "INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, CustomerCode, Customer, OutCK, "
+        QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, CustomerCode, Customer, OutCK, "
                        "TotalPrice, YSFMoney, YTMoney, BillMan, CheckFlag, FlagE) "
-                       "SELECT b + 1, 'XS' || substr('0000000' || b, -7), 41, -1, date(?, '-' || (b % %2) || ' days') || ' 10:00:00', "
-                       "'C' || (b % 40), '客户' || (b % 40), 'W1', (b % 500) * 3.5, 0, 0, 'Admin', 0, 0 FROM n")
-            .arg(kBills - 1)
-            .arg(kDays),
+                       "SELECT b + 1, 'XS' || %1, 41, -1, %2 || ' 10:00:00', "
+                       "'C' || (b % 40), '客户' || (b % 40), 'W1', (b % 500) * 3.5, 0, 0, 'Admin', 0, 0 FROM (%3) n")
+            .arg(code, date.arg(kDays), numbers.arg(kBills - 1)),
         {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
     if (!ok)
         std::cerr << c.LastErrorText().toStdString() << '\n';
-    gDbAdo = acc->openAnother();
+    if (server) {
+        c.Execute(QStringLiteral("ANALYZE JXC_IOCK"));
+        c.Close();
+        gDbAdo = OpenAsProgram(c);
+    } else {
+        gDbAdo = acc->openAnother();
+    }
     gBeforeFirstOpen = ResidentMb();
 }
 
@@ -124,9 +147,12 @@ std::unique_ptr<bills::dlgFindOrder> OpenList(int days)
     return w;
 }
 
-// The list's statement on the index the window reads its order along.
+// The list's statement on the index the window reads its order along (the
+// file's; the server's planner picks its own).
 QString OnItsIndex(QString sql)
 {
+    if (kKind == db::Kind::Server)
+        return sql;
     const QString from = QStringLiteral(" From JXC_IOCK Where ");
     if (!sql.contains(from))
         std::cerr << "the list's statement reads no JXC_IOCK: " << sql.toStdString() << '\n';
@@ -262,6 +288,7 @@ void BM_BillListSelectAllExport(benchmark::State& state)
         wizard.cmbFilePath->setCurrentIndex(wizard.cmbFilePath->count() - 1);
         wizard.cmdOk->click();
     });
+    const QString plain = out.filePath(QStringLiteral("plain.csv"));
     const double open = ResidentMb();
     double peak = open;
     qint64 bytes = 0;
@@ -269,14 +296,21 @@ void BM_BillListSelectAllExport(benchmark::State& state)
                        {[&] { QFile::remove(file); },
                         benchpair::Timed([&] {
                             QSqlQuery q = plainQuery(sql, params);
-                            QFile f(out.filePath(QStringLiteral("plain.csv")));
+                            QFile f(plain);
                             f.open(QIODevice::WriteOnly);
                             sheet::Rows page;
-                            const int fields = q.record().count();
+                            // The fields of the columns the window writes, in its
+                            // order; the row number and columns of no field as it has them.
+                            std::vector<int> fields;
+                            for (int c = 0; c < g.Cols(); ++c)
+                                if (!g.ColHidden(c) && (c >= g.FixedCols() || g.ColWidth(c) > 0))
+                                    fields.push_back(c == 0 ? -2 : q.record().indexOf(g.ColKey(c)));
+                            int number = 0;
                             while (q.next()) {
+                                ++number;
                                 QStringList row;
-                                for (int i = 0; i < fields; ++i)
-                                    row << q.value(i).toString();
+                                for (const int i : fields)
+                                    row << (i >= 0 ? q.value(i).toString() : i == -2 ? QString::number(number) : QString());
                                 page << row;
                                 if (page.size() == 1000) {
                                     f.write(sheet::CsvBytes(page, false));
@@ -302,8 +336,9 @@ void BM_BillListSelectAllExport(benchmark::State& state)
     exchange::SetDialogRunner({});
     state.counters["mb_above_open"] = peak - open;
     state.counters["file_mb"] = bytes / 1e6;
-    std::fprintf(stderr, "receivables list of %d issues: Ctrl+A and export to %s held %.1f MB above the open list; %.1f MB written\n",
-                 kBills, kindName, peak - open, bytes / 1e6);
+    std::fprintf(stderr, "receivables list of %d issues: Ctrl+A and export to %s held %.1f MB above the open list; %.1f MB written "
+                         "(the plain query's CSV %.1f MB)\n",
+                 kBills, kindName, peak - open, bytes / 1e6, QFileInfo(plain).size() / 1e6);
     const double beforeClose = ResidentMb();
     w.reset();
     QCoreApplication::processEvents();

@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
@@ -159,11 +160,17 @@ bool askWizard(dlgExport& wizard, QWidget* window, const QString& caption)
 
 using ExportStep = std::function<bool(int done, int total)>;
 
-// Runs a page-by-page export behind a bar with 取消 that hears each page.
+// Runs a page-by-page export behind a bar with 取消: the bar is moved, and
+// 取消 heard, at the first page and then at most ten times a second, since
+// each move lets the windows paint.
 bool withBar(QWidget* window, const std::function<bool(const ExportStep&)>& write)
 {
     BusyBar bar(ownerFor(window), QStringLiteral("ExportBar"), QStringLiteral("导出"), QStringLiteral("正在导出..."));
-    return write([&bar](int done, int total) {
+    QElapsedTimer moved;
+    return write([&bar, &moved](int done, int total) {
+        if (moved.isValid() && moved.elapsed() < 100 && done < total)
+            return true;
+        moved.start();
         return bar.Step(done, total, QStringLiteral("正在导出 %1 / %2 行...").arg(done).arg(total));
     });
 }

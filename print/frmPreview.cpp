@@ -39,6 +39,7 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -161,6 +162,10 @@ void frmPreview::buildUi()
             [this](const QPoint& at) { showDesignMenu(mDesign->viewport()->mapToGlobal(at)); });
     mStack->addWidget(mPreview);
     mStack->addWidget(mDesign);
+    mStill = new QLabel(this);
+    mStill->setObjectName(QStringLiteral("PreviewStill"));
+    mStill->setAlignment(Qt::AlignCenter);
+    mStack->addWidget(mStill);
     layout->addWidget(mStack, 1);
 
     connect(tabRpt, &QTabBar::currentChanged, this, [this](int tab) {
@@ -457,6 +462,18 @@ void frmPreview::paintPreview(QPrinter* printer)
 {
     if (!mPages)
         return;
+    // Drawing frees the pages the view shows; while the windows answer
+    // meanwhile, a still picture of the view stands in for it.
+    const bool shown = mRecords && mStack->currentWidget() == mPreview && mPreview->isVisible();
+    if (shown) {
+        mStill->setPixmap(mPreview->grab());
+        mStack->setCurrentWidget(mStill);
+    }
+    const auto back = qScopeGuard([this] {
+        if (mStack->currentWidget() == mStill)
+            mStack->setCurrentWidget(mPreview);
+        mStill->clear();
+    });
     const int count = std::clamp(mPages->PageCount() - mFirstShown, 1, kPreviewPages);
     withBar(QStringLiteral("正在加载报表"), [&](const std::function<bool(int, int)>& step) {
         return report::RenderPages(*mPages, *printer, printer->resolution(), mFirstShown, count, nullptr, step);
@@ -584,7 +601,8 @@ bool frmPreview::SaveTemplateAs(const QString& path)
 void frmPreview::SwitchTab(int tab)
 {
     const int from = mMode;
-    if (from == tab || mFileName.isEmpty()) {
+    // Pages being drawn keep the report they are drawn from.
+    if (from == tab || mFileName.isEmpty() || mBusy) {
         mSyncing = true;
         tabRpt->setCurrentIndex(mMode);
         mSyncing = false;

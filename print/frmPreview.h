@@ -193,6 +193,7 @@ private:
 
     QStackedWidget* mStack = nullptr;
     QPrintPreviewWidget* mPreview = nullptr;
+    QLabel* mStill = nullptr;  // the view as it was, while its pages are drawn again
     QPrinter* mPrinter = nullptr;
     report::SheetView* mDesign = nullptr;
     QTimer* Timer1 = nullptr;

@@ -5,8 +5,10 @@
 #include "platform/text/NumberRound.h"
 
 #include <cmath>
+#include <optional>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QTime>
 
@@ -138,30 +140,23 @@ QString GroupThousands(const QString& digits)
     return out;
 }
 
-QString FormatNumber(const QString& text, const QString& format)
+// One section of a number pattern (positive;negative;zero), read once.
+struct NumberSection {
+    QString prefix, suffix;
+    int maxDec = 0, minDec = 0, minInt = 0;
+    bool group = false, percent = false;
+};
+
+NumberSection readSection(const QString& section)
 {
-    bool ok = false;
-    bool whole = false;
-    double value = LeadingNumber(text, &ok, &whole);
-    if (!ok || !whole)
-        return text;
-    // Sections: positive;negative;zero.
-    const QStringList sections = format.split(QLatin1Char(';'));
-    QString section = sections.at(0);
-    bool sign = value < 0;
-    if (value < 0 && sections.size() > 1 && !sections.at(1).isEmpty()) {
-        section = sections.at(1);
-        sign = false;
-    } else if (value == 0 && sections.size() > 2 && !sections.at(2).isEmpty()) {
-        section = sections.at(2);
-    }
     const QList<Token> tokens = Tokens(section);
-    QString prefix, suffix, intPattern, fracPattern;
-    bool inCore = false, afterCore = false, inFrac = false, percent = false;
+    NumberSection out;
+    QString intPattern, fracPattern;
+    bool inCore = false, afterCore = false, inFrac = false;
     for (const Token& t : tokens) {
         const bool pattern = !t.literal && QStringLiteral("0#,.").contains(t.ch);
         if (!t.literal && t.ch == QLatin1Char('%'))
-            percent = true;
+            out.percent = true;
         if (pattern && !afterCore) {
             inCore = true;
             if (t.ch == QLatin1Char('.'))
@@ -171,31 +166,68 @@ QString FormatNumber(const QString& text, const QString& format)
         } else {
             if (inCore)
                 afterCore = true;
-            (afterCore ? suffix : prefix) += t.ch;
+            (afterCore ? out.suffix : out.prefix) += t.ch;
         }
     }
-    if (percent)
+    out.maxDec = int(fracPattern.count(QLatin1Char('0')) + fracPattern.count(QLatin1Char('#')));
+    out.minDec = int(fracPattern.count(QLatin1Char('0')));
+    out.minInt = int(intPattern.count(QLatin1Char('0')));
+    out.group = intPattern.contains(QLatin1Char(','));
+    return out;
+}
+
+// A number pattern's sections; the negative and zero ones only when given.
+struct NumberFormat {
+    NumberSection positive;
+    std::optional<NumberSection> negative, zero;
+};
+
+NumberFormat readNumberFormat(const QString& format)
+{
+    const QStringList sections = format.split(QLatin1Char(';'));
+    NumberFormat out{readSection(sections.at(0)), {}, {}};
+    if (sections.size() > 1 && !sections.at(1).isEmpty())
+        out.negative = readSection(sections.at(1));
+    if (sections.size() > 2 && !sections.at(2).isEmpty())
+        out.zero = readSection(sections.at(2));
+    return out;
+}
+
+QString FormatNumber(const QString& text, const NumberFormat& format)
+{
+    bool ok = false;
+    bool whole = false;
+    double value = LeadingNumber(text, &ok, &whole);
+    if (!ok || !whole)
+        return text;
+    const NumberSection* section = &format.positive;
+    bool sign = value < 0;
+    if (value < 0 && format.negative) {
+        section = &*format.negative;
+        sign = false;
+    } else if (value == 0 && format.zero) {
+        section = &*format.zero;
+    }
+    if (section->percent)
         value *= 100.0;
-    const int maxDec = int(fracPattern.count(QLatin1Char('0')) + fracPattern.count(QLatin1Char('#')));
-    const int minDec = int(fracPattern.count(QLatin1Char('0')));
-    const int minInt = int(intPattern.count(QLatin1Char('0')));
-    QString number = numround::FixedText(std::fabs(value), maxDec);
-    QString intPart = number.section(QLatin1Char('.'), 0, 0);
-    QString fracPart = number.section(QLatin1Char('.'), 1);
-    while (fracPart.size() > minDec && fracPart.endsWith(QLatin1Char('0')))
+    const QString number = numround::FixedText(std::fabs(value), section->maxDec);
+    const qsizetype dot = number.indexOf(QLatin1Char('.'));
+    QString intPart = dot < 0 ? number : number.left(dot);
+    QString fracPart = dot < 0 ? QString() : number.mid(dot + 1);
+    while (fracPart.size() > section->minDec && fracPart.endsWith(QLatin1Char('0')))
         fracPart.chop(1);
     const bool zero = intPart.count(QLatin1Char('0')) == intPart.size()
         && fracPart.count(QLatin1Char('0')) == fracPart.size();
-    if (minInt == 0 && intPart == QLatin1String("0"))
+    if (section->minInt == 0 && intPart == QLatin1String("0"))
         intPart.clear();
-    while (intPart.size() < minInt)
+    while (intPart.size() < section->minInt)
         intPart.prepend(QLatin1Char('0'));
-    if (intPattern.contains(QLatin1Char(',')))
+    if (section->group)
         intPart = GroupThousands(intPart);
-    QString out = prefix + intPart;
+    QString out = section->prefix + intPart;
     if (!fracPart.isEmpty())
         out += QLatin1Char('.') + fracPart;
-    out += suffix;
+    out += section->suffix;
     if (sign && !zero)
         out.prepend(QLatin1Char('-'));
     return out;
@@ -259,9 +291,47 @@ QString DateFormatToQt(const QList<Token>& tokens)
     return out;
 }
 
+// The `count` ASCII digits of `t` at `at` as a number; -1 when not digits.
+int digitsAt(const QString& t, int at, int count)
+{
+    int n = 0;
+    for (int i = at; i < at + count; ++i) {
+        const char16_t c = t.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        n = n * 10 + (c - u'0');
+    }
+    return n;
+}
+
+// The form the program stores, "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", read
+// without the general parser, which asks the system's time zone for every
+// value; invalid for any other text.
+QDateTime readStoredForm(const QString& t)
+{
+    if (t.size() != 10 && t.size() != 19)
+        return {};
+    const auto at = [&t](int i, char16_t c) { return t.at(i).unicode() == c; };
+    if (!at(4, u'-') || !at(7, u'-'))
+        return {};
+    const int year = digitsAt(t, 0, 4), month = digitsAt(t, 5, 2), day = digitsAt(t, 8, 2);
+    // Not digits is -1, and the year -1 is a date.
+    const QDate date = year > 0 && month > 0 && day > 0 ? QDate(year, month, day) : QDate();
+    if (!date.isValid())
+        return {};
+    if (t.size() == 10)
+        return QDateTime(date, QTime(0, 0), Qt::UTC);
+    if (!at(10, u' ') || !at(13, u':') || !at(16, u':'))
+        return {};
+    const QTime time(digitsAt(t, 11, 2), digitsAt(t, 14, 2), digitsAt(t, 17, 2));
+    return time.isValid() ? QDateTime(date, time, Qt::UTC) : QDateTime();
+}
+
 QDateTime ReadDateTime(const QString& text)
 {
     const QString t = text.trimmed();
+    if (const QDateTime stored = readStoredForm(t); stored.isValid())
+        return stored;
     static const char* const formats[] = {
         "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm:ss",
         "yyyy-M-d H:m:s", "yyyy/M/d H:m:s", "yyyy/M/d H:m",
@@ -294,21 +364,46 @@ QString NumberPattern(const QString& format)
     return IsNumberPattern(Tokens(pattern)) ? pattern : QString();
 }
 
+namespace {
+
+// What a format shows, worked out once per format and thread: every cell of
+// a column asks again.
+struct FormatReading {
+    std::optional<NumberFormat> number;
+    QString dateFormat;  // the QDateTime format, or empty
+};
+
+const FormatReading& readingOf(const QString& format)
+{
+    thread_local QHash<QString, FormatReading> known;
+    if (const auto it = known.constFind(format); it != known.constEnd())
+        return *it;
+    if (known.size() >= 256)
+        known.clear();
+    FormatReading reading;
+    const QString pattern = NamedFormat(format);
+    const QList<Token> tokens = Tokens(pattern);
+    if (!pattern.isEmpty() && IsNumberPattern(tokens))
+        reading.number = readNumberFormat(pattern);
+    else if (!pattern.isEmpty() && IsDatePattern(tokens))
+        reading.dateFormat = DateFormatToQt(tokens);
+    return *known.insert(format, reading);
+}
+
+}  // namespace
+
 QString FormatCellText(const QString& text, int dataType, const QString& format)
 {
     if (dataType == DataType::Boolean)
         return {};
     if (format.isEmpty() || text.isEmpty())
         return text;
-    const QString pattern = NamedFormat(format);
-    if (pattern.isEmpty())
-        return text;
-    const QList<Token> tokens = Tokens(pattern);
-    if (IsNumberPattern(tokens))
-        return FormatNumber(text, pattern);
-    if (IsDatePattern(tokens)) {
+    const FormatReading& reading = readingOf(format);
+    if (reading.number)
+        return FormatNumber(text, *reading.number);
+    if (!reading.dateFormat.isEmpty()) {
         const QDateTime dt = ReadDateTime(text);
-        return dt.isValid() ? dt.toString(DateFormatToQt(tokens)) : text;
+        return dt.isValid() ? dt.toString(reading.dateFormat) : text;
     }
     return text;
 }

@@ -461,6 +461,11 @@ void dlgCustomer::readStoredRow(const QVariant& recordId)
 {
     if (!db::sql::IsIdentifier(mstrTableName))
         return;
+    // No record chosen (an empty list, a window still opening): no row to read.
+    if (recordId.toLongLong() < 0) {
+        mAdoRs.reset();
+        return;
+    }
     mAdoRs = conn().OpenRecordset(QStringLiteral("Select * From ") + mstrTableName + QStringLiteral(" Where ID = ?"), {recordId});
     // A record asked for and not read is told, not shown empty.
     if (!mAdoRs && recordId.toLongLong() > 0) {

@@ -8,6 +8,7 @@
 #include "platform/report/RecordSource.h"
 #include "platform/report/TabFile.h"
 #include "print/mdlRpt.h"
+#include "tests/print/RunRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,7 @@
 
 namespace pagedreporttest {
 
-// The records of a data set read a run at a time, as a list's are.
-class RunRecords : public report::RecordSource {
-public:
-    explicit RunRecords(report::DataSet data) : mData(std::move(data)) {}
-    int Count() override { return mData.RecordCount(); }
-    bool Read(int first, int count, report::DataSet& out) override
-    {
-        out.fields = mData.fields;
-        out.rows = mData.rows.mid(first, count);
-        read += out.RecordCount();
-        return true;
-    }
-    qint64 read = 0;
-
-private:
-    report::DataSet mData;
-};
+using printtest::RunRecords;
 
 report::DataSet head()
 {

@@ -12,6 +12,7 @@
 #include "foundation/SettingsStore.h"
 #include "platform/registry/Registry.h"
 #include "platform/report/PdfTextLayer.h"
+#include "tests/print/RunRecords.h"
 #include "tests/support/TestEnv.h"
 #include "tests/platform/sheet/SheetFiles.h"
 
@@ -25,6 +26,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QTimer>
 #include <QTabBar>
 #include <QCryptographicHash>
 #include <QDir>
@@ -518,6 +522,66 @@ TEST_F(Preview, FixedHeaderRowsToggle)
     w->RunCommand(QStringLiteral("SetRowLabel"));
     EXPECT_EQ(w->TemplateSheet().headerRows, 0);
     EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+// A long list's preview holds a run of pages and draws another when a page
+// beyond it is turned to; the bar's page number follows every turn. While a
+// run is drawn the windows answer (the bar's 取消): the view, whose pages the
+// drawing frees, is not painted, and the designer tab, whose way back fills
+// the report again under the drawing, does not switch.
+TEST_F(Preview, ALongListsPagesTurnAcrossRunsAndAreNotPaintedWhileDrawn)
+{
+    open(0, path, std::nullopt, std::nullopt);
+    w->SetRecords(std::make_shared<printtest::RunRecords>(lines(6000)));
+    w->resize(900, 700);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Loaded(); }));
+    const int pages = w->PageCount();
+    ASSERT_GT(pages, 101);
+    auto* view = w->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(view, nullptr);
+    const auto turn = [&](const QString& caption) {
+        for (QAction* a : w->tbPreview->actions())
+            if (a->text() == caption)
+                a->trigger();
+    };
+    const auto shows = [&](int page) {
+        EXPECT_EQ(w->CurrentPage(), page);
+        EXPECT_EQ(w->lblPages->text(), QStringLiteral("  第%1页 共%2页").arg(page).arg(pages));
+    };
+
+    // Uncovered and switched to the designer and back while the next run is drawn.
+    w->ShowPage(50);
+    shows(50);
+    bool viewShownMeanwhile = true;
+    QTimer::singleShot(0, w, [&] {
+        viewShownMeanwhile = view->isVisible();
+        w->grab();
+        w->tabRpt->setCurrentIndex(1);
+        w->tabRpt->setCurrentIndex(0);
+    });
+    turn(QStringLiteral("下一页"));
+    EXPECT_FALSE(viewShownMeanwhile);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(w->Mode(), 0);
+    EXPECT_EQ(w->tabRpt->currentIndex(), 0);
+    EXPECT_TRUE(shownTexts().isEmpty());
+    shows(51);
+
+    struct Step {
+        const char* act;  // a bar button, or nothing for a jump
+        int page;
+    };
+    const Step steps[] = {{"上一页", 50}, {nullptr, 101}, {"上一页", 100}, {nullptr, pages}, {"下一页", pages},
+                          {nullptr, 1},   {"上一页", 1},   {nullptr, 77}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.page);
+        if (s.act)
+            turn(QString::fromUtf8(s.act));
+        else
+            w->ShowPage(s.page);
+        shows(s.page);
+    }
 }
 
 // The preview opens wholly on the screen, most of it the first time, and

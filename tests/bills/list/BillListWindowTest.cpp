@@ -5,6 +5,7 @@
 #include "bills/list/dlgFindOrder.h"
 #include "bills/list/dlgRelOrder.h"
 #include "tests/support/WholeButton.h"
+#include "tests/bills/list/ReceivablesList.h"
 #include "bills/window/OrderArg.h"
 #include "bills/list/ProjectAudit.h"
 #include "data/AccountUpgrade.h"
@@ -260,18 +261,7 @@ protected:
         w->findChild<QToolBar*>(QStringLiteral("tbrTop"))->findChild<QAction*>(QLatin1String(key))->trigger();
     }
     // The receivables list as its command opens it, every bill but the void ones listed.
-    static dlgFindOrder* receivables()
-    {
-        auto* w = new dlgFindOrder;
-        w->Init(nullptr, 41);
-        w->SetMsgID(1404);
-        w->resize(1000, 700);
-        w->show();
-        w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
-        w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
-        w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
-        return w;
-    }
+    static dlgFindOrder* receivables() { return testbills::OpenReceivables(); }
     // 600 sales issues of today for three customers; the issues the receivables list holds.
     int addIssues()
     {

@@ -2505,11 +2505,14 @@ TEST_P(RecordsWindow, AListReadCancelledAtTheBusyBarIsToldNotShownEmpty)
         GTEST_SKIP() << "a file's reads do not wait for another program";
     exec(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name, GroupID) Values (1, 'GYS001', '明目镜片厂', 2)"));
     dlgCustomer* w = nullptr;
-    // The window reads the shape of its record page, then its list: each waits.
+    const qsizetype logged = testenv::ErrorLogLines().size();
+    // One wait, for the list: the record page has no record to read yet.
     const int bars = cancellingBars(QStringLiteral("Pub_Vender"), [&] { w = openKind(1, nullptr, 1243); });
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(bars, 2);
+    EXPECT_EQ(bars, 1);
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("读取数据失败：操作已经取消，数据库服务器没有完成这次操作！")});
+    const QStringList newLog = testenv::ErrorLogLines().mid(logged);
+    EXPECT_EQ(newLog.size(), 1) << newLog.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(w->grdPage->Rows(), w->grdPage->FixedRows());
     // Once the table is free, 刷新 reads the list.
     w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
@@ -2529,10 +2532,8 @@ TEST_P(RecordsWindow, ARecordReadCancelledAtTheBusyBarIsTold)
     ASSERT_EQ(column(*w, QStringLiteral("Code")).size(), 2);
     shownTexts();
     const int bars = cancellingBars(QStringLiteral("Pub_Vender"), [&] { w->grdPage->SetRow(2); });
-    EXPECT_GE(bars, 1);
-    const QStringList shown = shownTexts();
-    ASSERT_FALSE(shown.isEmpty());
-    EXPECT_EQ(shown.first(), QStringLiteral("读取数据失败：操作已经取消，数据库服务器没有完成这次操作！"));
+    EXPECT_EQ(bars, 1);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("读取数据失败：操作已经取消，数据库服务器没有完成这次操作！")});
 }
 
 // While the vendor list's read waits for the server, queued calls unload the
