@@ -2,7 +2,18 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QTimer>
 #include <QWidget>
+
+#include <limits>
+
+namespace {
+
+constexpr int kShowAfterMs = 500;
+// How often a bar kept back by a message looks whether it was answered.
+constexpr int kLookAgainMs = 100;
+
+}  // namespace
 
 BusyBar::BusyBar(QWidget* owner, const QString& name, const QString& title, const QString& text)
     : mDialog(new QProgressDialog(text, QStringLiteral("取消"), 0, 0, owner))
@@ -10,10 +21,23 @@ BusyBar::BusyBar(QWidget* owner, const QString& name, const QString& title, cons
     mDialog->setObjectName(name);
     mDialog->setWindowTitle(title);
     mDialog->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-    mDialog->setMinimumDuration(500);
+    // Shown by showWhenFree rather than by the dialog's own timer, which
+    // would put it over a message or question shown meanwhile and block it.
+    mDialog->setMinimumDuration(std::numeric_limits<int>::max());
     mDialog->setAutoClose(false);
     mDialog->setAutoReset(false);
     mDialog->setValue(0);
+    QTimer::singleShot(kShowAfterMs, mDialog, [this] { showWhenFree(); });
+}
+
+void BusyBar::showWhenFree()
+{
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top || top == mDialog || top->isAncestorOf(mDialog)) {
+        mDialog->show();
+        return;
+    }
+    QTimer::singleShot(kLookAgainMs, mDialog, [this] { showWhenFree(); });
 }
 
 BusyBar::~BusyBar()

@@ -1,6 +1,7 @@
 #pragma once
 // A busy bar with "取消" for work that waits on something slow (a file
-// reader, a server program): it shows after half a second, modal to its
+// reader, a server program): it shows after half a second (not over a
+// message or question shown meanwhile, but once it is answered), modal to its
 // owner (to every window without one), keeps the windows painting and
 // tells whether the person pressed 取消.
 
@@ -24,5 +25,9 @@ public:
     bool Step(int done, int total, const QString& text = {});
 
 private:
+    // Shows the bar unless a message or question shown since waits on top;
+    // then once it is answered.
+    void showWhenFree();
+
     QPointer<QProgressDialog> mDialog;
 };

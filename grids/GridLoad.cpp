@@ -67,7 +67,7 @@ struct PagedFeed {
     bool nodeRows = true;
     std::function<void(int, int)> pageLoaded;
     std::function<void(grid::Grid&, db::Recordset&, int)> writeRow;
-    // A failed page was told: the next failure is not, until a page is read.
+    // A failed page was logged and told: the next failure is not, until a page is read.
     mutable bool told = false;
 
     // Reads the rows of keys[from, to) in one statement: the record set, and
@@ -83,9 +83,11 @@ struct PagedFeed {
         db::Connection* c = conn();
         auto rs = c ? c->OpenRecordset(sql, params) : nullptr;
         if (!rs) {
-            WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), sql, c ? c->LastErrorText() : QString());
-            if (!std::exchange(told, true))
+            // Logged and told once until a page is read again, not at each paint meanwhile.
+            if (!std::exchange(told, true)) {
+                WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), sql, c ? c->LastErrorText() : QString());
                 TellReadFailed(grid, c, true);
+            }
             return nullptr;
         }
         told = false;
@@ -131,7 +133,8 @@ struct PagedFeed {
     }
 
     // Fills the counted rows first..last (row r holds keys[r - fixed rows]);
-    // rows gone since stay empty. A failed read leaves them empty (logged).
+    // rows gone since stay empty. Rows a failed read could not fill are left
+    // unread (logged and told).
     void read(grid::Grid& grid, int first, int last) const
     {
         // Shown while another statement waits for the server: read once it is done.
@@ -145,8 +148,11 @@ struct PagedFeed {
             const size_t to = std::min(end, from + kKeysPerStatement);
             std::vector<std::pair<size_t, int>> found;
             auto rs = readKeys(grid, from, to, found);
-            if (!rs)
+            if (!rs) {
+                grid.LeaveUnread(static_cast<int>(from + offset), last);
+                last = static_cast<int>(from + offset) - 1;
                 break;
+            }
             const QList<int> map = ColumnFieldMap(grid, *rs);
             for (const auto& [key, position] : found) {
                 rs->SetAbsolutePosition(position);

@@ -71,7 +71,8 @@ struct PagedList {
 // (row numbers, outline level, node flags, figures widening their columns),
 // leaving the rest to the grid's feed. False when a statement failed (logged
 // and told; the grid is left empty). A later page that cannot be read is
-// logged and told too, once until a page is read again.
+// logged and told too, once until a page is read again; a counted list's
+// rows not read stay unread, to be read when next shown.
 bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list, int outlineLevel = 0,
                    bool nodeRows = true);
 

@@ -1069,22 +1069,30 @@ void dlgFindOrder::ProcAudit(int flag)
     const QString what = flag == 1 ? QStringLiteral("审核") : QStringLiteral("取消审核");
     const int total = g.SelectedRows();
     int done = 0;
-    BusyBar bar(this, QStringLiteral("AuditBar"), what, QStringLiteral("正在") + what + QStringLiteral("..."));
-    g.ForSelectedPages([&](const std::vector<int>& rows) {
-        for (int r : rows)
-            if (auto order = loadSelectedBill(r)) {
-                // A refusal keeps the selection as it is, unless bills before it changed.
-                if (billRightDenied(*order, kRightAudit)) {
-                    denied = true;
-                    return false;
+    bool cancelled = false;
+    bool ran = false;
+    {
+        BusyBar bar(this, QStringLiteral("AuditBar"), what, QStringLiteral("正在") + what + QStringLiteral("..."));
+        ran = g.ForSelectedPages([&](const std::vector<int>& rows) {
+            for (int r : rows)
+                if (auto order = loadSelectedBill(r)) {
+                    // A refusal keeps the selection as it is, unless bills before it changed.
+                    if (billRightDenied(*order, kRightAudit)) {
+                        denied = true;
+                        return false;
+                    }
+                    ops.Audit(*order, flag);
+                    changed = true;
                 }
-                ops.Audit(*order, flag);
-                changed = true;
-            }
-        done += static_cast<int>(rows.size());
-        return bar.Step(done, total, QStringLiteral("正在%1 %2 / %3 张单据...").arg(what).arg(done).arg(total));
-    });
-    if (!denied || changed)
+            done += static_cast<int>(rows.size());
+            cancelled = !bar.Step(done, total, QStringLiteral("正在%1 %2 / %3 张单据...").arg(what).arg(done).arg(total));
+            return !cancelled;
+        });
+    }
+    // A page that could not be read stopped it (told): the list is read
+    // again only to show bills changed, not to fail a second time.
+    const bool unread = !ran && !denied && !cancelled;
+    if (changed || (!denied && !unread))
         LoadRsOrderToGrid();
 }
 

@@ -1453,12 +1453,19 @@ bool Connection::DatabaseExists(const QString& name)
 QStringList Connection::TableColumns(const QString& table)
 {
     QStringList cols;
-    if (!IsOpen() || !sql::IsIdentifier(table))
+    if (!sql::IsIdentifier(table) || (!IsOpen() && !isServer()))
         return cols;
     if (calledWhileWaiting(QStringLiteral("COLUMNS ") + table))
         return cols;
     QSqlRecord rec;
-    driverCall([&] { rec = mDb.record(isServer() ? table.toLower() : table); });
+    const auto read = [&] {
+        if (IsOpen())
+            driverCall([&] { rec = mDb.record(isServer() ? table.toLower() : table); });
+    };
+    read();
+    // None from a server connection lost meanwhile: a statement opens it again, as any statement would.
+    if (rec.isEmpty() && isServer() && Scalar(QStringLiteral("SELECT 1")).isValid())
+        read();
     for (int i = 0; i < rec.count(); ++i)
         cols << rec.fieldName(i);
     return cols;

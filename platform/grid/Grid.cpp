@@ -15,9 +15,11 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace grid {
@@ -29,6 +31,15 @@ constexpr int kDefaultColPixels = 80;
 constexpr int kFetchAllRows = 5000;
 // The rows a row source reads at a time for a cell asked for.
 constexpr int kReadRows = 100;
+
+// A row given back to its source: no text, data or styles, read when needed.
+void emptyUnread(GridRow& row)
+{
+    std::vector<QString>().swap(row.cells);
+    row.data = {};
+    row.styles.reset();
+    row.unread = true;
+}
 
 }  // namespace
 
@@ -1028,7 +1039,7 @@ bool Grid::IsRowRead(int row) const
 
 void Grid::ReadRows(int first, int last) const
 {
-    if (!mSource.read || mReading)
+    if (!mSource.read || mReading || mReadResting)
         return;
     first = qMax(first, FixedRows());
     last = qMin(last, Rows() - 1);
@@ -1055,13 +1066,20 @@ void Grid::ForgetRows(int first, int last)
     last = qMin(last, Rows() - 1);
     for (int r = first; r <= last; ++r) {
         GridRow& row = mStore.Row(r);
-        if (row.unread || r == mRow || (mEditor && r == mEditRow))
-            continue;
-        std::vector<QString>().swap(row.cells);
-        row.data = {};
-        row.styles.reset();
-        row.unread = true;
+        if (!row.unread && r != mRow && !(mEditor && r == mEditRow))
+            emptyUnread(row);
     }
+}
+
+void Grid::LeaveUnread(int first, int last)
+{
+    first = qMax(first, FixedRows());
+    last = qMin(last, Rows() - 1);
+    for (int r = first; r <= last; ++r)
+        emptyUnread(mStore.Row(r));
+    if (first > last || std::exchange(mReadResting, true))
+        return;
+    QTimer::singleShot(0, this, [this] { mReadResting = false; });
 }
 
 bool Grid::WithRowsRead(int first, int last, const std::function<bool()>& use)
@@ -1071,7 +1089,8 @@ bool Grid::WithRowsRead(int first, int last, const std::function<bool()>& use)
         if (mStore.Row(r).unread)
             unread.push_back(r);
     ReadRows(first, last);
-    const bool used = use();
+    const bool read = std::none_of(unread.begin(), unread.end(), [this](int r) { return mStore.Row(r).unread; });
+    const bool used = read && use();
     for (int r : unread)
         ForgetRows(r, r);
     return used;

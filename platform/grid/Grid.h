@@ -279,12 +279,18 @@ public:
     // Empties read rows to be read again when needed (work that went through
     // every row gives back what it read), keeping their selection.
     void ForgetRows(int first, int last);
+    // Called by a source that could not read the rows it was asked for: they
+    // stay unread and empty, and are asked for again once the program has
+    // turned (not once per cell shown meanwhile).
+    void LeaveUnread(int first, int last);
     // Reads the unread rows among first..last for `use`, then empties those
-    // read only for it; what `use` returned.
+    // read only for it; what `use` returned, false without calling it when
+    // a row could not be read.
     bool WithRowsRead(int first, int last, const std::function<bool()>& use);
     // Hands the selected data rows (ascending) to `take` a page at a time,
     // each page read for it alone (WithRowsRead), so that work over every
-    // row of a long list holds one page; false when `take` stopped it.
+    // row of a long list holds one page; false when `take` stopped it or a
+    // page could not be read.
     bool ForSelectedPages(const std::function<bool(const std::vector<int>& rows)>& take);
 
     // Header clicks sort by the column when not 0.
@@ -476,6 +482,7 @@ private:
     RowFeed mFeed;
     RowSource mSource;
     bool mReading = false;           // the row source is reading
+    bool mReadResting = false;       // a read failed: none until the program turns
     bool mRedraw = true;
     bool mSyncing = false;           // setting the view's current index from ours
     bool mApplyingColumns = false;   // setting section sizes from ours

@@ -1,7 +1,7 @@
 // A list of any length: counted at once, read where it is shown, sorted by
 // its statement.
 #include "grids/GridLoad.h"
-#include "platform/busy/BusyWait.h"
+#include "tests/support/BusyWaitScope.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "tests/grids/GridDb.h"
@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QString>
 #include <QStringList>
@@ -164,8 +163,7 @@ TEST_P(GridCounted, RowsShownWhileTheServerKeepsAStatementWaitingAreReadAfter)
         GTEST_SKIP() << "a file's statements do not wait aside";
     ASSERT_TRUE(LoadGridPaged(g, sys(), list()));
     idle();
-    busy::InstallBusyWait();
-    const auto uninstall = qScopeGuard([] { busy::RemoveBusyWait(); });
+    const testenv::BusyWaitScope wait;
     auto holder = fresh->openAnother();
     db::Transaction hold(*holder);
     ASSERT_TRUE(holder->Execute(QStringLiteral("LOCK TABLE Goods IN ACCESS EXCLUSIVE MODE")));

@@ -7,7 +7,7 @@
 #include "foundation/Globals.h"
 #include "foundation/IniFile.h"
 #include "foundation/StringUtil.h"
-#include "platform/busy/BusyWait.h"
+#include "tests/support/BusyWaitScope.h"
 #include "tests/support/WaitBarWatch.h"
 #include "startup/AccountConnection.h"
 #include "startup/frmLoginDB.h"
@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QFile>
 #include <QIODevice>
 #include <QLatin1String>
@@ -149,12 +148,7 @@ TEST(ServerConnection, AConnectTheServerKeepsWaitingShowsTheBusyBarWhoseCancelEn
     env.Init();
     SilentServer silent;
     ASSERT_TRUE(silent.Listening());
-    busy::InstallBusyWait();
-    const int barAfter = busy::SetBarAfterMs(300);
-    const auto restore = qScopeGuard([barAfter] {
-        busy::RemoveBusyWait();
-        busy::SetBarAfterMs(barAfter);
-    });
+    const testenv::BusyWaitScope wait(300);
     gDBType = 1;
     gDBSource = silent.Server();
     gDBUser = QStringLiteral("shop");

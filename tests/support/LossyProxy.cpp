@@ -63,7 +63,9 @@ void LossyProxy::run()
         if (::poll(&p, 1, 50) <= 0)
             continue;
         const int client = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0)
+        if (client >= 0 && mAway)
+            ::close(client);
+        else if (client >= 0)
             relays.emplace_back([this, client] { relay(client); });
     }
     for (std::thread& t : relays)
@@ -80,10 +82,12 @@ void LossyProxy::relay(int client)
     bool dropping = false;
     if (::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
         char buf[65536];
-        while (!mStop) {
+        while (!mStop && !mAway) {
             pollfd p[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
             if (::poll(p, 2, 50) <= 0)
                 continue;
+            if (mAway)
+                break;
             if (p[0].revents) {
                 const ssize_t n = ::read(client, buf, sizeof buf);
                 if (n <= 0 || ::write(server, buf, static_cast<size_t>(n)) != n)

@@ -2,7 +2,8 @@
 // A TCP relay to the test server that can lose one reply: the statement
 // whose text holds a marker reaches the server, which runs it, and then the
 // connection breaks before its reply comes back, as a network that fails at
-// that moment would leave it. Every other byte passes unchanged.
+// that moment would leave it. Every other byte passes unchanged. It can also
+// stand for a server gone away for a while.
 
 #include <QByteArray>
 #include <QString>
@@ -33,6 +34,9 @@ public:
     void LoseReplyTo(const QByteArray& marker);
     // Whether a reply was lost since.
     bool Lost() const { return mLost; }
+    // The server goes away (every relayed connection breaks and a new one is
+    // closed at once) until it is brought back.
+    void SetAway(bool away) { mAway = away; }
 
 private:
     void run();
@@ -44,6 +48,7 @@ private:
     int mServerPort = 0;
     std::atomic<bool> mStop = false;
     std::atomic<bool> mLost = false;
+    std::atomic<bool> mAway = false;
     QByteArray mMarker;
     std::atomic<bool> mArmed = false;
     std::thread mThread;

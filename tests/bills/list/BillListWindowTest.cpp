@@ -10,6 +10,8 @@
 #include "bills/list/ProjectAudit.h"
 #include "data/AccountUpgrade.h"
 #include "data/TemplateDb.h"
+#include "exchange/dlgExport.h"
+#include "exchange/mdlIO.h"
 #include "tests/support/TemplateSets.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
@@ -36,13 +38,16 @@
 #include "tests/grids/GridDrive.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/LossyProxy.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include "startup/ParmSet.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 #include <memory>
@@ -55,6 +60,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QJsonObject>
@@ -77,6 +83,7 @@
 #include <QShowEvent>
 #include <QSignalSpy>
 #include <QDialog>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -210,6 +217,7 @@ protected:
             shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
         gDbAdo.reset();
         gDbSys.reset();
+        relay.reset();
     }
     double num(const QString& sql, const QVariantList& params = {})
     {
@@ -282,6 +290,78 @@ protected:
     {
         db::Connection::SetStatementHook([&keyed](const QString& sql) { keyed += sql.contains(QStringLiteral(" In (")) ? 1 : 0; });
     }
+    // What stops the list's reads for a while: the database refusing them
+    // (the bills' table taken away), or the server gone (the program's
+    // connection runs through a relay, set up before the list is searched).
+    enum class Outage { Refused, ServerGone };
+    static const char* outageName(Outage o) { return o == Outage::Refused ? "refused" : "server gone"; }
+    // For each outage the back end can meet: the receivables list opened for
+    // it (searched with every issue when `searched`), handed to `check`, and
+    // closed again.
+    void forEachOutage(bool searched, const std::function<void(Outage, dlgFindOrder&, grid::Grid&)>& check)
+    {
+        std::vector<Outage> kinds{Outage::Refused};
+        if (GetParam() == db::Kind::Server)
+            kinds.push_back(Outage::ServerGone);
+        // An error log of its own: the test programs run side by side.
+        QTemporaryDir programDir;
+        ASSERT_TRUE(programDir.isValid() && QDir(programDir.path()).mkpath(QStringLiteral("Log")));
+        const QString keptPath = std::exchange(gProgramPath, programDir.path());
+        const auto restore = qScopeGuard([&keptPath] { gProgramPath = keptPath; });
+        for (const Outage o : kinds) {
+            SCOPED_TRACE(outageName(o));
+            // The program's connection through the relay for this round.
+            std::unique_ptr<db::Connection> direct;
+            if (o == Outage::ServerGone) {
+                relay = std::make_unique<testdb::LossyProxy>(fresh->conn().Server);
+                direct = std::exchange(gDbAdo, relay->Connect(fresh->name()));
+                ASSERT_TRUE(gDbAdo->IsOpen());
+            }
+            dlgFindOrder* w = searched ? longReceivables() : receivables();
+            check(o, *w, *w->Page());
+            w->close();
+            delete w;
+            if (direct)
+                gDbAdo = std::move(direct);
+            relay.reset();
+        }
+    }
+    void setOutage(Outage o, bool on)
+    {
+        if (o == Outage::ServerGone) {
+            relay->SetAway(on);
+            return;
+        }
+        const QString from = on ? QStringLiteral("JXC_IOCK") : QStringLiteral("JXC_IOCK_away");
+        const QString to = on ? QStringLiteral("JXC_IOCK_away") : QStringLiteral("JXC_IOCK");
+        ASSERT_TRUE(fresh->conn().Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(from, to)))
+            << fresh->conn().LastErrorText().toStdString();
+    }
+    // The error log's entries of the list's own reads (not its sums').
+    static QStringList listReadsLogged()
+    {
+        QStringList lines;
+        for (const QString& line : testenv::ErrorLogLines())
+            if (line.contains(QStringLiteral("LoadGridPaged")) && !line.contains(QStringLiteral("Sum(")))
+                lines << line;
+        return lines;
+    }
+    // The entries logged since `before` (what listReadsLogged gave then).
+    static QStringList loggedSince(const QStringList& before) { return listReadsLogged().mid(before.size()); }
+    // Lets the program turn a few times and paints the list each time.
+    static void turnAndPaint(grid::Grid* g, int times = 5)
+    {
+        for (int i = 0; i < times; ++i) {
+            QCoreApplication::processEvents();
+            g->viewport()->repaint();
+        }
+        QCoreApplication::processEvents();
+    }
+    static bool toldReadFailed(const QList<msgbox::Shown>& told)
+    {
+        return told.size() == 1 && told[0].text.startsWith(QStringLiteral("读取数据失败："));
+    }
+    std::unique_ptr<testdb::LossyProxy> relay;
     std::unique_ptr<testdb::Fresh> fresh;
     shell::WindowFactory realBillWindow;
 };
@@ -545,6 +625,243 @@ TEST_P(BillListWindowTest, AuditingEveryBillOfALongListReadsAPageAtATime)
     EXPECT_LT(done, total);
     EXPECT_EQ(num(audited), done);
     w->close();
+}
+
+// A long list whose count the database refuses keeps the bills it has shown
+// (each read), says so once and logs it, asks no more when scrolled to its
+// end or selected whole, and lists every bill when it is searched again.
+TEST_P(BillListWindowTest, ALongListWhoseCountFailsIsToldOnceAndSearchedAgain)
+{
+    const int total = addIssues();
+    forEachOutage(false, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
+        const QStringList logged = listReadsLogged();
+        // The first page is read at once; the count when the program is idle.
+        click(&w, "FindOrder");
+        ASSERT_EQ(g.Rows() - g.FixedRows(), 200);
+        ASSERT_TRUE(g.HasMoreRows());
+        setOutage(outage, true);
+        int statements = 0;
+        db::Connection::SetStatementHook([&statements](const QString&) { ++statements; });
+        turnAndPaint(&g);
+        g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+        turnAndPaint(&g);
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
+        turnAndPaint(&g);
+        db::Connection::SetStatementHook({});
+        EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
+        EXPECT_EQ(loggedSince(logged).size(), 1) << loggedSince(logged).join(QLatin1Char('\n')).toStdString();
+        EXPECT_LE(statements, 10);
+        EXPECT_EQ(g.Rows() - g.FixedRows(), 200);
+        EXPECT_EQ(rowsRead(g), 200);
+        EXPECT_FALSE(g.HasMoreRows());
+        EXPECT_EQ(g.SelectedRows(), 200);
+
+        setOutage(outage, false);
+        QSignalSpy summed(&w, &dlgFindOrder::ListSummed);
+        click(&w, "FindOrder");
+        // Read as it is scrolled to, its sums aside, as before.
+        ASSERT_TRUE(summed.wait(10000));
+        turnAndPaint(&g);
+        g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+        turnAndPaint(&g);
+        ASSERT_EQ(g.Rows() - g.FixedRows(), total);
+        EXPECT_FALSE(g.TextMatrix(g.Rows() - 1, g.ColIndex(QStringLiteral("Code"))).isEmpty());
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    });
+}
+
+// A page the database cannot give while the list is scrolled to it (a jump
+// with the bar, or page after page) is told once and logged; its rows stay
+// unread, never shown as bills, a paint asks for them at most once, and the
+// same rows show their bills once the database is back.
+TEST_P(BillListWindowTest, APageThatCannotBeReadIsToldOnceAndReadWhenScrolledAgain)
+{
+    const int total = addIssues();
+    const auto rs = gDbAdo->OpenRecordset(QStringLiteral(
+        "Select Code From JXC_IOCK Where OrderType=41 And FlagE>-1 Order By CustomerCode Desc, Customer Desc, Vender Desc, BillDate Desc, ID Desc"));
+    // In the list's order: the other way round.
+    QStringList codes;
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        codes.prepend(rs->Text(0));
+    ASSERT_EQ(codes.size(), total);
+    struct Scroll {
+        const char* name;
+        std::function<void(grid::Grid*)> to;
+        int row;  // a data row it shows
+    };
+    const Scroll scrolls[] = {
+        {"a jump with the bar", [](grid::Grid* g) { g->verticalScrollBar()->setValue(g->verticalScrollBar()->maximum()); },
+         total - 1},
+        {"page after page",
+         [](grid::Grid* g) {
+             QScrollBar* bar = g->verticalScrollBar();
+             while (g->IsRowRead(g->rowAt(g->viewport()->height() - 1) + g->FixedRows()) && bar->value() < bar->maximum()) {
+                 bar->setValue(bar->value() + bar->pageStep());
+                 QCoreApplication::processEvents();
+                 g->viewport()->repaint();
+             }
+         },
+         200},
+    };
+    for (const Scroll& scroll : scrolls) {
+        SCOPED_TRACE(scroll.name);
+        forEachOutage(true, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
+            ASSERT_EQ(g.Rows() - g.FixedRows(), total);
+            const int code = g.ColIndex(QStringLiteral("Code"));
+            const int row = g.FixedRows() + scroll.row;
+            const QStringList logged = listReadsLogged();
+            msgbox::TakeShown();
+            setOutage(outage, true);
+            scroll.to(&g);
+            turnAndPaint(&g, 1);
+            EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
+            EXPECT_EQ(loggedSince(logged).size(), 1) << loggedSince(logged).join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(g.IsRowRead(row));
+            EXPECT_TRUE(g.TextMatrix(row, code).isEmpty());
+            // Painted again and again: one read a paint at most, told no more.
+            int keyed = 0;
+            countKeyedReads(keyed);
+            g.viewport()->repaint();
+            EXPECT_LE(keyed, 1);
+            turnAndPaint(&g);
+            db::Connection::SetStatementHook({});
+            EXPECT_LE(keyed, 7);
+            EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+            EXPECT_FALSE(g.IsRowRead(row));
+
+            setOutage(outage, false);
+            turnAndPaint(&g, 1);
+            EXPECT_TRUE(g.IsRowRead(row));
+            EXPECT_EQ(g.TextMatrix(row, code), codes.value(scroll.row));
+            EXPECT_EQ(g.TextMatrix(row, 0), QString::number(row));
+            EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+            // 查找 as well, a list read as it is scrolled to as before.
+            click(&w, "FindOrder");
+            EXPECT_EQ(g.TextMatrix(g.FixedRows(), code), codes.value(0));
+            EXPECT_EQ(rowsRead(g), 200);
+        });
+    }
+}
+
+// 导出 of a long list whose later rows cannot be read writes no file and says
+// so once, logged, rather than offering a file of blank bills; once the
+// database is back it writes every bill.
+TEST_P(BillListWindowTest, AnExportWhoseRowsCannotBeReadWritesNoFile)
+{
+    const int total = addIssues();
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    exchange::RegisterExchangeRoutines();
+    const auto unregister = qScopeGuard([] {
+        exchange::SetDialogRunner({});
+        for (const char* r : {"ProcExport", "ProcExportExcel", "ProcExportToFile", "ExportRows", "ProcImport"})
+            shell::UnregisterRoutine(QLatin1String(r));
+    });
+    exchange::SetDialogRunner([&out](QDialog& d) {
+        auto* wizard = qobject_cast<dlgExport*>(&d);
+        if (!wizard)
+            return d.reject();
+        wizard->lstType->setCurrentRow(2);
+        wizard->txtFileName->setText(QStringLiteral("bills"));
+        wizard->cmbFilePath->addItem(out.path());
+        wizard->cmbFilePath->setCurrentIndex(wizard->cmbFilePath->count() - 1);
+        wizard->cmdOk->click();
+    });
+    const QString csv = out.filePath(QStringLiteral("bills.csv"));
+    forEachOutage(true, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
+        const int read = rowsRead(g);
+        ASSERT_LT(read, total);
+        const QStringList logged = listReadsLogged();
+        msgbox::TakeShown();
+        setOutage(outage, true);
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        click(&w, "Export");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
+        EXPECT_EQ(loggedSince(logged).size(), 1) << loggedSince(logged).join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(csv));
+        EXPECT_EQ(rowsRead(g), read);
+
+        setOutage(outage, false);
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        click(&w, "Export");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(msgbox::TakeShown().value(0).text.startsWith(QStringLiteral("已成功导出")));
+        QFile file(csv);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        EXPECT_EQ(lines.size(), total + 1);
+        EXPECT_FALSE(lines.contains(QByteArray()));
+        file.close();
+        QFile::remove(csv);
+    });
+}
+
+// 审核 over every bill of a long list (Ctrl+A) stops at a page that cannot be
+// read, rather than passing its bills by: the bills before it are audited,
+// the failure is told once, and the list shows them audited.
+TEST_P(BillListWindowTest, AuditingALongListStopsAtAPageThatCannotBeRead)
+{
+    const int total = addIssues();
+    const QString audited = QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1 And CheckFlag=1");
+    forEachOutage(true, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
+        const int read = rowsRead(g);
+        ASSERT_EQ(read, 200);
+        // Away once the bills read so far are audited; back once the next page has failed.
+        int done = 0;
+        bool away = false;
+        msgbox::OnScriptedShow([&](const msgbox::Shown& shown) {
+            if (shown.text == QStringLiteral("单据审核成功！") && ++done == read) {
+                setOutage(outage, true);
+                away = true;
+            }
+        });
+        // The server counts as gone once the program could not connect again.
+        db::Connection::SetFailureHook([&](const QString& sql, const QString&) {
+            const bool failed = outage == Outage::Refused
+                                    ? sql.contains(QStringLiteral(" In ("))
+                                    : sql.startsWith(QStringLiteral("CONNECT ")) || sql.startsWith(QStringLiteral("OPEN "));
+            if (away && failed) {
+                away = false;
+                setOutage(outage, false);
+            }
+        });
+        const auto guard = qScopeGuard([] {
+            msgbox::OnScriptedShow({});
+            db::Connection::SetFailureHook({});
+        });
+        g.Select(g.FixedRows(), 1);
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(g.SelectedRows(), total);
+        click(&w, "Audit");
+        QCoreApplication::processEvents();
+        const auto told = msgbox::TakeShown();
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_TRUE(toldReadFailed({told.back()}));
+        EXPECT_EQ(told.size(), read + 1);
+        EXPECT_FALSE(away);
+        EXPECT_EQ(num(audited), read);
+        // The list is read again.
+        EXPECT_EQ(g.Rows() - g.FixedRows(), total);
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set CheckFlag=0")));
+
+        // Away from before 审核 to after it: nothing is audited, the failure
+        // is told once, and the list keeps what it shows.
+        msgbox::OnScriptedShow({});
+        db::Connection::SetFailureHook({});
+        g.Select(g.FixedRows(), 1);
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
+        setOutage(outage, true);
+        click(&w, "Audit");
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
+        setOutage(outage, false);
+        EXPECT_EQ(num(audited), 0);
+        EXPECT_EQ(g.Rows() - g.FixedRows(), total);
+    });
 }
 
 // Sums asked for by a list searched again before they arrive never show:

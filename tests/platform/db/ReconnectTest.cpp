@@ -56,6 +56,7 @@ TEST_F(Reconnect, EveryStatementPathOutsideATransactionReconnectsOnceAndRuns)
         {"OpenRecordset with values",
          [](db::Connection& c) { return c.OpenRecordset(QStringLiteral("SELECT n FROM kept WHERE n > ?"), {0}) != nullptr; }},
         {"Scalar", [](db::Connection& c) { return c.Scalar(QStringLiteral("SELECT count(*) FROM kept")).isValid(); }},
+        {"a table's columns", [](db::Connection& c) { return c.TableColumns(QStringLiteral("kept")) == QStringList{QStringLiteral("n")}; }},
         {"a transaction begun",
          [](db::Connection& c) {
              db::Transaction tx(c);

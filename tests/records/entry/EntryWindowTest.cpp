@@ -4,7 +4,8 @@
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
 #include "platform/busy/ServerWaitBar.h"
-#include "platform/busy/BusyWait.h"
+#include "tests/support/BusyWaitScope.h"
+#include "tests/support/WaitBarWatch.h"
 #include "platform/db/Transaction.h"
 
 #include "tests/records/entry/EntryEnv.h"
@@ -20,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QString>
@@ -454,8 +454,7 @@ TEST_P(EntryWindow, ASaveTheServerKeepsWaitingShowsTheBusyBarWhoseCancelEndsIt)
 {
     if (GetParam() != db::Kind::Server)
         GTEST_SKIP() << "a file's writers take turns and are told the account set is busy";
-    busy::InstallBusyWait();
-    const auto uninstall = qScopeGuard([] { busy::RemoveBusyWait(); });
+    const testenv::BusyWaitScope wait;
     const int logged = Count(QStringLiteral("Select Count(*) From Sys_Log"));
     for (const char* lock : {"ACCESS EXCLUSIVE", "EXCLUSIVE"}) {
         SCOPED_TRACE(lock);
@@ -473,23 +472,18 @@ TEST_P(EntryWindow, ASaveTheServerKeepsWaitingShowsTheBusyBarWhoseCancelEndsIt)
             QTimer::singleShot(10, &dlg, [&] { timerInSave = saving; });
             QElapsedTimer waited;
             waited.start();
-            // What a person sees and does while the save waits, looked at
-            // from the event queue that the wait keeps serving.
-            std::function<void()> look = [&] {
-                auto* bar = qobject_cast<busy::ServerWaitBar*>(QApplication::activeModalWidget());
-                if (!bar) {
-                    if (waited.elapsed() < 20000)
-                        QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
-                    return;
-                }
-                barFound = true;
-                waitedMs = waited.elapsed();
-                cursorBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-                if (!acc().Execute(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, GroupID) Values (99, 'X', '乙', 2)")))
-                    reentrant = acc().LastErrorText();
-                QTest::mouseClick(bar->CancelButton(), Qt::LeftButton);
-            };
-            QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+            // What a person sees and does while the save waits.
+            const testenv::WaitBarWatch watch(
+                [&](busy::ServerWaitBar& bar) {
+                    barFound = true;
+                    waitedMs = waited.elapsed();
+                    cursorBusy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                    if (!acc().Execute(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name, GroupID) Values (99, 'X', '乙', 2)")))
+                        reentrant = acc().LastErrorText();
+                    QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+                    return true;
+                },
+                true);
             Press(dlg, QStringLiteral("OK"));
             saving = false;
             afterOk = Shown();

@@ -23,7 +23,6 @@
 #include "grids/GridBatchEdit.h"
 #include "grids/clsGridDisp.h"
 #include "lists/dlgInput.h"
-#include "platform/busy/BusyWait.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/db/Recordset.h"
@@ -51,6 +50,7 @@
 #include "tests/support/ProgressLog.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/BusyWaitScope.h"
 #include "tests/support/WaitBarWatch.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +88,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeWidgetItem>
@@ -235,12 +234,7 @@ protected:
     int cancellingBars(const QString& table, const std::function<void()>& work,
                        const std::function<bool()>& atBar = [] { return true; })
     {
-        busy::InstallBusyWait();
-        const int barAfter = busy::SetBarAfterMs(300);
-        const auto restore = qScopeGuard([barAfter] {
-            busy::RemoveBusyWait();
-            busy::SetBarAfterMs(barAfter);
-        });
+        const testenv::BusyWaitScope wait(300);
         auto holder = account->openAnother();
         db::Transaction hold(*holder);
         EXPECT_TRUE(holder->Execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table)));
