@@ -137,9 +137,10 @@ struct PagedFeed {
     // unread (logged and told).
     void read(grid::Grid& grid, int first, int last) const
     {
-        // Shown while another statement waits for the server: read once it is done.
+        // Shown while another statement waits for the server: read once it is
+        // done (the wait is seen without a statement, so no pause is needed).
         if (const db::Connection* c = conn(); c && c->Waiting()) {
-            grid.ForgetRows(first, last);
+            grid.LeaveUnread(first, last);
             return;
         }
         const auto offset = static_cast<size_t>(grid.FixedRows());
@@ -150,6 +151,7 @@ struct PagedFeed {
             auto rs = readKeys(grid, from, to, found);
             if (!rs) {
                 grid.LeaveUnread(static_cast<int>(from + offset), last);
+                grid.PauseReads();
                 last = static_cast<int>(from + offset) - 1;
                 break;
             }

@@ -1077,9 +1077,12 @@ void Grid::LeaveUnread(int first, int last)
     last = qMin(last, Rows() - 1);
     for (int r = first; r <= last; ++r)
         emptyUnread(mStore.Row(r));
-    if (first > last || std::exchange(mReadResting, true))
-        return;
-    QTimer::singleShot(0, this, [this] { mReadResting = false; });
+}
+
+void Grid::PauseReads()
+{
+    if (!std::exchange(mReadResting, true))
+        QTimer::singleShot(0, this, [this] { mReadResting = false; });
 }
 
 bool Grid::WithRowsRead(int first, int last, const std::function<bool()>& use)

@@ -279,10 +279,12 @@ public:
     // Empties read rows to be read again when needed (work that went through
     // every row gives back what it read), keeping their selection.
     void ForgetRows(int first, int last);
-    // Called by a source that could not read the rows it was asked for: they
-    // stay unread and empty, and are asked for again once the program has
-    // turned (not once per cell shown meanwhile).
+    // Called by a source that could not read the rows it was asked for now:
+    // they stay unread and empty, to be asked for again when next needed.
     void LeaveUnread(int first, int last);
+    // After a failed read: no row is asked of the source until the program
+    // has turned, not once per cell shown meanwhile.
+    void PauseReads();
     // Reads the unread rows among first..last for `use`, then empties those
     // read only for it; what `use` returned, false without calling it when
     // a row could not be read.

@@ -172,6 +172,8 @@ TEST_P(GridCounted, RowsShownWhileTheServerKeepsAStatementWaitingAreReadAfter)
     QMetaObject::invokeMethod(qApp, [&] {
         shownWhileWaiting = sys().Waiting();
         g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+        // The current row too: it is read after, not kept empty as read.
+        g.SetRow(last);
         g.viewport()->repaint();
         hold.Rollback();
     }, Qt::QueuedConnection);
