@@ -3,6 +3,7 @@
 #include "data/AccountUpgrade.h"
 #include "data/TemplateDb.h"
 #include "foundation/BusyBar.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -65,12 +66,12 @@ bool fileIsWhole(db::Connection& conn, QString& detail, bool& cancelled)
     auto rs = conn.OpenRecordset(QStringLiteral("PRAGMA integrity_check(10)"));
     conn.SetProgress({});
     if (!rs) {
-        detail = conn.LastErrorText();
+        detail = LoggedReason(QStringLiteral("数据库文件检查不下去"), conn.LastErrorText());
         return false;
     }
     if (!rs->Eof() && rs->Text(0) == QLatin1String("ok"))
         return true;
-    detail = rs->Eof() ? QString() : rs->Text(0);
+    detail = LoggedReason(QStringLiteral("数据库文件的页面或者索引有损坏"), rs->Eof() ? QString() : rs->Text(0));
     return false;
 }
 
@@ -201,14 +202,14 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, OwnTableUse
 {
     detail.clear();
     if (!conn.IsOpen()) {
-        detail = conn.LastErrorText();
+        detail = LoggedReason(QStringLiteral("打不开数据库"), conn.LastErrorText());
         return BackupFault::Damaged;
     }
     // Only the catalogue is read until the definitions are known to be the template's.
     bool readable = false;
     const QStringList missing = missingTables(conn, readable);
     if (!readable) {
-        detail = conn.LastErrorText();
+        detail = LoggedReason(QStringLiteral("读不出数据库的目录"), conn.LastErrorText());
         return BackupFault::Damaged;
     }
     if (!missing.isEmpty())
@@ -222,15 +223,17 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, OwnTableUse
     }
     const QStringList code = foreignCode(conn, readable);
     if (!readable) {
-        detail = conn.LastErrorText();
+        detail = LoggedReason(QStringLiteral("读不出数据库的目录"), conn.LastErrorText());
         return BackupFault::Damaged;
     }
     if (!code.isEmpty()) {
         detail = code.mid(0, 5).join(QStringLiteral(", "));
         return BackupFault::Code;
     }
-    if (!SchemaDifference(conn, detail, own))
+    if (!SchemaDifference(conn, detail, own)) {
+        detail = LoggedReason(QStringLiteral("读不出数据库中表的定义"), detail);
         return BackupFault::Damaged;
+    }
     if (!detail.isEmpty())
         return BackupFault::Definitions;
     bool cancelled = false;
@@ -248,8 +251,10 @@ BackupFault CheckServerArchive(const QString& path, QString& detail, QString* co
     detail.clear();
     QString list;
     // Reads the file only: no server is asked.
-    if (!RunPgTool(QStringLiteral("pg_restore"), {}, {}, {}, {QStringLiteral("--list"), path}, detail, &list))
+    if (!RunPgTool(QStringLiteral("pg_restore"), {}, {}, {}, {QStringLiteral("--list"), path}, detail, &list)) {
+        detail = LoggedReason(QStringLiteral("读不出备份文件的目录"), detail);
         return BackupFault::Damaged;
+    }
     if (contents)
         *contents = list;
     if (const int version = archiveVersion(path); version > data::kAccountDBVer) {
@@ -277,6 +282,12 @@ BackupFault CheckServerArchive(const QString& path, QString& detail, QString* co
     QStringList missing(tables.begin(), tables.end());
     missing.sort();
     return missing.isEmpty() ? BackupFault::None : missingFault(missing, detail);
+}
+
+QString LoggedReason(const QString& reason, const QString& driverText)
+{
+    WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("BackupCheck"), reason, driverText);
+    return reason;
 }
 
 QString BackupRefusalText(BackupFault fault, const QString& detail)

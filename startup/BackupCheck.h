@@ -26,6 +26,9 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, OwnTableUse
 // holds every table of the template, and nothing that runs code. `contents`
 // (when given) receives the table of contents.
 BackupFault CheckServerArchive(const QString& path, QString& detail, QString* contents = nullptr);
+// A refusal's reason in the program's words; the driver's text, which says
+// it in its own, goes to the error log.
+QString LoggedReason(const QString& reason, const QString& driverText);
 // The message that refuses a backup.
 QString BackupRefusalText(BackupFault fault, const QString& detail);
 

@@ -5,16 +5,17 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/ClientName.h"
+#include "platform/db/CopyIn.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Statements.h"
 #include "platform/msgbox/MsgBox.h"
 #include "startup/AccountConnection.h"
 #include "startup/AccountSets.h"
+#include "startup/ArchiveRows.h"
 #include "startup/BackupCheck.h"
 #include "startup/PgTools.h"
 #include "startup/RestoreLeftovers.h"
-#include "startup/RestoreLogin.h"
 #include "startup/SetFromBackup.h"
 #include "startup/SchemaCheck.h"
 
@@ -26,10 +27,12 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QVariant>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace startup {
@@ -168,8 +171,10 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
         QFile::remove(read);
         QFile::remove(read + QStringLiteral("-journal"));
     });
-    if (!db::CopyDatabaseFile(from, read, detail))
+    if (!db::CopyDatabaseFile(from, read, detail)) {
+        detail = startup::LoggedReason(QStringLiteral("读不出备份文件"), detail);
         return startup::BackupFault::Damaged;
+    }
     {
         db::Connection probe;
         probe.Server = read;
@@ -203,23 +208,20 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
     return fault;
 }
 
-// Server: the entries of `list` (a file of pg_restore --list lines) of the
-// archive `file` into `database`, as the restore's login.
-bool restoreEntries(const startup::RestoreLogin& login, const QString& database, const QString& file,
-                    const QString& list, bool dataOnly, QString& error)
+// Server: the database `name`, holding the template's tables and views with
+// none of their rows.
+bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error)
 {
-    QStringList args{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--exit-on-error"),
-                     QStringLiteral("--single-transaction")};
-    if (dataOnly)
-        args << QStringLiteral("--data-only");
-    if (!list.isEmpty())
-        args << QStringLiteral("--use-list=") + list;
-    args << QStringLiteral("--dbname") << database << file;
-    if (startup::RunPgTool(QStringLiteral("pg_restore"), gDBSource, login.User(), login.Password(), args, error))
-        return true;
-    if (error.isEmpty())
-        error = QStringLiteral("restore failed");
-    return false;
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(db::sql::QuotedIdentifier(name)))) {
+        error = admin.LastErrorText();
+        return false;
+    }
+    auto made = startup::OpenServerAdmin(name);
+    if (!made->IsOpen()) {
+        error = made->LastErrorText();
+        return false;
+    }
+    return startup::MakeFromTemplate(*made, {}, error);
 }
 
 // `text` into the file `path`, made anew.
@@ -229,22 +231,19 @@ bool writeFile(const QString& path, const QString& text)
     return out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) == text.toUtf8().size();
 }
 
-// Server: the database `name`, made for the restore's login, holding the
-// template's tables and views with none of their rows, and the tables `own`.
-bool makeFromTemplate(db::Connection& admin, const startup::RestoreLogin& login, const QString& name,
-                      const QStringList& own, QString& error)
+// pg_restore's text of the entries `list` (a file of pg_restore --list
+// lines) of the archive `file`, to `sink`; nothing of it goes to a server.
+bool archiveText(const QString& file, const QString& list, bool dataOnly, const std::function<bool(const QByteArray&)>& sink,
+                 QString& error)
 {
-    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(db::sql::QuotedIdentifier(name), login.OwnerClause()))) {
-        error = admin.LastErrorText();
-        return false;
-    }
-    auto made = startup::OpenServerAs(login.User(), login.Password(), name);
-    if (!made->IsOpen()) {
-        error = made->LastErrorText();
-        return false;
-    }
-    return startup::MakeFromTemplate(*made, own, error);
+    QStringList args{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--use-list=") + list,
+                     QStringLiteral("--file=-")};
+    args << (dataOnly ? QStringLiteral("--data-only") : QStringLiteral("--schema-only")) << file;
+    return startup::StreamPgTool(QStringLiteral("pg_restore"), args, sink, error);
 }
+
+// The most a table's text of the backup's own may take.
+constexpr qsizetype kDefinitionBytes = 64 << 20;
 
 }  // namespace
 
@@ -299,81 +298,78 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         return admin->Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db::sql::QuotedIdentifier(from), db::sql::QuotedIdentifier(to)));
     };
     QString error;
-    startup::RestoreLogin login(*admin);
-    if (!login.Prepare(error))
-        return error;
-    const QString reading = startup::ReadingName(database);
     const auto failed = [&](const QString& why) {
-        drop(reading);
         drop(staging);
         return why.isEmpty() ? QStringLiteral("restore failed") : why;
     };
-    // The backup's rows are read into a database made from the template,
-    // where nothing else of the backup is kept; the set that goes live is
-    // made from the template again and takes them through a dump the
-    // program makes itself, so that no statement of the backup's reaches it.
+    // A failure of pg_restore reading the file: the backup is turned away.
+    const auto unreadable = [&](const QString& why) {
+        return failed(refusal(startup::BackupFault::Damaged, startup::LoggedReason(QStringLiteral("备份文件中的数据读不出来"), why),
+                              refused));
+    };
+    // The backup's own text never goes to the server: pg_restore writes it
+    // to the program, which takes each table's rows from it into a set made
+    // from the template and sends them through its own COPY.
     const QTemporaryDir work(startup::RestoreWorkTemplate(database));  // the owner's only
     if (!work.isValid())
         return QStringLiteral("cannot make a temporary folder in %1: %2").arg(QDir::tempPath(), work.errorString());
-    const QString dump = work.filePath(QStringLiteral("rows.dump"));
-    // A table of the backup's own is first made alone, in a database that
-    // takes no rows, only to learn its columns: its rows are then read into
-    // it made again with those columns plain, and nothing else of it.
-    QStringList ownNames, ownTables;
+    // The columns of a table of the backup's own are read from its text.
+    startup::ColumnTypes own;
     if (const QString entries = startup::OwnTableEntries(contents); !entries.isEmpty()) {
         const QString list = work.filePath(QStringLiteral("own.list"));
         if (!writeFile(list, entries))
             return failed(QStringLiteral("cannot write %1").arg(list));
-        if (!makeFromTemplate(*admin, login, reading, {}, error))
-            return failed(error);
-        if (!restoreEntries(login, reading, file, list, false, error)) {
-            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), database, error);
-            return failed(refusal(startup::BackupFault::Definitions, QStringLiteral("多出的表不能只按普通的列读出"), refused));
-        }
-        {
-            auto read = startup::OpenServerAdmin(reading);
-            if (!startup::OwnTables(*read, ownNames, ownTables, error))
-                return failed(error);
-        }
-        if (!drop(reading))
-            return failed(admin->LastErrorText());
+        QByteArray text;
+        if (!archiveText(file, list, false, [&text](const QByteArray& piece) {
+                text += piece;
+                return text.size() <= kDefinitionBytes;
+            }, error))
+            return unreadable(error);
+        own = startup::ReadTableDefinitions(QString::fromUtf8(text));
     }
+    const QString rowEntries = startup::RowEntries(contents);
     const QString list = work.filePath(QStringLiteral("rows.list"));
-    if (!writeFile(list, startup::RowEntries(contents)))
+    if (!writeFile(list, rowEntries))
         return failed(QStringLiteral("cannot write %1").arg(list));
-    if (!makeFromTemplate(*admin, login, reading, ownTables, error)
-        || !restoreEntries(login, reading, file, list, true, error))
+    if (!makeFromTemplate(*admin, staging, error))
         return failed(error);
+    QHash<QString, QStringList> templateColumns;
     {
-        auto read = startup::OpenServerAdmin(reading);
-        const startup::BackupFault fault = startup::CheckAccountSetDb(*read, detail);
+        auto made = startup::OpenServerAdmin(staging);
+        if (!made->IsOpen() || !startup::TableColumnsOf(*made, templateColumns, error))
+            return failed(made->LastErrorText());
+    }
+    {
+        db::CopyIn to;
+        if (!to.Open(gDBSource, gDBUser, gDBPwd, staging) || !to.Execute(QStringLiteral("BEGIN")))
+            return failed(to.LastErrorText());
+        const QStringList views = data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("VIEW"));
+        startup::ArchiveRows rows(to, rowEntries.split(QLatin1Char('\n'), Qt::SkipEmptyParts), templateColumns,
+                                  QSet<QString>(views.begin(), views.end()), own);
+        const bool read = archiveText(file, list, true, [&rows](const QByteArray& piece) { return rows.Take(piece); }, error);
+        if (rows.Fault() != startup::BackupFault::None)
+            return failed(refusal(rows.Fault(), rows.Detail(), refused));
+        if (!rows.Error().isEmpty())
+            return failed(rows.Error());
+        if (!read)
+            return unreadable(error);
+        if (!rows.Finish())
+            return failed(rows.Fault() != startup::BackupFault::None ? refusal(rows.Fault(), rows.Detail(), refused) : rows.Error());
+        if (!to.Execute(QStringLiteral("COMMIT")))
+            return failed(to.LastErrorText());
+    }
+    {
+        auto restored = startup::OpenServerAdmin(staging);
+        const startup::BackupFault fault = startup::CheckAccountSetDb(*restored, detail);
         if (fault != startup::BackupFault::None)
             return failed(refusal(fault, detail, refused));
-    }
-    QStringList args{QStringLiteral("--data-only"), QStringLiteral("--format=custom"), QStringLiteral("--file"), dump};
-    for (const QString& table : data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("TABLE")) + ownNames)
-        args << QStringLiteral("--table=public.") + db::sql::QuotedIdentifier(table);
-    args << reading;
-    if (!startup::RunPgTool(QStringLiteral("pg_dump"), gDBSource, login.User(), login.Password(), args, error))
-        return failed(error);
-    drop(reading);
-    if (!makeFromTemplate(*admin, login, staging, ownTables, error)
-        || !restoreEntries(login, staging, dump, {}, true, error))
-        return failed(error);
-    {
-        auto restored = startup::OpenServerAs(login.User(), login.Password(), staging);
         if (!startup::FollowLargestIds(*restored, error))
             return failed(error);
-    }
-    if (!login.HandOver(staging, error))
-        return failed(error);
-    {
         // Upgraded as an account set of an earlier release is at its opening.
-        auto restored = startup::OpenServerAdmin(staging);
         if (!data::UpgradeAccountSet(*restored, &error))
             return failed(upgradeFailure(error));
-        // A dump carries no planner statistics: the restored set is analysed
-        // before it goes live (a failure, logged, leaves it to the next opening).
+        // The restored set is analysed before it goes live (a failure,
+        // logged, leaves it to the next opening).
         db::RefreshStatistics(*restored);
     }
     // The live database steps aside (its sessions ended) and is dropped only

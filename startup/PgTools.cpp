@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #include <signal.h>
@@ -69,8 +70,10 @@ void SplitServer(const QString& server, QString& host, int& port)
         host = QStringLiteral("127.0.0.1");
 }
 
-bool RunPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
-               const QStringList& args, QString& error, QString* output)
+namespace {
+
+bool runPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
+               const QStringList& args, QString& error, QString* output, const std::function<bool(const QByteArray&)>& sink)
 {
     const QString path = findProgram(program);
     if (path.isEmpty()) {
@@ -85,7 +88,7 @@ bool RunPgTool(const QString& program, const QString& server, const QString& use
     env.insert(QStringLiteral("PGPASSWORD"), password);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     p.setProcessEnvironment(env);
-    p.setProcessChannelMode(output ? QProcess::SeparateChannels : QProcess::MergedChannels);
+    p.setProcessChannelMode(output || sink ? QProcess::SeparateChannels : QProcess::MergedChannels);
     // The program ends with this one: a restore stopped by force leaves no
     // server program writing on.
     const pid_t parent = getpid();
@@ -110,10 +113,13 @@ bool RunPgTool(const QString& program, const QString& server, const QString& use
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         bar.emplace(nullptr, QStringLiteral("PgToolProgress"), QStringLiteral("备份恢复"), busyText(program));
     QString stopped;
+    bool taken = true;
     while (!p.waitForFinished(kSliceMs)) {
         if (p.state() == QProcess::NotRunning)
             break;
-        if (deadline.hasExpired())
+        if (sink && !(taken = sink(p.readAllStandardOutput())))
+            stopped = QStringLiteral("%1的输出没有被接受").arg(program);
+        else if (deadline.hasExpired())
             stopped = QStringLiteral("%1运行超过%2秒，已经停止！").arg(program).arg(gPgToolSeconds);
         else if (bar && !bar->Step())
             stopped = QStringLiteral("%1已经被取消！").arg(program);
@@ -127,6 +133,9 @@ bool RunPgTool(const QString& program, const QString& server, const QString& use
     if (output) {
         *output = QString::fromLocal8Bit(p.readAllStandardOutput());
         error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    } else if (sink) {
+        taken = sink(p.readAllStandardOutput());
+        error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
     } else {
         error = QString::fromLocal8Bit(p.readAll()).trimmed();
     }
@@ -135,7 +144,23 @@ bool RunPgTool(const QString& program, const QString& server, const QString& use
             error = program + QStringLiteral(" failed");
         return false;
     }
-    return true;
+    if (!taken)
+        error = QStringLiteral("%1的输出没有被接受").arg(program);
+    return taken;
+}
+
+}  // namespace
+
+bool RunPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
+               const QStringList& args, QString& error, QString* output)
+{
+    return runPgTool(program, server, user, password, args, error, output, {});
+}
+
+bool StreamPgTool(const QString& program, const QStringList& args, const std::function<bool(const QByteArray&)>& sink,
+                  QString& error)
+{
+    return runPgTool(program, {}, {}, {}, args, error, nullptr, sink);
 }
 
 }  // namespace startup

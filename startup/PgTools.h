@@ -4,8 +4,11 @@
 // A program runs within a time limit; while it runs, the windows keep
 // answering behind a busy bar whose 取消 stops it.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace db { class Connection; }
 
@@ -20,6 +23,12 @@ void SplitServer(const QString& server, QString& host, int& port);
 // still running at the time limit, or stopped by the person, is ended: false.
 bool RunPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
                const QStringList& args, QString& error, QString* output = nullptr);
+
+// Runs a client program that reads a file only (no server is asked), handing
+// what it writes to `sink` piece by piece as it comes; a false from `sink`
+// ends the program: false. `error` receives what the program said.
+bool StreamPgTool(const QString& program, const QStringList& args, const std::function<bool(const QByteArray&)>& sink,
+                  QString& error);
 
 // The time limit of one run; tests put in a shorter one and restore the one they found.
 int PgToolSeconds();

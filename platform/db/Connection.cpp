@@ -316,6 +316,11 @@ Connection::~Connection()
     Close();
 }
 
+void Connection::NoteStatement(const QString& sql)
+{
+    sent(sql);
+}
+
 void Connection::SetStatementHook(StatementHook hook)
 {
     statementHook() = std::move(hook);

@@ -261,6 +261,8 @@ public:
     // database (PREPARE, BEGIN and COMMIT included); unset in the program.
     using StatementHook = std::function<void(const QString& sql)>;
     static void SetStatementHook(StatementHook hook);
+    // A statement sent through a connection of another kind (db/CopyIn.h), for the hook.
+    static void NoteStatement(const QString& sql);
 
 private:
     friend class Recordset;

@@ -2,8 +2,7 @@
 // keeps its name (the next log-in finishes or undoes a swap of the server
 // database left half done), and the next restore or log-in leaves nothing of
 // it behind: no work databases, no login roles of the restore, no copies
-// beside the file. The server's restore program ends with the program, and
-// the password of a restore's own login reaches the server in no statement.
+// beside the file. The server's restore program ends with the program.
 
 #include "tests/startup/StartupEnv.h"
 
@@ -14,7 +13,6 @@
 #include "startup/AccountConnection.h"
 #include "startup/BackupRestore.h"
 #include "startup/RestoreLeftovers.h"
-#include "startup/RestoreLogin.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +46,7 @@ protected:
         env->MakeAccountSet(code);
         ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
         if (server()) {
-            // A deployment that names the superuser: the restore makes a login of its own.
+            // A deployment that names the superuser.
             db::Connection super;
             if (!testdb::SuperuserSettings(super, {}))
                 GTEST_SKIP() << "the test server names no superuser";
@@ -137,22 +135,22 @@ protected:
                     left << name;
             return left;
         }
-        // The killed program's sessions take a moment to leave the server,
-        // and with them its hold on the set.
+        // The killed program's sessions leave the server once their ends are
+        // seen there; its hold on the set goes with them.
         auto admin = startup::OpenServerAdmin();
-        QDeadlineTimer patience(10000);
-        do {
-            left.clear();
-            startup::SweepServerRestoreIfIdle(code);
-            auto rs = admin->OpenRecordset(
-                QStringLiteral("SELECT datname FROM pg_database WHERE datname IN (?, ?, ?) "
-                               "UNION ALL SELECT rolname FROM pg_roles WHERE rolname LIKE 'shop\\_restore\\_%' ESCAPE '\\'"),
-                {startup::ReadingName(code), startup::StagingName(code), startup::AsideName(code)});
-            for (; rs && !rs->Eof(); rs->MoveNext())
-                left << rs->Text(0);
-            // The backup's list and the rows dump of the set, on this machine.
-            left << QDir::temp().entryList({startup::RestoreWorkPattern(code)}, QDir::AllEntries | QDir::Hidden);
-        } while (!left.isEmpty() && !patience.hasExpired() && (QThread::msleep(100), true));
+        admin->Execute(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_locks WHERE locktype = 'advisory' "
+                                      "AND classid = 8001 AND objid = hashtext(?)::oid AND objsubid = 2 "
+                                      "AND pid <> pg_backend_pid()"),
+                       {code});
+        startup::SweepServerRestoreIfIdle(code);
+        auto rs = admin->OpenRecordset(
+            QStringLiteral("SELECT datname FROM pg_database WHERE datname IN (?, ?, ?) "
+                           "UNION ALL SELECT rolname FROM pg_roles WHERE rolname LIKE 'shop\\_restore\\_%' ESCAPE '\\'"),
+            {startup::ReadingName(code), startup::StagingName(code), startup::AsideName(code)});
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            left << rs->Text(0);
+        // The backup's list and the rows dump of the set, on this machine.
+        left << QDir::temp().entryList({startup::RestoreWorkPattern(code)}, QDir::AllEntries | QDir::Hidden);
         return left;
     }
 
@@ -287,40 +285,6 @@ TEST_P(KilledRestore, TheRestoreProgramEndsWithTheProgram)
         kill(program, SIGKILL);
     EXPECT_TRUE(ended);
     EXPECT_EQ(leftovers(), QStringList());
-}
-
-// The restore's own login is made with what the server keeps of its
-// password: the server's statement log never holds the password, and the
-// login works with it.
-TEST_P(KilledRestore, TheRestoreLoginsPasswordIsInNoStatement)
-{
-    if (!server())
-        GTEST_SKIP() << "server only";
-    auto admin = startup::OpenServerAdmin();
-    ASSERT_TRUE(admin->Execute(QStringLiteral("SET log_statement = 'all'")));
-    const QString logFile = QFileInfo(admin->Scalar(QStringLiteral("SELECT current_setting('data_directory')")).toString())
-                                .absolutePath()
-                          + QStringLiteral("/server.log");
-    QString user, password;
-    {
-        startup::RestoreLogin login(*admin);
-        QString error;
-        ASSERT_TRUE(login.Prepare(error)) << error.toStdString();
-        user = login.User();
-        password = login.Password();
-        ASSERT_TRUE(user.startsWith(QLatin1String("shop_restore_")));
-        db::Connection as;
-        testdb::ServerSettings(as, QStringLiteral("postgres"));
-        as.User = user;
-        as.Password = password;
-        EXPECT_TRUE(as.Open()) << as.LastErrorText().toStdString();
-    }
-    QFile log(logFile);
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << logFile.toStdString();
-    const QByteArray logged = log.readAll();
-    EXPECT_TRUE(logged.contains(("CREATE ROLE " + user).toUtf8()));
-    EXPECT_FALSE(logged.contains(password.toUtf8()));
-    EXPECT_FALSE(admin->Scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {user}).isValid());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, KilledRestore, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -25,7 +25,6 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <QVariant>
 
 #include <functional>
@@ -87,7 +86,7 @@ protected:
             change(c);
             EXPECT_EQ(DBBackupDatabase(path, copy, c, false), QString());
         }
-        EXPECT_TRUE(untilDone(*admin, QStringLiteral("DROP DATABASE %1").arg(copy)));
+        EXPECT_TRUE(afterSessions(*admin, copy, QStringLiteral("DROP DATABASE %1").arg(copy)));
         EXPECT_TRUE(DBAdoConnect(gDbAdo));
         return path;
     }
@@ -96,18 +95,18 @@ protected:
     void copyLiveSet(db::Connection& admin, const QString& copy)
     {
         db::WaitAside();
-        ASSERT_TRUE(untilDone(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, code)))
+        ASSERT_TRUE(afterSessions(admin, code, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, code)))
             << admin.LastErrorText().toStdString();
     }
-    // A statement that waits for sessions that just closed to leave the server.
-    static bool untilDone(db::Connection& admin, const QString& sql)
+    // `sql` once the sessions on `database` that just closed have left the
+    // server: their ends are awaited there.
+    static bool afterSessions(db::Connection& admin, const QString& database, const QString& sql)
     {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (admin.Execute(sql))
-                return true;
-            QThread::msleep(100);
-        }
-        return false;
+        db::Connection super;
+        if (testdb::SuperuserSettings(super, QStringLiteral("postgres")) && super.Open())
+            super.Execute(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = ?"),
+                          {database});
+        return admin.Execute(sql);
     }
 
     // Restores as the restore command does; the message, and whether the backup was turned away.
@@ -485,7 +484,7 @@ TEST_P(RestoreDefinitions, WhatTheRestoreLoginCouldChangeIsChecked)
             EXPECT_EQ(startup::CheckAccountSetDb(c, detail), startup::BackupFault::Definitions);
             EXPECT_FALSE(detail.isEmpty());
         }
-        EXPECT_TRUE(untilDone(*admin, QStringLiteral("DROP DATABASE %1").arg(copy)));
+        EXPECT_TRUE(afterSessions(*admin, copy, QStringLiteral("DROP DATABASE %1").arg(copy)));
     }
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// A server connection of its own that takes rows in COPY's text form. Every
+// statement it runs is the program's; the rows it is handed are data only,
+// which the server reads as values of the columns the program named.
+
+#include <QByteArray>
+#include <QString>
+
+struct pg_conn;
+
+namespace db {
+
+class CopyIn {
+public:
+    CopyIn() = default;
+    ~CopyIn();
+    CopyIn(const CopyIn&) = delete;
+    CopyIn& operator=(const CopyIn&) = delete;
+
+    // Opens `database` at `server` ("host", "host:port") as `user`.
+    bool Open(const QString& server, const QString& user, const QString& password, const QString& database);
+    // One statement of the program's that returns no rows.
+    bool Execute(const QString& sql);
+    // The encoding the rows are written in (a name of the server's).
+    bool SetEncoding(const QString& name);
+    // Starts `sql`, a COPY ... FROM STDIN of the program's.
+    bool Start(const QString& sql);
+    // Rows, each line ended by a line break, of the COPY started.
+    bool Put(const char* data, qsizetype size);
+    // Ends the COPY; false when the server refused its rows.
+    bool End();
+    QString LastErrorText() const { return mError; }
+
+private:
+    bool fail();
+    pg_conn* mConn = nullptr;
+    QString mError;
+};
+
+}  // namespace db

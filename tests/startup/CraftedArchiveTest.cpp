@@ -1,0 +1,298 @@
+// A server backup whose own text was edited to carry statements: in the COPY
+// line of a table's rows, or in the definition of a work copy. No text of
+// the backup reaches the server as a statement: the restore is refused or
+// restores the rows plain, and nothing beyond the restored set changes (no
+// login setting or password, no other set or its session), whichever login
+// restores: the program's own, one that may make logins, or a superuser.
+
+#include "tests/startup/StartupEnv.h"
+
+#include "foundation/Globals.h"
+#include "platform/db/Aside.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
+#include "startup/AccountConnection.h"
+#include "startup/ArchiveRows.h"
+#include "startup/BackupRestore.h"
+#include "tests/support/TestDb.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QString clientProgram(const QString& name)
+{
+    const QString onPath = QStandardPaths::findExecutable(name);
+    if (!onPath.isEmpty())
+        return onPath;
+    for (const QString& v : QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
+        if (QFileInfo(QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(v, name)).isExecutable())
+            return QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(v, name);
+    return {};
+}
+
+// A custom-format dump of `database` written through a pipe, so that it
+// holds no offsets of its data and its texts can change length.
+QByteArray pipedDump(const db::Connection& as, const QString& database)
+{
+    QString host;
+    int port = 0;
+    db::SplitServer(as.Server, host, port);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), as.Password);
+    p.setProcessEnvironment(env);
+    p.start(clientProgram(QStringLiteral("pg_dump")),
+            {QStringLiteral("--format=custom"), QStringLiteral("--host"), host, QStringLiteral("--port"), QString::number(port),
+             QStringLiteral("--username"), as.User, database});
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+// The archive with `payload` put before its text that begins with `begins`
+// (a length and the bytes of a text, as the archive writes them), or after
+// that text's first line when `after`.
+QByteArray crafted(QByteArray archive, const QByteArray& begins, const QByteArray& payload, bool after = false)
+{
+    const qsizetype at = archive.indexOf(begins);
+    EXPECT_GT(at, 5) << begins.toStdString();
+    if (at <= 5)
+        return archive;
+    const auto byte = [&](qsizetype i) { return static_cast<quint32>(static_cast<unsigned char>(archive[i])); };
+    EXPECT_EQ(byte(at - 5), 0u);  // the length's sign
+    const quint32 size = byte(at - 4) | byte(at - 3) << 8 | byte(at - 2) << 16 | byte(at - 1) << 24;
+    QByteArray text = archive.mid(at, size);
+    if (after)
+        text.insert(text.indexOf('\n'), payload);
+    else
+        text.prepend(payload);
+    const quint32 grown = static_cast<quint32>(text.size());
+    QByteArray length(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        length[i] = static_cast<char>((grown >> (8 * i)) & 0xff);
+    archive.replace(at - 4, 4 + size, length + text);
+    return archive;
+}
+
+}  // namespace
+
+class CraftedArchive : public ::testing::TestWithParam<db::Kind> {
+protected:
+    void SetUp() override
+    {
+        SKIP_UNLESS_BACKEND(GetParam());
+        if (GetParam() != db::Kind::Server)
+            GTEST_SKIP() << "server backups only";
+        if (!testdb::SuperuserSettings(super, QStringLiteral("postgres")))
+            GTEST_SKIP() << "the test server names no superuser";
+        env = std::make_unique<StartupEnv>(GetParam());
+        env->Init();
+        code = StartupEnv::CodeStem() + QStringLiteral("x1");
+        env->MakeAccountSet(code);
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'backup')")));
+        gDbAdo->Close();
+        ASSERT_TRUE(super.Open()) << super.LastErrorText().toStdString();
+        // The backup's source: the set with a user's work copy beside it.
+        source = code + QStringLiteral("src");
+        db::WaitAside();
+        // The set's sessions that just closed are awaited on the server.
+        super.Execute(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = ?"), {code});
+        ASSERT_TRUE(super.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(source, code))) << super.LastErrorText().toStdString();
+        {
+            db::Connection c;
+            testdb::SuperuserSettings(c, source);
+            ASSERT_TRUE(c.Open());
+            ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE work_copy (ID INTEGER, Name TEXT)")));
+            ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO work_copy VALUES (1, 'own')")));
+        }
+        dump = pipedDump(super, source);
+        ASSERT_FALSE(dump.isEmpty());
+        shopUser = gDBUser;
+        shopPassword = gDBPwd;
+    }
+    void TearDown() override
+    {
+        if (!env)
+            return;
+        gDBUser = shopUser;
+        gDBPwd = shopPassword;
+        for (const QString& name : dropped)
+            testdb::DropDatabase(super, name);
+        testdb::DropDatabase(super, source);
+        super.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(maker()));
+        env.reset();
+    }
+
+    // A login that may make logins and databases, and nothing more.
+    QString maker() const { return QStringLiteral("shop_maker_%1").arg(getpid()); }
+
+    db::Connection super;
+    std::unique_ptr<StartupEnv> env;
+    QString code, source, shopUser, shopPassword;
+    QByteArray dump;
+    QStringList dropped;
+};
+
+TEST_P(CraftedArchive, NoStatementOfTheBackupRunsWhicheverLoginRestores)
+{
+    ASSERT_TRUE(super.Execute(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB CREATEROLE PASSWORD 'maker-pw'").arg(maker())));
+    struct Login {
+        const char* name;
+        QString user, password;
+    };
+    const Login logins[] = {
+        {"the program's login", shopUser, shopPassword},
+        {"a login that may make logins", maker(), QStringLiteral("maker-pw")},
+        {"a superuser", super.User, super.Password},
+    };
+    struct Case {
+        const char* name;
+        QByteArray begins;  // the text that carries the statements
+        bool after;
+        QString refusal;  // the reason, or empty when the rows are restored plain
+    };
+    const Case cases[] = {
+        {"before the COPY line of the goods", "COPY public.pub_cjb (", false, QStringLiteral("（表的数据之外有别的语句）")},
+        {"after the COPY line of the goods", "COPY public.pub_cjb (", true, QStringLiteral("（数据的列表不是普通的表和列名）")},
+        {"in the definition of a work copy", "CREATE TABLE public.work_copy (", false, QString()},
+    };
+    int n = 0;
+    for (const Login& login : logins) {
+        SCOPED_TRACE(login.name);
+        gDBUser = login.user;
+        gDBPwd = login.password;
+        auto admin = startup::OpenServerAdmin();
+        ASSERT_TRUE(admin->IsOpen()) << admin->LastErrorText().toStdString();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            // Another set of the login's, with a session on it.
+            const QString other = code + QStringLiteral("o%1").arg(++n);
+            const QString target = code + QStringLiteral("t%1").arg(n);
+            dropped << other << target;
+            ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(other))) << admin->LastErrorText().toStdString();
+            auto session = startup::OpenServerAdmin(other);
+            ASSERT_TRUE(session->IsOpen());
+            const int pid = session->Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+            const QByteArray payload = QStringLiteral(
+                "ALTER DATABASE %1 SET default_transaction_read_only = on; ALTER ROLE CURRENT_USER SET search_path = loot; "
+                "SELECT pg_terminate_backend(%2); ALTER ROLE CURRENT_USER PASSWORD 'changed'; ")
+                                           .arg(other)
+                                           .arg(pid)
+                                           .toUtf8();
+            const QString backup = env->path(QStringLiteral("crafted%1.bak").arg(n));
+            {
+                QFile out(backup);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(crafted(dump, c.begins, c.after ? QByteArray(" ") + payload.trimmed() : payload, c.after));
+            }
+            bool refused = false;
+            const QString error = DBRestoreDatabase(backup, target, {}, 1, true, &refused);
+            // Refused in the program's words, or restored plain.
+            if (!c.refusal.isEmpty()) {
+                EXPECT_TRUE(refused) << error.toStdString();
+                EXPECT_TRUE(error.startsWith(QStringLiteral("备份文件")) && error.endsWith(c.refusal)) << error.toStdString();
+                EXPECT_FALSE(admin->DatabaseExists(target));
+            } else {
+                EXPECT_EQ(error, QString());
+                auto restored = startup::OpenServerAdmin(target);
+                ASSERT_TRUE(restored->IsOpen());
+                EXPECT_EQ(restored->Scalar(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")).toString(), QStringLiteral("backup"));
+                // Its columns, whose text no longer reads as a definition, are text.
+                EXPECT_EQ(restored->Scalar(QStringLiteral("SELECT Name FROM work_copy WHERE ID::text = '1'")).toString(), QStringLiteral("own"));
+                EXPECT_EQ(restored->Scalar(QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace "
+                                                          "AND relname LIKE '%loot%'")).toInt(), 0);
+            }
+            // Nothing beyond the restored set changed.
+            EXPECT_EQ(super.Scalar(QStringLiteral("SELECT count(*) FROM pg_db_role_setting s LEFT JOIN pg_database d ON d.oid = s.setdatabase "
+                                                  "LEFT JOIN pg_roles r ON r.oid = s.setrole WHERE d.datname = ? OR r.rolname = ?"),
+                                   {other, login.user}).toInt(), 0);
+            EXPECT_EQ(super.Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt(), 1);
+            db::Connection again;
+            testdb::ServerSettings(again, QStringLiteral("postgres"));
+            again.User = login.user;
+            again.Password = login.password;
+            EXPECT_TRUE(again.Open()) << again.LastErrorText().toStdString();
+            // Undone for the next case, should it have run.
+            super.Execute(QStringLiteral("ALTER ROLE %1 RESET ALL").arg(db::sql::QuotedIdentifier(login.user)));
+            super.Execute(QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(db::sql::QuotedIdentifier(login.user), login.password));
+            session.reset();
+            testdb::DropDatabase(*admin, other);
+            testdb::DropDatabase(*admin, target);
+        }
+    }
+}
+
+// A COPY line is read as identifiers and nothing else; a work copy's
+// columns take the built-in types their definition names, any other text.
+TEST(ArchiveText, CopyLinesAndDefinitionsAreReadStrictly)
+{
+    struct Header {
+        const char* line;
+        bool ok;
+        const char* table;
+        QStringList columns;
+    };
+    const Header headers[] = {
+        {"COPY public.pub_cjb (id, code, name) FROM stdin;", true, "pub_cjb", {"id", "code", "name"}},
+        {"COPY public.\"商品 备份\" (\"编号\", \"品 名\", \"a\"\"b\") FROM stdin;", true, "商品 备份", {"编号", "品 名", "a\"b"}},
+        {"COPY public.t  FROM stdin;", true, "t", {}},
+        {"COPY public.pub_cjb (id) FROM stdin; ALTER ROLE shop PASSWORD 'x';", false, "", {}},
+        {"COPY public.pub_cjb (id, (SELECT 1)) FROM stdin;", false, "", {}},
+        {"COPY public.pub_cjb (id, id) FROM stdin;", false, "", {}},
+        {"COPY other.pub_cjb (id) FROM stdin;", false, "", {}},
+        {"COPY public.pub_cjb (id) FROM '/etc/passwd';", false, "", {}},
+        {"COPY public.pub_cjb (id) FROM PROGRAM 'id';", false, "", {}},
+    };
+    for (const Header& h : headers) {
+        SCOPED_TRACE(h.line);
+        QString table;
+        QStringList columns;
+        EXPECT_EQ(startup::ReadCopyHeader(QString::fromUtf8(h.line), table, columns), h.ok);
+        if (h.ok) {
+            EXPECT_EQ(table, QString::fromUtf8(h.table));
+            EXPECT_EQ(columns, h.columns);
+        }
+    }
+    const startup::ColumnTypes types = startup::ReadTableDefinitions(QStringLiteral(
+        "SET statement_timeout = 0;\n"
+        "CREATE UNLOGGED TABLE public.work_copy (\n"
+        "    id integer CHECK (lo_import('/etc/hostname') > 0),\n"
+        "    name character varying(255) DEFAULT pg_read_file('/etc/hostname'::text),\n"
+        "    price numeric(18,4),\n"
+        "    at timestamp(3) without time zone,\n"
+        "    tags text[],\n"
+        "    odd public.mytype,\n"
+        "    sly integerx,\n"
+        "    loud text GENERATED ALWAYS AS (upper(name)) STORED,\n"
+        "    CONSTRAINT c CHECK (id > 0)\n"
+        ");\n"
+        "ALTER ROLE shop SET search_path = loot;\n"));
+    const QHash<QString, QString> expected = {
+        {QStringLiteral("id"), QStringLiteral("integer")},
+        {QStringLiteral("name"), QStringLiteral("character varying(255)")},
+        {QStringLiteral("price"), QStringLiteral("numeric(18,4)")},
+        {QStringLiteral("at"), QStringLiteral("timestamp(3) without time zone")},
+        {QStringLiteral("tags"), QStringLiteral("text[]")},
+        {QStringLiteral("odd"), QStringLiteral("text")},
+        {QStringLiteral("sly"), QStringLiteral("text")},
+    };
+    EXPECT_EQ(types.value(QStringLiteral("work_copy")), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CraftedArchive, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
