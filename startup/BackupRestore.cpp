@@ -234,12 +234,12 @@ bool writeFile(const QString& path, const QString& text)
 // pg_restore's text of the entries `list` (a file of pg_restore --list
 // lines) of the archive `file`, to `sink`; nothing of it goes to a server.
 bool archiveText(const QString& file, const QString& list, bool dataOnly, const std::function<bool(const QByteArray&)>& sink,
-                 QString& error)
+                 QString& error, bool& stopped)
 {
     QStringList args{QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--use-list=") + list,
                      QStringLiteral("--file=-")};
     args << (dataOnly ? QStringLiteral("--data-only") : QStringLiteral("--schema-only")) << file;
-    return startup::StreamPgTool(QStringLiteral("pg_restore"), args, sink, error);
+    return startup::StreamPgTool(QStringLiteral("pg_restore"), args, sink, error, &stopped);
 }
 
 // The most a table's text of the backup's own may take.
@@ -302,8 +302,12 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         drop(staging);
         return why.isEmpty() ? QStringLiteral("restore failed") : why;
     };
-    // A failure of pg_restore reading the file: the backup is turned away.
+    // A failure of pg_restore reading the file turns the backup away; one
+    // stopped (by the person, or at its time limit) says so.
+    bool stopped = false;
     const auto unreadable = [&](const QString& why) {
+        if (stopped)
+            return failed(why);
         return failed(refusal(startup::BackupFault::Damaged, startup::LoggedReason(QStringLiteral("备份文件中的数据读不出来"), why),
                               refused));
     };
@@ -323,7 +327,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         if (!archiveText(file, list, false, [&text](const QByteArray& piece) {
                 text += piece;
                 return text.size() <= kDefinitionBytes;
-            }, error))
+            }, error, stopped))
             return unreadable(error);
         own = startup::ReadTableDefinitions(QString::fromUtf8(text));
     }
@@ -346,7 +350,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         const QStringList views = data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("VIEW"));
         startup::ArchiveRows rows(to, rowEntries.split(QLatin1Char('\n'), Qt::SkipEmptyParts), templateColumns,
                                   QSet<QString>(views.begin(), views.end()), own);
-        const bool read = archiveText(file, list, true, [&rows](const QByteArray& piece) { return rows.Take(piece); }, error);
+        const bool read = archiveText(file, list, true, [&rows](const QByteArray& piece) { return rows.Take(piece); }, error, stopped);
         if (rows.Fault() != startup::BackupFault::None)
             return failed(refusal(rows.Fault(), rows.Detail(), refused));
         if (!rows.Error().isEmpty())

@@ -73,7 +73,8 @@ void SplitServer(const QString& server, QString& host, int& port)
 namespace {
 
 bool runPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
-               const QStringList& args, QString& error, QString* output, const std::function<bool(const QByteArray&)>& sink)
+               const QStringList& args, QString& error, QString* output, const std::function<bool(const QByteArray&)>& sink,
+               bool* ended = nullptr)
 {
     const QString path = findProgram(program);
     if (path.isEmpty()) {
@@ -124,6 +125,8 @@ bool runPgTool(const QString& program, const QString& server, const QString& use
         else if (bar && !bar->Step())
             stopped = QStringLiteral("%1已经被取消！").arg(program);
         if (!stopped.isEmpty()) {
+            if (ended)
+                *ended = taken;
             p.kill();
             p.waitForFinished(5000);
             error = stopped;
@@ -158,9 +161,11 @@ bool RunPgTool(const QString& program, const QString& server, const QString& use
 }
 
 bool StreamPgTool(const QString& program, const QStringList& args, const std::function<bool(const QByteArray&)>& sink,
-                  QString& error)
+                  QString& error, bool* stopped)
 {
-    return runPgTool(program, {}, {}, {}, args, error, nullptr, sink);
+    if (stopped)
+        *stopped = false;
+    return runPgTool(program, {}, {}, {}, args, error, nullptr, sink, stopped);
 }
 
 }  // namespace startup

@@ -26,9 +26,11 @@ bool RunPgTool(const QString& program, const QString& server, const QString& use
 
 // Runs a client program that reads a file only (no server is asked), handing
 // what it writes to `sink` piece by piece as it comes; a false from `sink`
-// ends the program: false. `error` receives what the program said.
+// ends the program: false. `error` receives what the program said;
+// `stopped` (when given) tells whether it was ended at the time limit or by
+// the person.
 bool StreamPgTool(const QString& program, const QStringList& args, const std::function<bool(const QByteArray&)>& sink,
-                  QString& error);
+                  QString& error, bool* stopped = nullptr);
 
 // The time limit of one run; tests put in a shorter one and restore the one they found.
 int PgToolSeconds();

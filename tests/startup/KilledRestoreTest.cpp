@@ -96,7 +96,8 @@ protected:
         std::vector<int> points;
         QSet<QString> kinds;
         for (int i = 0; i < sent.size(); ++i) {
-            const QString kind = sent[i].section(QLatin1Char(' '), 0, 1);
+            // The rows of every table go in one transaction: one COPY stands for all.
+            const QString kind = sent[i].section(QLatin1Char(' '), 0, sent[i].startsWith(QLatin1String("COPY ")) ? 0 : 1);
             if (!kinds.contains(kind) || sent[i].contains(always))
                 points.push_back(i + 1);
             kinds.insert(kind);
@@ -154,33 +155,42 @@ protected:
         return left;
     }
 
+    // Killed at each of the points of `part` (every `kParts`-th, so that
+    // each part has early and late ones): the set keeps its name and nothing
+    // is left behind; the next restore goes through.
+    static constexpr int kParts = 4;
+    void killedAtEveryPoint(int part)
+    {
+        gDbAdo->Close();
+        const std::vector<int> points = killPoints();
+        ASSERT_GT(points.size(), 5u);
+        ASSERT_TRUE(DBAdoConnect(gDbAdo));
+        for (size_t i = part; i < points.size(); i += kParts) {
+            const int at = points[i];
+            SCOPED_TRACE(testing::Message() << "killed before statement " << at);
+            ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name = 'live'")));
+            gDbAdo->Close();
+            killedAt(at);
+            EXPECT_EQ(leftovers(), QStringList());
+            // The set opens under its name, the live one or the restored one.
+            ASSERT_TRUE(DBAdoConnect(gDbAdo)) << gDbAdo->LastErrorText().toStdString();
+            const QString name = gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString();
+            EXPECT_TRUE(name == QLatin1String("live") || name == QLatin1String("backup")) << name.toStdString();
+        }
+        gDbAdo->Close();
+        EXPECT_EQ(restore(), QString());
+        ASSERT_TRUE(DBAdoConnect(gDbAdo));
+        EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("backup"));
+    }
+
     std::unique_ptr<StartupEnv> env;
     QString code, backup, live;
 };
 
-TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehind)
-{
-    gDbAdo->Close();
-    const std::vector<int> points = killPoints();
-    ASSERT_GT(points.size(), 5u);
-    ASSERT_TRUE(DBAdoConnect(gDbAdo));
-    for (const int at : points) {
-        SCOPED_TRACE(testing::Message() << "killed before statement " << at);
-        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name = 'live'")));
-        gDbAdo->Close();
-        killedAt(at);
-        EXPECT_EQ(leftovers(), QStringList());
-        // The set opens under its name, the live one or the restored one.
-        ASSERT_TRUE(DBAdoConnect(gDbAdo)) << gDbAdo->LastErrorText().toStdString();
-        const QString name = gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString();
-        EXPECT_TRUE(name == QLatin1String("live") || name == QLatin1String("backup")) << name.toStdString();
-    }
-    gDbAdo->Close();
-    // And the next restore goes through.
-    EXPECT_EQ(restore(), QString());
-    ASSERT_TRUE(DBAdoConnect(gDbAdo));
-    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("backup"));
-}
+TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehindA) { killedAtEveryPoint(0); }
+TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehindB) { killedAtEveryPoint(1); }
+TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehindC) { killedAtEveryPoint(2); }
+TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehindD) { killedAtEveryPoint(3); }
 
 // Killed between its two renames, a server restore leaves the live database
 // aside and the restored one beside it: the next log-in puts the restored
