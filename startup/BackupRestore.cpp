@@ -221,7 +221,7 @@ bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error
         error = made->LastErrorText();
         return false;
     }
-    return startup::MakeFromTemplate(*made, {}, error);
+    return startup::MakeFromTemplate(*made, error);
 }
 
 // `text` into the file `path`, made anew.

@@ -220,7 +220,7 @@ QString RowEntries(const QString& contents)
     return tocEntries(contents, [](bool data, const QString&) { return data; });
 }
 
-bool MakeFromTemplate(db::Connection& conn, const QStringList& own, QString& error)
+bool MakeFromTemplate(db::Connection& conn, QString& error)
 {
     if (!data::CreateTemplateDatabase(conn, data::TemplateKind::Account, &error))
         return false;
@@ -228,52 +228,10 @@ bool MakeFromTemplate(db::Connection& conn, const QStringList& own, QString& err
     for (const QString& t : data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("TABLE")))
         tables << db::sql::QuotedIdentifier(t);
     db::Transaction tx(conn);
-    bool ok = tx.IsActive() && conn.Execute(QStringLiteral("TRUNCATE ") + tables.join(QStringLiteral(", ")));
-    for (const QString& create : own)
-        ok = ok && conn.Execute(create);
-    if (!ok || !tx.Commit()) {
+    if (!tx.IsActive() || !conn.Execute(QStringLiteral("TRUNCATE ") + tables.join(QStringLiteral(", "))) || !tx.Commit()) {
         error = conn.LastErrorText();
         return false;
     }
-    return true;
-}
-
-bool OwnTables(db::Connection& conn, QStringList& names, QStringList& creates, QString& error)
-{
-    const QStringList known = data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("TABLE"))
-                            + data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("VIEW"));
-    // Types of the server's own only; any other column is kept as text.
-    auto rs = conn.OpenRecordset(QStringLiteral(
-        "SELECT c.relname, a.attname, CASE WHEN t.typnamespace = 'pg_catalog'::regnamespace "
-        "THEN format_type(a.atttypid, a.atttypmod) ELSE 'text' END "
-        "FROM pg_class c LEFT JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-        "AND a.attgenerated = '' LEFT JOIN pg_type t ON t.oid = a.atttypid "
-        "WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'p') ORDER BY c.relname, a.attnum"));
-    if (!rs) {
-        error = conn.LastErrorText();
-        return false;
-    }
-    QStringList columns;
-    QString table;
-    const auto flush = [&] {
-        if (!table.isEmpty()) {
-            names << table;
-            creates << QStringLiteral("CREATE TABLE %1 (%2)").arg(db::sql::QuotedIdentifier(table), columns.join(QStringLiteral(", ")));
-        }
-        columns.clear();
-    };
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const QString name = rs->Text(0);
-        if (known.contains(name))
-            continue;
-        if (name != table) {
-            flush();
-            table = name;
-        }
-        if (!rs->Value(1).isNull())  // a table without a plain column has none
-            columns << db::sql::QuotedIdentifier(rs->Text(1)) + QLatin1Char(' ') + rs->Text(2);
-    }
-    flush();
     return true;
 }
 

@@ -24,20 +24,13 @@ BackupFault CopyBackupFileRows(db::Connection& made, const QString& backup, QStr
 
 // Server: of an archive's table of contents (pg_restore --list), the
 // entries that make the tables of the backup's own (a user's work copies),
-// made alone in a database without rows only to learn their columns.
+// whose text is read only to learn their columns (startup/ArchiveRows.h).
 QString OwnTableEntries(const QString& contents);
-// Server: the entries of the rows of every table, to read into a database
-// made from the template with the tables of the backup's own made plain
-// (OwnTables).
+// Server: the entries of the rows of every table.
 QString RowEntries(const QString& contents);
 // Server: on `conn`, an open empty database, the template's tables and views
-// with none of its rows, and the tables `own` makes (each a statement of
-// OwnTables); all or nothing.
-bool MakeFromTemplate(db::Connection& conn, const QStringList& own, QString& error);
-// Server: the tables of the database on `conn` beyond the template's, by
-// name (`names`) and each as the statement that makes it with its plain
-// columns (`creates`), read from the catalogue.
-bool OwnTables(db::Connection& conn, QStringList& names, QStringList& creates, QString& error);
+// with none of its rows; all or nothing.
+bool MakeFromTemplate(db::Connection& conn, QString& error);
 
 // Every identity and sequence of the set on `conn` set from its table's
 // largest ID. False, with the reason, when a step fails.

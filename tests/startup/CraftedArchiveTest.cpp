@@ -5,6 +5,7 @@
 // login setting or password, no other set or its session), whichever login
 // restores: the program's own, one that may make logins, or a superuser.
 
+#include "tests/startup/CraftedArchive.h"
 #include "tests/startup/StartupEnv.h"
 
 #include "foundation/Globals.h"
@@ -19,77 +20,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
 #include <unistd.h>
-
-namespace {
-
-QString clientProgram(const QString& name)
-{
-    const QString onPath = QStandardPaths::findExecutable(name);
-    if (!onPath.isEmpty())
-        return onPath;
-    for (const QString& v : QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
-        if (QFileInfo(QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(v, name)).isExecutable())
-            return QStringLiteral("/usr/lib/postgresql/%1/bin/%2").arg(v, name);
-    return {};
-}
-
-// A custom-format dump of `database` written through a pipe, so that it
-// holds no offsets of its data and its texts can change length.
-QByteArray pipedDump(const db::Connection& as, const QString& database)
-{
-    QString host;
-    int port = 0;
-    db::SplitServer(as.Server, host, port);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), as.Password);
-    p.setProcessEnvironment(env);
-    p.start(clientProgram(QStringLiteral("pg_dump")),
-            {QStringLiteral("--format=custom"), QStringLiteral("--host"), host, QStringLiteral("--port"), QString::number(port),
-             QStringLiteral("--username"), as.User, database});
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
-}
-
-// The archive with `payload` put before its text that begins with `begins`
-// (a length and the bytes of a text, as the archive writes them), or after
-// that text's first line when `after`.
-QByteArray crafted(QByteArray archive, const QByteArray& begins, const QByteArray& payload, bool after = false)
-{
-    const qsizetype at = archive.indexOf(begins);
-    EXPECT_GT(at, 5) << begins.toStdString();
-    if (at <= 5)
-        return archive;
-    const auto byte = [&](qsizetype i) { return static_cast<quint32>(static_cast<unsigned char>(archive[i])); };
-    EXPECT_EQ(byte(at - 5), 0u);  // the length's sign
-    const quint32 size = byte(at - 4) | byte(at - 3) << 8 | byte(at - 2) << 16 | byte(at - 1) << 24;
-    QByteArray text = archive.mid(at, size);
-    if (after)
-        text.insert(text.indexOf('\n'), payload);
-    else
-        text.prepend(payload);
-    const quint32 grown = static_cast<quint32>(text.size());
-    QByteArray length(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        length[i] = static_cast<char>((grown >> (8 * i)) & 0xff);
-    archive.replace(at - 4, 4 + size, length + text);
-    return archive;
-}
-
-}  // namespace
 
 class CraftedArchive : public ::testing::TestWithParam<db::Kind> {
 protected:
@@ -121,7 +58,7 @@ protected:
             ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE work_copy (ID INTEGER, Name TEXT)")));
             ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO work_copy VALUES (1, 'own')")));
         }
-        dump = pipedDump(super, source);
+        dump = craftedarchive::PipedDump(super, source);
         ASSERT_FALSE(dump.isEmpty());
         shopUser = gDBUser;
         shopPassword = gDBPwd;
@@ -142,41 +79,23 @@ protected:
     // A login that may make logins and databases, and nothing more.
     QString maker() const { return QStringLiteral("shop_maker_%1").arg(getpid()); }
 
-    db::Connection super;
-    std::unique_ptr<StartupEnv> env;
-    QString code, source, shopUser, shopPassword;
-    QByteArray dump;
-    QStringList dropped;
-};
-
-TEST_P(CraftedArchive, NoStatementOfTheBackupRunsWhicheverLoginRestores)
-{
-    ASSERT_TRUE(super.Execute(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB CREATEROLE PASSWORD 'maker-pw'").arg(maker())));
-    struct Login {
-        const char* name;
-        QString user, password;
-    };
-    const Login logins[] = {
-        {"the program's login", shopUser, shopPassword},
-        {"a login that may make logins", maker(), QStringLiteral("maker-pw")},
-        {"a superuser", super.User, super.Password},
-    };
-    struct Case {
-        const char* name;
-        QByteArray begins;  // the text that carries the statements
-        bool after;
-        QString refusal;  // the reason, or empty when the rows are restored plain
-    };
-    const Case cases[] = {
-        {"before the COPY line of the goods", "COPY public.pub_cjb (", false, QStringLiteral("（表的数据之外有别的语句）")},
-        {"after the COPY line of the goods", "COPY public.pub_cjb (", true, QStringLiteral("（数据的列表不是普通的表和列名）")},
-        {"in the definition of a work copy", "CREATE TABLE public.work_copy (", false, QString()},
-    };
-    int n = 0;
-    for (const Login& login : logins) {
-        SCOPED_TRACE(login.name);
-        gDBUser = login.user;
-        gDBPwd = login.password;
+    // Each crafted backup restored as the login `user`.
+    void restoresPlainOrIsRefused(const QString& user, const QString& password)
+    {
+        struct Case {
+            const char* name;
+            QByteArray begins;  // the text that carries the statements
+            bool after;
+            QString refusal;  // the reason, or empty when the rows are restored plain
+        };
+        const Case cases[] = {
+            {"before the COPY line of the goods", "COPY public.pub_cjb (", false, QStringLiteral("（表的数据之外有别的语句）")},
+            {"after the COPY line of the goods", "COPY public.pub_cjb (", true, QStringLiteral("（数据的列表不是普通的表和列名）")},
+            {"in the definition of a work copy", "CREATE TABLE public.work_copy (", false, QString()},
+        };
+        int n = 0;
+        gDBUser = user;
+        gDBPwd = password;
         auto admin = startup::OpenServerAdmin();
         ASSERT_TRUE(admin->IsOpen()) << admin->LastErrorText().toStdString();
         for (const Case& c : cases) {
@@ -199,7 +118,7 @@ TEST_P(CraftedArchive, NoStatementOfTheBackupRunsWhicheverLoginRestores)
             {
                 QFile out(backup);
                 ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-                out.write(crafted(dump, c.begins, c.after ? QByteArray(" ") + payload.trimmed() : payload, c.after));
+                out.write(craftedarchive::Crafted(dump, c.begins, c.after ? QByteArray(" ") + payload.trimmed() : payload, c.after));
             }
             bool refused = false;
             const QString error = DBRestoreDatabase(backup, target, {}, 1, true, &refused);
@@ -221,21 +140,43 @@ TEST_P(CraftedArchive, NoStatementOfTheBackupRunsWhicheverLoginRestores)
             // Nothing beyond the restored set changed.
             EXPECT_EQ(super.Scalar(QStringLiteral("SELECT count(*) FROM pg_db_role_setting s LEFT JOIN pg_database d ON d.oid = s.setdatabase "
                                                   "LEFT JOIN pg_roles r ON r.oid = s.setrole WHERE d.datname = ? OR r.rolname = ?"),
-                                   {other, login.user}).toInt(), 0);
+                                   {other, user}).toInt(), 0);
             EXPECT_EQ(super.Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt(), 1);
             db::Connection again;
             testdb::ServerSettings(again, QStringLiteral("postgres"));
-            again.User = login.user;
-            again.Password = login.password;
+            again.User = user;
+            again.Password = password;
             EXPECT_TRUE(again.Open()) << again.LastErrorText().toStdString();
             // Undone for the next case, should it have run.
-            super.Execute(QStringLiteral("ALTER ROLE %1 RESET ALL").arg(db::sql::QuotedIdentifier(login.user)));
-            super.Execute(QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(db::sql::QuotedIdentifier(login.user), login.password));
+            super.Execute(QStringLiteral("ALTER ROLE %1 RESET ALL").arg(db::sql::QuotedIdentifier(user)));
+            super.Execute(QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(db::sql::QuotedIdentifier(user), password));
             session.reset();
             testdb::DropDatabase(*admin, other);
             testdb::DropDatabase(*admin, target);
         }
     }
+
+    db::Connection super;
+    std::unique_ptr<StartupEnv> env;
+    QString code, source, shopUser, shopPassword;
+    QByteArray dump;
+    QStringList dropped;
+};
+
+TEST_P(CraftedArchive, NoStatementOfTheBackupRunsAsTheProgramsLogin)
+{
+    restoresPlainOrIsRefused(shopUser, shopPassword);
+}
+
+TEST_P(CraftedArchive, NoStatementOfTheBackupRunsAsALoginThatMayMakeLogins)
+{
+    ASSERT_TRUE(super.Execute(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB CREATEROLE PASSWORD 'maker-pw'").arg(maker())));
+    restoresPlainOrIsRefused(maker(), QStringLiteral("maker-pw"));
+}
+
+TEST_P(CraftedArchive, NoStatementOfTheBackupRunsAsASuperuser)
+{
+    restoresPlainOrIsRefused(super.User, super.Password);
 }
 
 // A COPY line is read as identifiers and nothing else; a work copy's

@@ -158,7 +158,7 @@ protected:
     // Killed at each of the points of `part` (every `kParts`-th, so that
     // each part has early and late ones): the set keeps its name and nothing
     // is left behind; the next restore goes through.
-    static constexpr int kParts = 4;
+    static constexpr int kParts = 6;
     void killedAtEveryPoint(int part)
     {
         gDbAdo->Close();
@@ -191,6 +191,8 @@ TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehindA) {
 TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehindB) { killedAtEveryPoint(1); }
 TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehindC) { killedAtEveryPoint(2); }
 TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehindD) { killedAtEveryPoint(3); }
+TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehindE) { killedAtEveryPoint(4); }
+TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehindF) { killedAtEveryPoint(5); }
 
 // Killed between its two renames, a server restore leaves the live database
 // aside and the restored one beside it: the next log-in puts the restored

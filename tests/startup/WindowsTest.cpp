@@ -1,5 +1,6 @@
 // The small windows of start-up: connection settings, name input, backup and
 // restore, about box, splash, tray icon, and the single-instance guard.
+#include "tests/startup/CraftedArchive.h"
 #include "tests/startup/ModalScript.h"
 #include "tests/startup/StartupEnv.h"
 
@@ -279,8 +280,40 @@ TEST_P(BackupWindow, FailedRestoreKeepsTheLiveSet)
     const QStringList shown = restoreNoBackup();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
+    // In the program's words: the reading program's own text goes to the error log.
+    EXPECT_FALSE(shown[0].contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << shown[0].toStdString();
     ASSERT_TRUE(gDbAdo->IsOpen());
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
+}
+
+// A server backup whose COPY line was edited to carry a statement is
+// refused as the window restores it, saying why; the statement never runs.
+TEST_P(BackupWindow, ABackupCarryingAStatementIsRefusedSayingWhy)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server backups only";
+    db::Connection super;
+    if (!testdb::SuperuserSettings(super, QStringLiteral("postgres")))
+        GTEST_SKIP() << "the test server names no superuser";
+    const QString backup = env->path(QStringLiteral("crafted.bak"));
+    {
+        QFile out(backup);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(craftedarchive::Crafted(craftedarchive::PipedDump(super, code), "COPY public.pub_cjb (",
+                                          "ALTER ROLE CURRENT_USER SET search_path = loot; "));
+    }
+    gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name='live'"));
+    dlgBackRestore dlg;
+    dlg.Init(gDbAdo.get(), 1);
+    dlg.show();
+    dlg.txtFileName->setText(backup);
+    QTest::mouseClick(dlg.cmdRestore, Qt::LeftButton);
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("备份文件中表的定义（列、默认值、约束、索引或者权限）与帐套模板不同，"
+                                                          "为了安全不能恢复！（表的数据之外有别的语句）")});
+    ASSERT_TRUE(gDbAdo->IsOpen());
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("live"));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT count(*) FROM pg_db_role_setting s JOIN pg_roles r ON r.oid = s.setrole "
+                                            "WHERE r.rolname = current_user")).toInt(), 0);
 }
 
 // The program's own work aside (the planner's statistics taken at log-in) is
