@@ -1,6 +1,7 @@
 // The bill list and the related-bill picker driven as a person would,
 // headless, on an account set whose bills were written through the bill
 // operations.
+#include "bills/BillsWindows.h"
 #include "bills/PostScenario.h"
 #include "bills/list/dlgFindOrder.h"
 #include "bills/list/dlgRelOrder.h"
@@ -30,6 +31,7 @@
 #include "platform/report/DataSet.h"
 #include "print/frmPreview.h"
 #include "security/Permission.h"
+#include "shell/Dispatcher.h"
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
@@ -52,6 +54,7 @@
 #include <vector>
 #include <memory>
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QByteArray>
@@ -281,8 +284,8 @@ protected:
         QSignalSpy summed(w, &dlgFindOrder::ListSummed);
         click(w, "FindOrder");
         EXPECT_TRUE(summed.wait(10000));
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Page()->HasMoreRows(); }, 10000));
+        QCoreApplication::processEvents();
         return w;
     }
     // Counts the statements that read bills by their keys, until the hook is taken off.
@@ -537,6 +540,68 @@ TEST_P(BillListWindowTest, ALongListIsReadAsItIsScrolledTo)
     EXPECT_EQ(w->Sum()->TextMatrix(0, bc), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(w->Sum()->TextMatrix(0, price).toDouble(), sum);
     w->close();
+}
+
+// A long list is counted aside: the window's own thread reads its first page
+// alone and goes on answering; the count arrives by itself and spans every bill.
+TEST_P(BillListWindowTest, ALongListIsCountedAsideWhileTheWindowAnswers)
+{
+    const int total = addIssues();
+    auto* w = receivables();
+    grid::Grid* g = w->Page();
+    QStringList sent;
+    db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
+    click(w, "FindOrder");
+    EXPECT_TRUE(g->HasMoreRows());
+    // The window paints and takes its events while the keys are read.
+    g->viewport()->repaint();
+    ASSERT_TRUE(QTest::qWaitFor([g] { return !g->HasMoreRows(); }, 10000));
+    db::Connection::SetStatementHook({});
+    EXPECT_EQ(g->Rows() - g->FixedRows(), total);
+    EXPECT_EQ(rowsRead(*g), 200);
+    for (const QString& sql : std::as_const(sent))
+        EXPECT_FALSE(sql.startsWith(QStringLiteral("Select ID From "), Qt::CaseInsensitive)) << sql.toStdString();
+    // Searched again before the first count arrives: only the last search is counted.
+    click(w, "FindOrder");
+    click(w, "FindOrder");
+    ASSERT_TRUE(QTest::qWaitFor([g] { return !g->HasMoreRows(); }, 10000));
+    EXPECT_EQ(g->Rows() - g->FixedRows(), total);
+    db::WaitAside();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->Rows() - g->FixedRows(), total);
+    w->close();
+    delete w;
+}
+
+// The list its command opens goes when it is closed, and what it read with
+// it; the next command opens a new one.
+TEST_P(BillListWindowTest, AListOpenedByItsCommandGoesWhenClosed)
+{
+    addIssues();
+    const bool registered = shell::HasWindowClass(QStringLiteral("dlgFindOrder"));
+    const shell::WindowFactory billWindow = shell::RegisterWindowClass(QStringLiteral("dlgOrder"), {});
+    bills::RegisterBillsWindows();
+    shell::RegisterWindowClass(QStringLiteral("dlgOrder"), billWindow);
+    const auto restore = qScopeGuard([registered] {
+        if (!registered) {
+            shell::UnregisterWindowClass(QStringLiteral("dlgFindOrder"));
+            shell::UnregisterWindowClass(QStringLiteral("dlgRelOrder"));
+        }
+    });
+    const shell::DispatchRow* command = shell::FindDispatchRow(1404);
+    ASSERT_TRUE(command);
+    ASSERT_EQ(command->run(1404), QString());
+    QPointer<dlgFindOrder> w = qobject_cast<dlgFindOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgFindOrder")));
+    ASSERT_TRUE(w);
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+    click(w, "FindOrder");
+    ASSERT_GT(w->Page()->Rows(), w->Page()->FixedRows());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgFindOrder")), nullptr);
+    db::WaitAside();
+    QCoreApplication::processEvents();
 }
 
 // One drag of the scroll bar reaches the last bill of a long list: the bar
