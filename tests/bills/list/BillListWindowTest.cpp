@@ -50,6 +50,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <utility>
 #include <vector>
 #include <memory>
@@ -591,7 +592,11 @@ TEST_P(BillListWindowTest, AListOpenedByItsCommandGoesWhenClosed)
     const shell::DispatchRow* command = shell::FindDispatchRow(1404);
     ASSERT_TRUE(command);
     ASSERT_EQ(command->run(1404), QString());
-    QPointer<dlgFindOrder> w = qobject_cast<dlgFindOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgFindOrder")));
+    // The one it shows (lists the other tests made stay, hidden).
+    QPointer<dlgFindOrder> w;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* list = qobject_cast<dlgFindOrder*>(top); list && list->isVisible())
+            w = list;
     ASSERT_TRUE(w);
     w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
     click(w, "FindOrder");
@@ -599,7 +604,6 @@ TEST_P(BillListWindowTest, AListOpenedByItsCommandGoesWhenClosed)
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w);
-    EXPECT_EQ(shell::GetActiveFormByName(QStringLiteral("dlgFindOrder")), nullptr);
     db::WaitAside();
     QCoreApplication::processEvents();
 }
@@ -700,13 +704,20 @@ TEST_P(BillListWindowTest, ALongListWhoseCountFailsIsToldOnceAndSearchedAgain)
     const int total = addIssues();
     forEachOutage(false, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
         const QStringList logged = listReadsLogged();
-        // The first page is read at once; the count when the program is idle.
+        // The first page is read at once; the count aside, held here until
+        // the outage has begun. A count that fails aside is read again here.
+        std::promise<void> begun;
+        std::shared_future<void> gate = begun.get_future().share();
+        db::SetAsideStatementHook([gate](const QString&) { gate.wait(); });
+        const auto ungated = qScopeGuard([] { db::SetAsideStatementHook({}); });
         click(&w, "FindOrder");
         ASSERT_EQ(g.Rows() - g.FixedRows(), 200);
         ASSERT_TRUE(g.HasMoreRows());
         setOutage(outage, true);
         int statements = 0;
         db::Connection::SetStatementHook([&statements](const QString&) { ++statements; });
+        begun.set_value();
+        db::WaitAside();
         turnAndPaint(&g);
         g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
         turnAndPaint(&g);
@@ -725,12 +736,14 @@ TEST_P(BillListWindowTest, ALongListWhoseCountFailsIsToldOnceAndSearchedAgain)
         setOutage(outage, false);
         QSignalSpy summed(&w, &dlgFindOrder::ListSummed);
         click(&w, "FindOrder");
-        // Read as it is scrolled to, its sums aside, as before.
+        // Read as it is scrolled to, its sums and its count aside, as before.
         ASSERT_TRUE(summed.wait(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&g] { return !g.HasMoreRows(); }, 10000));
         turnAndPaint(&g);
         g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
         turnAndPaint(&g);
-        ASSERT_EQ(g.Rows() - g.FixedRows(), total);
+        ASSERT_EQ(g.Rows() - g.FixedRows(), total) << msgbox::TakeShown().value(0).text.toStdString() << " / "
+                                                   << loggedSince(logged).join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(g.TextMatrix(g.Rows() - 1, g.ColIndex(QStringLiteral("Code"))).isEmpty());
         EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     });
@@ -908,7 +921,8 @@ TEST_P(BillListWindowTest, AuditingALongListStopsAtAPageThatCannotBeRead)
         EXPECT_EQ(told.size(), read + 1);
         EXPECT_FALSE(away);
         EXPECT_EQ(num(audited), read);
-        // The list is read again.
+        // The list is read again, and counted aside.
+        EXPECT_TRUE(QTest::qWaitFor([&g] { return !g.HasMoreRows(); }, 10000));
         EXPECT_EQ(g.Rows() - g.FixedRows(), total);
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set CheckFlag=0")));
 
