@@ -234,7 +234,7 @@ bool writeFile(const QString& path, const QString& text)
 bool makeFromTemplate(db::Connection& admin, const startup::RestoreLogin& login, const QString& name,
                       const QStringList& own, QString& error)
 {
-    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(db::sql::QuotedIdentifier(name), login.OwnerClause()))) {
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2%3").arg(db::sql::QuotedIdentifier(name), data::ServerDatabaseLocale(admin), login.OwnerClause()))) {
         error = admin.LastErrorText();
         return false;
     }
