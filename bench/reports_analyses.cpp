@@ -20,6 +20,7 @@
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
 #include "grids/clsGridDisp.h"
+#include "grids/GridDispStore.h"
 #include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -595,6 +596,84 @@ void StockLedgerWindowBesideHand(benchmark::State& state)
     gDbAdo.reset();
 }
 
+// A report an administrator typed into the catalogue, its sales summed by
+// warehouse and goods and ordered by the goods' names, over the ledger's
+// million lines: 查询 in the report window (the statement composed, read
+// only under the read limit, the grid filled) beside its statement read
+// through the connection alone.
+void ConfiguredReportWindowBesideHand(benchmark::State& state)
+{
+    db::Connection* c = nullptr;
+    if (!backend(state, c))
+        return;
+    benchwin::Start();
+    gDbAdo = OpenAsProgram(gAccounts[{c->isServer() ? db::Kind::Server : db::Kind::File, Data::Ledger}].made->conn());
+    if (!gDbAdo) {
+        state.SkipWithError("the account set could not be opened");
+        return;
+    }
+    constexpr int kReport = 9900;
+    const QString sql = QStringLiteral("select ckname, clname, sum(amount) as amount, sum(sump) as sump from jxc_iockcjb "
+                                       "where coalesce(editflag, 0) > -1 group by ckname, clname order by clname, ckname");
+    gDbSys->Execute(QStringLiteral("DELETE FROM AnlyList WHERE ID = ?"), {kReport});
+    gDbSys->Execute(QStringLiteral("DELETE FROM GridList WHERE GridType = ?"), {kReport});
+    gDbSys->Execute(QStringLiteral("DELETE FROM GridDisp WHERE GridType = ?"), {kReport});
+    bool made = gDbSys->Execute(QStringLiteral("INSERT INTO AnlyList (ID, ParentID, OrderNo, Name, GridType, BuildType, SqlQuery, "
+                                               "SqlConType, IsHide) VALUES (?, 3, 99, '销售汇总', ?, 0, ?, -1, 0)"),
+                                {kReport, kReport, sql})
+                && gDbSys->Execute(QStringLiteral("INSERT INTO GridList (GridType, SoftID, FixRows, RowHeight, WordWrap) "
+                                                  "VALUES (?, 60, 1, 300, 0)"),
+                                   {kReport});
+    const char* columns[][3] = {{"CKName", "仓库", "0"}, {"CLName", "商品名称", "0"}, {"Amount", "数量", "5"}, {"SumP", "金额", "5"}};
+    int n = 0;
+    for (const auto& col : columns) {
+        ++n;
+        made = made && gDbSys->Execute(QStringLiteral("INSERT INTO GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                      "Alignment, Format, IsHidden, OrderNo, SqlNo, SQLFlag, FlagC, IsSys) "
+                                                      "VALUES (?, ?, ?, ?, ?, 1200, ?, 1, '', 0, ?, 0, 0, 0, 1)"),
+                                       {kReport * 100 + n, kReport, QString::fromLatin1(col[0]), QString::fromUtf8(col[1]),
+                                        QString::fromUtf8(col[1]), QString::fromLatin1(col[2]).toInt(), n});
+    }
+    gSoftID = 60;
+    gStrGridListIndex = QStringLiteral("60");
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    ReloadGridDisp(kReport);
+    clsPerm rights;
+    rights.UserID = gUserID;
+    rights.MsgID = ReportRightsRole();
+    rights.PermString = QStringLiteral("|%1|").arg(kReport);
+    gDicPerm.insert(PermKey(gUserID, ReportRightsRole()), rights);
+    {
+        frmReport w;
+        w.Init(-1, QStringLiteral("AnlyList"), QString(), true);
+        w.show();
+        if (!made || !w.SelectReport(kReport) || !w.RunReport()) {
+            state.SkipWithError("the window's 查询 failed");
+        } else {
+            int rows = 0;
+            benchpair::Compare(state,
+                               QStringLiteral("configured report window / its statement read alone (%1)")
+                                   .arg(c->isServer() ? QStringLiteral("server") : QStringLiteral("file"))
+                                   .toStdString(),
+                               {{},
+                                benchpair::Timed([&] {
+                                    if (!gDbAdo->OpenRecordset(sql))
+                                        state.SkipWithError(qPrintable(gDbAdo->LastErrorText()));
+                                }),
+                                benchpair::Timed([&] {
+                                    if (!w.RunReport())
+                                        state.SkipWithError("the window's 查询 failed");
+                                    rows = w.grdPage->Rows();
+                                })});
+            state.counters["grid_rows"] = rows;
+        }
+    }
+    gDicPerm.clear();
+    gColGridDisp.clear();
+    gDbAdo.reset();
+}
+
 void pairedBackends(benchmark::internal::Benchmark* b)
 {
     b->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -614,6 +693,7 @@ BENCHMARK(MoneyReportHeld)
     ->UseManualTime()
     ->Iterations(5);
 BENCHMARK(SalesCostGainBesideHand)->Apply(pairedBackends);
+BENCHMARK(ConfiguredReportWindowBesideHand)->Apply(pairedBackends);
 BENCHMARK(StockLedgerWindowBesideHand)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
+#include "platform/db/Recordset.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -180,6 +181,26 @@ bool WriteTemplateFile(const QString& path, TemplateKind kind, QString* error)
     return true;
 }
 
+QString ServerDatabaseLocale(db::Connection& admin)
+{
+    const int version = admin.Scalar(QStringLiteral("SHOW server_version_num")).toInt();
+    if (version <= 0)
+        return {};
+    // Since version 15 a server may default to another library's collations.
+    return (version >= 150000 ? QStringLiteral(" LOCALE_PROVIDER libc") : QString())
+           + QStringLiteral(" LC_COLLATE 'C' LC_CTYPE 'C'");
+}
+
+bool OrdersAsAFile(db::Connection& admin, const QString& database)
+{
+    // The provider's column is there since version 15.
+    auto rs = admin.OpenRecordset(QStringLiteral("SELECT datcollate, datctype, COALESCE(to_jsonb(d) ->> 'datlocprovider', 'c') AS provider "
+                                                 "FROM pg_database d WHERE datname = ?"),
+                                  {database});
+    return rs && !rs->Eof() && rs->Text(QStringLiteral("datcollate")) == QLatin1String("C")
+           && rs->Text(QStringLiteral("datctype")) == QLatin1String("C") && rs->Text(QStringLiteral("provider")) == QLatin1String("c");
+}
+
 bool CreateServerDatabase(db::Connection& admin, const QString& name, TemplateKind kind, QString* error)
 {
     const QString proc = QStringLiteral("CreateServerDatabase");
@@ -195,7 +216,7 @@ bool CreateServerDatabase(db::Connection& admin, const QString& name, TemplateKi
                                  .arg(QCoreApplication::applicationPid())
                                  .arg(serial++);
     admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building));
-    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1").arg(building)))
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(building, ServerDatabaseLocale(admin))))
         return fail(proc, name, admin.LastErrorText(), error);
     QString why;
     bool made = false;

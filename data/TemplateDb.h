@@ -54,6 +54,14 @@ bool CreateTemplateDatabase(db::Connection& conn, TemplateKind kind, QString* er
 // when the new one is complete.
 bool WriteTemplateFile(const QString& path, TemplateKind kind, QString* error = nullptr);
 
+// Server: what CREATE DATABASE … TEMPLATE template0 takes after it so that
+// the database compares and orders texts by their characters' codes, as a
+// file does, whatever the server's default (empty when the server's version
+// cannot be read).
+QString ServerDatabaseLocale(db::Connection& admin);
+// Server: whether the database orders texts so.
+bool OrdersAsAFile(db::Connection& admin, const QString& database);
+
 // Server: creates the database `name` and fills it as the kind. `admin` is an
 // open connection to the server; an existing database of that name is refused.
 bool CreateServerDatabase(db::Connection& admin, const QString& name, TemplateKind kind, QString* error = nullptr);

@@ -35,7 +35,7 @@ bool administrative(const QString& name)
 // The statement's first word, or "(" for a bracket.
 QString firstWord(const QString& s, bool server)
 {
-    const int i = skipBlank(s, 0);
+    const int i = skipBlank(s, 0, server);
     if (i < s.size() && s.at(i) == QLatin1Char('('))
         return QStringLiteral("(");
     QString text, name;
@@ -52,7 +52,7 @@ QString refusedCall(const QString& s, bool server)
             i = quotedEnd(s, i, c);
             continue;
         }
-        if (const int e = commentEnd(s, i); e != i) {
+        if (const int e = commentEnd(s, i, server); e != i) {
             i = e;
             continue;
         }
@@ -64,9 +64,9 @@ QString refusedCall(const QString& s, bool server)
         }
         // The last part of a qualified name names the function.
         for (;;) {
-            const int dot = skipBlank(s, e);
+            const int dot = skipBlank(s, e, server);
             QString partText, partName;
-            const int k = dot < n && s.at(dot) == QLatin1Char('.') ? skipBlank(s, dot + 1) : dot;
+            const int k = dot < n && s.at(dot) == QLatin1Char('.') ? skipBlank(s, dot + 1, server) : dot;
             const int pe = k == dot ? k : readPart(s, k, server, partText, partName);
             if (pe == k)
                 break;
@@ -74,7 +74,7 @@ QString refusedCall(const QString& s, bool server)
             e = pe;
         }
         i = e;
-        const int next = skipBlank(s, e);
+        const int next = skipBlank(s, e, server);
         if (next < n && s.at(next) == QLatin1Char('(') && (runsSql(name) || (server && administrative(name))))
             return name;
     }
@@ -114,7 +114,13 @@ std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, Warehou
         return nullptr;
     }
     auto rs = conn.OpenReadOnly(*scoped, params);
-    if (!rs)
+    if (rs)
+        return rs;
+    if (conn.LastErrorWasTimeout())
+        error = QStringLiteral("报表查询在限定的时间内没有完成，已经中止！");
+    else if (conn.LastErrorWasCancelled())
+        error = QStringLiteral("报表查询已经取消！");
+    else
         error = conn.LastErrorText();
-    return rs;
+    return nullptr;
 }

@@ -20,6 +20,7 @@ class WarehouseScope;
 
 // The statement's rows, of those `scope` lets the user see; nullptr when it
 // is refused or fails, with the reason for the user in `error` (logged by
-// the caller).
+// the caller). It ends at the read limit, and the person may stop it
+// (conn.LastErrorWasCancelled()).
 std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, WarehouseScope& scope, const QString& sql,
                                                    const QVariantList& params, QString& error);

@@ -6,8 +6,23 @@
 
 namespace sqltext {
 
-bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool identChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool identStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
+}
+
+bool identChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return identStart(c) || (u >= '0' && u <= '9') || u == '$';
+}
+
+bool blank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
 
 // The end of the text quoted by s[i] (a doubled quote stays inside); -1 when
 // the quote is not closed.
@@ -27,11 +42,13 @@ int quotedEnd(const QString& s, int i, QChar close)
 
 // The end of a comment starting at i, or i when none starts there. The
 // statement has been read by unreadable(): every comment ends, none nests.
-int commentEnd(const QString& s, int i)
+int commentEnd(const QString& s, int i, bool server)
 {
     if (s.mid(i, 2) == QLatin1String("--")) {
-        const auto e = s.indexOf(QLatin1Char('\n'), i);
-        return e < 0 ? static_cast<int>(s.size()) : static_cast<int>(e);
+        int e = i + 2;
+        while (e < s.size() && s.at(e) != QLatin1Char('\n') && !(server && s.at(e) == QLatin1Char('\r')))
+            ++e;
+        return e;
     }
     if (s.mid(i, 2) == QLatin1String("/*")) {
         const auto e = s.indexOf(QLatin1String("*/"), i + 2);
@@ -40,12 +57,12 @@ int commentEnd(const QString& s, int i)
     return i;
 }
 
-int skipBlank(const QString& s, int i)
+int skipBlank(const QString& s, int i, bool server)
 {
     for (;;) {
-        while (i < s.size() && s.at(i).isSpace())
+        while (i < s.size() && blank(s.at(i)))
             ++i;
-        const int c = commentEnd(s, i);
+        const int c = commentEnd(s, i, server);
         if (c == i)
             return i;
         i = c;
@@ -67,7 +84,7 @@ std::optional<QString> unreadable(const QString& s, bool server)
                 return QStringLiteral("引号没有结束");
             i = e;
         } else if (s.mid(i, 2) == QLatin1String("--")) {
-            i = commentEnd(s, i);
+            i = commentEnd(s, i, server);
         } else if (s.mid(i, 2) == QLatin1String("/*")) {
             const auto e = s.indexOf(QLatin1String("*/"), i + 2);
             if (e < 0)
@@ -92,7 +109,7 @@ std::optional<QString> unreadable(const QString& s, bool server)
         } else if (c == QLatin1Char('`')) {
             return QStringLiteral("`…`名称");
         } else if (c == QLatin1Char(';')) {
-            if (skipBlank(s, i + 1) < n)
+            if (skipBlank(s, i + 1, server) < n)
                 return QStringLiteral("多条语句");
             ++i;
         } else {

@@ -10,15 +10,19 @@
 
 namespace sqltext {
 
+// Both databases read every character beyond ASCII as part of a name, and
+// only ASCII blanks as blanks.
 bool identStart(QChar c);
 bool identChar(QChar c);
+bool blank(QChar c);
 // The end of the text quoted by s[i] (a doubled quote stays inside); -1 when
 // the quote is not closed.
 int quotedEnd(const QString& s, int i, QChar close);
-// The end of a comment starting at i, or i when none starts there.
-int commentEnd(const QString& s, int i);
+// The end of a comment starting at i, or i when none starts there (the
+// server ends a line comment at a carriage return too).
+int commentEnd(const QString& s, int i, bool server);
 // The first position from i that is neither blank nor inside a comment.
-int skipBlank(const QString& s, int i);
+int skipBlank(const QString& s, int i, bool server);
 // What makes a statement unreadable, for the user; nullopt when it is read
 // surely: texts only as '…' and names only as plain words, "…" (or […] on
 // the file database), no comment inside a comment, one statement.

@@ -166,7 +166,7 @@ std::optional<QString> withQuery(const QString& s, const QString& definitions, b
             first = false;
             continue;
         }
-        if (const int e = commentEnd(s, i); e != i) {
+        if (const int e = commentEnd(s, i, server); e != i) {
             i = e;
             continue;
         }
@@ -175,7 +175,7 @@ std::optional<QString> withQuery(const QString& s, const QString& definitions, b
                 ++depth;
             else if (c == QLatin1Char(')'))
                 --depth;
-            if (!c.isSpace())
+            if (!blank(c))
                 first = false;
             ++i;
             continue;
@@ -186,7 +186,7 @@ std::optional<QString> withQuery(const QString& s, const QString& definitions, b
             // First in the list, after RECURSIVE when it is there.
             int at = e;
             QString nextText, next;
-            const int k = skipBlank(s, e);
+            const int k = skipBlank(s, e, server);
             if (readPart(s, k, server, nextText, next) != k && next == QLatin1String("recursive"))
                 at = k + static_cast<int>(nextText.size());
             return s.left(at) + QLatin1Char(' ') + definitions + QLatin1Char(',') + s.mid(at);
@@ -632,7 +632,7 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
     // The plain word (lower case) that starts at or after blanks from i; empty for none.
     const auto wordAt = [&](int i, int* end = nullptr) {
         QString text, name;
-        const int k = skipBlank(s, i);
+        const int k = skipBlank(s, i, server);
         const int e = k < s.size() && identStart(s.at(k)) ? readPart(s, k, server, text, name) : k;
         if (end)
             *end = e;
@@ -654,7 +654,7 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
                 return refuse(QStringLiteral("'…'表名"), s);
             const int e = quotedEnd(s, i, c);
             // There a text before a dot is also the first part of a name.
-            const int after = skipBlank(s, e);
+            const int after = skipBlank(s, e, server);
             if (server || after >= n || s.at(after) != QLatin1Char('.')) {
                 out += s.mid(i, e - i);
                 previous = QStringLiteral("'");
@@ -663,17 +663,17 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
                 continue;
             }
         }
-        if (const int e = commentEnd(s, i); e != i) {
+        if (const int e = commentEnd(s, i, server); e != i) {
             out += s.mid(i, e - i);
             i = e;
             continue;
         }
-        if (c.isSpace()) {
+        if (blank(c)) {
             out += c;
             ++i;
             continue;
         }
-        if (c.isDigit()) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             int e = i;
             while (e < n && (identChar(s.at(e)) || s.at(e) == QLatin1Char('.')))
                 ++e;
@@ -712,10 +712,10 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         int parts = 1;
         const bool quoted = !identStart(text.at(0));
         for (;;) {
-            const int dot = skipBlank(s, e);
+            const int dot = skipBlank(s, e, server);
             if (dot >= n || s.at(dot) != QLatin1Char('.'))
                 break;
-            const int k = skipBlank(s, dot + 1);
+            const int k = skipBlank(s, dot + 1, server);
             QString partText, partName;
             const int pe = readPart(s, k, server, partText, partName, !server);
             if (pe == k)
@@ -728,7 +728,7 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
         }
         const QString chain = s.mid(i, e - i);
         i = e;
-        const int next = skipBlank(s, e);
+        const int next = skipBlank(s, e, server);
         const bool call = next < n && s.at(next) == QLatin1Char('(');
         if (call) {
             const std::optional<bool> refused = refusedFunction(last);

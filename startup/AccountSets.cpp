@@ -152,21 +152,27 @@ QString CreateServerAccountSet(const QString& code)
         && !data::CreateServerDatabase(*admin, templateDb, data::TemplateKind::Account, &error)
         && !admin->DatabaseExists(templateDb))
         return error;
+    // A template made when sets took the server's order of texts is not copied:
+    // the set is made from the text.
+    bool fromText = !data::OrdersAsAFile(*admin, templateDb);
     // The copy waits for other sessions on the template (its maker, just finishing) to go.
-    for (int attempt = 0;; ++attempt) {
+    for (int attempt = 0; !fromText; ++attempt) {
         error.clear();
         if (data::CloneServerDatabase(*admin, code, templateDb, &error))
             break;
-        // A template another login made may not be copied: the set is made from the text.
+        // A template another login made may not be copied either.
         if (error.contains(QLatin1String("permission denied"))) {
-            error.clear();
-            if (!data::CreateServerDatabase(*admin, code, data::TemplateKind::Account, &error))
-                return error;
+            fromText = true;
             break;
         }
         if (attempt == 50 || !admin->DatabaseExists(templateDb) || admin->DatabaseExists(code))
             return error;
         QThread::msleep(100);
+    }
+    if (fromText) {
+        error.clear();
+        if (!data::CreateServerDatabase(*admin, code, data::TemplateKind::Account, &error))
+            return error;
     }
     error = DBInitMtl(gDbMng ? gDbMng->Server : gDBSource, gDbMng ? gDbMng->User : gDBUser, code);
     if (!error.isEmpty()) {

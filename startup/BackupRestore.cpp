@@ -212,7 +212,7 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
 // none of their rows.
 bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error)
 {
-    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(db::sql::QuotedIdentifier(name)))) {
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(db::sql::QuotedIdentifier(name), data::ServerDatabaseLocale(admin)))) {
         error = admin.LastErrorText();
         return false;
     }

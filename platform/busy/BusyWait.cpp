@@ -2,6 +2,7 @@
 
 #include "platform/busy/ServerWaitBar.h"
 #include "platform/db/DriverThread.h"
+#include "platform/db/FileWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -103,16 +105,61 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
     }
 }
 
+// A file statement that runs on the program's thread, past a moment: the
+// windows served as while the server is waited for, the bar with 取消 past
+// its delay.
+class FileStatementWait : public db::FileWait {
+public:
+    FileStatementWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~FileStatementWait() override
+    {
+        delete mBar.data();
+        QApplication::restoreOverrideCursor();
+    }
+    FileStatementWait(const FileStatementWait&) = delete;
+    FileStatementWait& operator=(const FileStatementWait&) = delete;
+
+    bool Step(qint64 ranMs) override
+    {
+        if (!mBar && !mShown && ranMs >= gBarAfterMs) {
+            mShown = true;
+            mBar = new ServerWaitBar([this] { mCancelled = true; }, QApplication::activeWindow());
+            mBar->SetText(QStringLiteral("正在查询，请稍候……"));
+            mBar->show();
+        }
+        if (mBar)
+            mBar->Step(ranMs);
+        QCoreApplication::processEvents(mShown ? QEventLoop::ExcludeSocketNotifiers
+                                               : QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        return !mCancelled;
+    }
+
+private:
+    WaitHold mHold;
+    QPointer<ServerWaitBar> mBar;
+    bool mShown = false;
+    bool mCancelled = false;
+};
+
+std::unique_ptr<db::FileWait> waitForFileStatement()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    return std::make_unique<FileStatementWait>();
+}
+
 }  // namespace
 
 void InstallBusyWait()
 {
     db::DriverThread::SetWaitHook(waitServingWindows);
+    db::SetFileWaitHook(waitForFileStatement);
 }
 
 void RemoveBusyWait()
 {
     db::DriverThread::SetWaitHook({});
+    db::SetFileWaitHook({});
 }
 
 int SetBarAfterMs(int ms)

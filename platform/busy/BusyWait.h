@@ -7,8 +7,8 @@
 
 namespace busy {
 
-// For the calling thread's server connections; the program's main thread
-// calls it once.
+// For the calling thread's server connections, and its file statements that
+// wait so (db/FileWait.h); the program's main thread calls it once.
 void InstallBusyWait();
 // Undoes it (tests).
 void RemoveBusyWait();

@@ -40,6 +40,11 @@ void ServerWaitBar::Step(qint64 waitedMs)
     mBar->setValue(static_cast<int>((waitedMs / 20) % 101));
 }
 
+void ServerWaitBar::SetText(const QString& text)
+{
+    mText->setText(text);
+}
+
 void ServerWaitBar::reject()
 {
     // Closing the bar is taking back the wait, as 取消 is; the bar goes when the wait ends.

@@ -22,6 +22,8 @@ public:
 
     // Moves the bar on; called while the wait goes on.
     void Step(qint64 waitedMs);
+    // What the bar says is waited for.
+    void SetText(const QString& text);
 
     QPushButton* CancelButton() const { return mCancel; }
 

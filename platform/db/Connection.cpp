@@ -3,6 +3,8 @@
 #include "platform/db/ClientName.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/DriverThread.h"
+#include "platform/db/FileWait.h"
+#include "platform/db/ReadOnlyRules.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowView.h"
 #include "platform/db/Statements.h"
@@ -459,6 +461,7 @@ bool Connection::Open()
     Close();
     mHeldClosed = false;
     mLastError.clear();
+    mReadLimitMs = gReadLimitMs.load();
     if (isServer()) {
         mDb = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), mName);
         QString host;
@@ -473,11 +476,13 @@ bool Connection::Open()
         // thousand rows, which compiling makes slower, not faster. The server
         // ends a statement past the limit of a write (a read's shorter one is
         // watched here), and a peer that is gone is noticed by the socket's
-        // keep-alive.
-        mReadLimitMs = gReadLimitMs.load();
+        // keep-alive. Texts are read by the standard rule (a backslash is a
+        // plain character), as the program reads them, whatever the database
+        // or the login says.
         mDb.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
                                              "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000;"
-                                             "options='-c jit=off -c statement_timeout=%1'")
+                                             "options='-c jit=off -c statement_timeout=%1 "
+                                             "-c standard_conforming_strings=on'")
                                   .arg(gWriteLimitMs.load()));
     } else {
         if (!QFileInfo::exists(Server)) {
@@ -1082,45 +1087,6 @@ QString Connection::WriteRefusedText()
     return QStringLiteral("只能读取数据的语句要修改数据或数据库，没有执行");
 }
 
-namespace {
-
-// Lets a statement being prepared read and call functions only; the action
-// refused goes into `denied`.
-int readOnlyAuthorizer(void* denied, int action, const char*, const char* name, const char*, const char*)
-{
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    case SQLITE_FUNCTION:
-        if (qstricmp(name, "load_extension") != 0)
-            return SQLITE_OK;
-        break;
-    default:
-        break;
-    }
-    *static_cast<int*>(denied) = action;
-    return SQLITE_DENY;
-}
-
-QString deniedAction(int action)
-{
-    switch (action) {
-    case SQLITE_ATTACH:
-        return QStringLiteral("ATTACH");
-    case SQLITE_DETACH:
-        return QStringLiteral("DETACH");
-    case SQLITE_PRAGMA:
-        return QStringLiteral("PRAGMA");
-    case SQLITE_FUNCTION:
-        return QStringLiteral("load_extension");
-    default:
-        return QStringLiteral("写入");
-    }
-}
-
-}  // namespace
 
 std::unique_ptr<Recordset> Connection::OpenReadOnly(const QString& sql, const QVariantList& params)
 {
@@ -1133,34 +1099,99 @@ std::unique_ptr<Recordset> Connection::OpenReadOnly(const QString& sql, const QV
     // Prepared here, under the rules of this read.
     if (QSqlQuery* q = mPrepared.take(sql))
         retire(q);
-    if (!isServer()) {
-        sqlite3* h = sqliteHandle(mDb);
-        if (!h) {
-            failNotOpen(sql);
-            return nullptr;
-        }
-        int denied = 0;
-        sqlite3_set_authorizer(h, &readOnlyAuthorizer, &denied);
-        auto rs = openRecordsetOnce(sql, params, Plan::Once);
-        sqlite3_set_authorizer(h, nullptr, nullptr);
-        if (QSqlQuery* q = mPrepared.take(sql))
-            retire(q);
-        if (!rs && denied != 0)
-            mLastError = WriteRefusedText() + QStringLiteral(" (") + deniedAction(denied) + QLatin1Char(')');
-        return rs;
-    }
+    if (!isServer())
+        return openReadOnlyFile(sql, params);
     if (!BeginTrans())
         return nullptr;
     std::unique_ptr<Recordset> rs;
-    if (Execute(QStringLiteral("SET TRANSACTION READ ONLY")))
+    if (readOnlyTransaction())
         rs = openRecordsetOnce(sql, params, Plan::Once);
     const QString error = mWriteRefused ? WriteRefusedText() : mLastError;
-    const bool lost = mLost, lostMet = mLostMet;
+    const bool lost = mLost, lostMet = mLostMet, timedOut = mTimedOut, cancelled = mCancelled;
     RollbackTrans();
     if (!rs) {
         mLastError = error;
         mLost = lost;
         mLostMet = lostMet;
+        mTimedOut = timedOut;
+        mCancelled = cancelled;
+    }
+    return rs;
+}
+
+bool Connection::readOnlyTransaction()
+{
+    // One round trip: read-only, every statement under the read limit whatever
+    // its first word, texts read by the standard rule (and that rule in force).
+    const QString sql = QStringLiteral("SELECT set_config('transaction_read_only', 'on', true) AS ro, "
+                                       "set_config('statement_timeout', '%1', true) AS limited, "
+                                       "set_config('standard_conforming_strings', 'on', true) AS texts")
+                            .arg(std::max(mReadLimitMs, 0));
+    auto rs = openRecordsetOnce(sql, {}, Plan::Once);
+    if (!rs)
+        return false;
+    if (rs->Text(QStringLiteral("texts")) != QLatin1String("on")) {
+        fail(sql, QStringLiteral("standard_conforming_strings stays off"));
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, const QVariantList& params)
+{
+    sqlite3* h = sqliteHandle(mDb);
+    if (!h) {
+        failNotOpen(sql);
+        return nullptr;
+    }
+    ReadOnlyRefusal refusal;
+    sqlite3_set_authorizer(h, &ReadOnlyAuthorizer, &refusal);
+    // The statement runs here: it ends at the read limit, and past a moment
+    // the thread's wait serves the windows and may end it at the person's word.
+    constexpr qint64 kMomentMs = 150;
+    constexpr qint64 kServeMs = 15;
+    QElapsedTimer ran;
+    ran.start();
+    qint64 served = 0;
+    bool timedOut = false, cancelled = false;
+    std::unique_ptr<FileWait> wait;
+    const std::function<bool()> before = mProgress;
+    mProgress = [&] {
+        const qint64 ms = ran.elapsed();
+        if (mReadLimitMs > 0 && ms >= mReadLimitMs) {
+            timedOut = true;
+            return false;
+        }
+        if (before && !before())
+            return false;
+        if (ms < kMomentMs || ms - served < kServeMs)
+            return true;
+        served = ms;
+        if (!wait && CurrentFileWaitHook())
+            wait = CurrentFileWaitHook()();
+        if (!wait)
+            return true;
+        // Nothing runs on this connection meanwhile.
+        mAway = true;
+        cancelled = !wait->Step(ms);
+        mAway = false;
+        return !cancelled;
+    };
+    installProgress();
+    auto rs = openRecordsetOnce(sql, params, Plan::Once);
+    mProgress = before;
+    installProgress();
+    wait.reset();
+    sqlite3_set_authorizer(h, nullptr, nullptr);
+    if (QSqlQuery* q = mPrepared.take(sql))
+        retire(q);
+    if (!rs) {
+        if (refusal.action != 0)
+            mLastError = ReadOnlyRefusalText(refusal);
+        if (timedOut)
+            mLastError = QStringLiteral("interrupted: the statement ran past its limit of %1 ms").arg(mReadLimitMs);
+        mTimedOut = timedOut;
+        mCancelled = cancelled;
     }
     return rs;
 }

@@ -99,7 +99,10 @@ public:
     std::unique_ptr<Recordset> OpenRecordset(const QString& sql, const QVariantList& params = {}, Plan plan = Plan::Once);
     // The rows of one statement run so that it changes nothing: on the
     // server inside a read-only transaction that is rolled back after it; on
-    // a file allowed to read only (no write, ATTACH, DETACH or PRAGMA).
+    // a file allowed to read only (no write, ATTACH, DETACH or PRAGMA, only
+    // the functions of db/ReadOnlyRules.h). Whatever its first word, it ends
+    // at the read limit (LastErrorWasTimeout); on a file it runs on this
+    // thread, which waits as db/FileWait.h says (LastErrorWasCancelled).
     // Outside transactions only. nullptr when the statement fails or is
     // refused; a refused write says WriteRefusedText().
     std::unique_ptr<Recordset> OpenReadOnly(const QString& sql, const QVariantList& params = {});
@@ -190,8 +193,9 @@ public:
     // one before.
     static int SetFileBusyWaitMs(int ms);
     // Server: how long a read (five minutes) and any other statement (ten)
-    // may run before it is ended; tests set them shorter. Taken by the
-    // connections opened from then on.
+    // may run before it is ended; a file's OpenReadOnly ends at the read
+    // limit too. Tests set them shorter. Taken by the connections opened from
+    // then on.
     static void SetStatementLimits(int readMs, int writeMs);
     // True when the last failure was a statement ended at its limit.
     bool LastErrorWasTimeout() const { return mTimedOut; }
@@ -328,6 +332,12 @@ private:
     bool readEnded(const QSqlError& error, const QString& sql);
     bool forEachRowAside(QSqlQuery& q, const QString& sql, const std::function<void(const RowView&)>& row);
     std::unique_ptr<Recordset> openRecordsetOnce(const QString& sql, const QVariantList& params, Plan plan);
+    // Server: the open transaction made one that only reads, under the read
+    // limit and with texts read by the standard rule; false, told, when not.
+    bool readOnlyTransaction();
+    // File: OpenReadOnly's statement, allowed to read only, ended at the read
+    // limit or by the thread's wait (db/FileWait.h).
+    std::unique_ptr<Recordset> openReadOnlyFile(const QString& sql, const QVariantList& params);
     bool executeOnce(const QString& sql, const QVariantList& params);
     QString readIdentity();
     QString identityOf() const;
@@ -345,7 +355,7 @@ private:
     bool mCancelAsked = false;   // the person asked to end the statement in the driver now
     bool mAway = false;          // a driver call is on the driver thread
     std::unique_ptr<DriverThread> mDriver;
-    int mReadLimitMs = 0;        // server: the limits taken when opened
+    int mReadLimitMs = 0;        // the read limit taken when opened
     std::unique_ptr<StatementWatch> mWatch;
     bool mLostMet = false;       // a statement just met a lost connection
     bool mNotTaken = false;      // ... which cannot have run

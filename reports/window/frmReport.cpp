@@ -939,6 +939,9 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     QString error;
     auto rs = OpenReportStatement(*gDbAdo, scope, sql.sql, sql.params, error);
     QApplication::restoreOverrideCursor();
+    // Stopped at the person's word: the grid stays as it was.
+    if (!rs && gDbAdo->LastErrorWasCancelled())
+        return false;
     if (!rs) {
         WriteErrLog(this, QStringLiteral("LoadRsToGrid"), sql.sql, error);
         msgbox::Warn(QStringLiteral("查询失败：") + error, this);

@@ -33,6 +33,11 @@
 #include "startup/MachineSettings.h"
 #include "tests/support/GridInput.h"
 #include "tests/support/TemplateSets.h"
+#include "tests/support/BusyWaitScope.h"
+#include "tests/support/OwnPgServer.h"
+#include "tests/support/WaitBarWatch.h"
+#include "platform/busy/ServerWaitBar.h"
+#include "platform/db/Dialect.h"
 #include "print/frmPreview.h"
 #include "platform/report/FillEngine.h"
 
@@ -46,6 +51,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
@@ -365,7 +372,9 @@ TEST_P(ReportWindow, AnAdministratorsReportReadsItsOwnSetAndChangesNothing)
     else
         hostile << QStringLiteral("ATTACH DATABASE '%1' AS o").arg(other.conn().Server)
                 << QStringLiteral("PRAGMA writable_schema = 1")
-                << QStringLiteral("select load_extension('x') as name");
+                << QStringLiteral("select load_extension('x') as name")
+                << QStringLiteral("select hex(fts3_tokenizer('simple')) as name")
+                << QStringLiteral("select fts3_tokenizer('mine', x'0000000000000000') as name");
     for (int i = 0; i < hostile.size(); ++i) {
         SCOPED_TRACE(hostile[i].toStdString());
         addReport(9500 + i, hostile[i], {{"Name", "名称", 0, 1}});
@@ -374,9 +383,12 @@ TEST_P(ReportWindow, AnAdministratorsReportReadsItsOwnSetAndChangesNothing)
         EXPECT_FALSE(w->RunReport());
         const auto shown = msgbox::TakeShown();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("查询失败：报表语句只能是一条读取数据的查询（"))
-                    || shown[0].text == QStringLiteral("查询失败：") + db::Connection::WriteRefusedText())
-            << shown[0].text.toStdString();
+        if (hostile[i].contains(QLatin1String("fts3_tokenizer")))
+            EXPECT_EQ(shown[0].text, QStringLiteral("查询失败：只能读取数据的语句调用了不允许调用的函数 fts3_tokenizer()，没有执行"));
+        else
+            EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("查询失败：报表语句只能是一条读取数据的查询（"))
+                        || shown[0].text == QStringLiteral("查询失败：") + db::Connection::WriteRefusedText())
+                << shown[0].text.toStdString();
     }
     EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK")).toInt(), warehouses);
     EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK WHERE Name = 'x'")).toInt(), 0);
@@ -1758,6 +1770,173 @@ TEST_P(ReportWindow, AGroupRightHoldsHoweverTheReportNamesTheTable)
     EXPECT_TRUE(shown.first().text.contains(QStringLiteral("无法按数据权限读取"))) << shown.first().text.toStdString();
 }
 
+// A report written for the other string rule (a backslash ending a text), a
+// line comment that the server ends at a carriage return, a name that runs
+// on past a blank only the window took for one: the window reads each as the
+// database reads it, with the database's rule for texts set to the other one
+// (its owner may), so that a user held to W2 sees nothing of W1's bills and
+// nothing the text hides runs.
+TEST_P(ReportWindow, AReportIsReadAsTheDatabaseReadsIt)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    const QString secret = QStringLiteral("仓库一的备注");
+    ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET Remark = ? WHERE Code = 'R1'"), {secret}));
+    const int w2 = acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = 'W2'")).toInt();
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, ?)"),
+                              {gUserID, QStringLiteral("|%1|").arg(w2)}));
+    std::unique_ptr<db::Connection> other;
+    QVariant otherSession;
+    if (server) {
+        ASSERT_TRUE(acc().Execute(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off")
+                                      .arg(db::sql::QuotedIdentifier(fresh->name()))));
+        gDbAdo = fresh->openAnother();
+        other = fresh->openAnother();
+        otherSession = other->Scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        ASSERT_TRUE(otherSession.isValid());
+    }
+    QStringList statements{
+        QStringLiteral("select 'x\\'' , (select remark from jxc_iock where code = 'R1') as name --'"),
+        QStringLiteral("select 'x' as name --\r, (select remark from jxc_iock where code = 'R1') as r"),
+        QStringLiteral("select remark as name from jxc_ck where\u3000x, jxc_iock"),
+        QStringLiteral("select remark as name from jxc_ck where\u00a0x, jxc_iock")};
+    if (server)
+        statements << QStringLiteral("select 'x\\'' , pg_terminate_backend(%1) as name --'").arg(otherSession.toInt());
+    for (int i = 0; i < statements.size(); ++i) {
+        SCOPED_TRACE(statements[i].toStdString());
+        addReport(9750 + i, statements[i], {{"Name", "名称", 0, 1}});
+        ASSERT_TRUE(w->SelectReport(9750 + i));
+        msgbox::TakeShown();
+        if (!w->RunReport())
+            continue;
+        for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
+            for (int c = 0; c < w->mRs->FieldCount(); ++c)
+                EXPECT_FALSE(w->mRs->Text(c).contains(secret)) << w->mRs->FieldName(c).toStdString();
+    }
+    if (server) {
+        EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SHOW standard_conforming_strings")).toString(), QStringLiteral("on"));
+        EXPECT_EQ(other->Scalar(QStringLiteral("SELECT pg_backend_pid()")), otherSession);
+    }
+    // What the database keeps of its rule is the owner's.
+    gDbAdo = fresh->openAnother();
+}
+
+// Whatever word a report starts with, it only reads, and it ends at the read
+// limit long before a write's; so does a clerk's report over money bills,
+// which the warehouse right makes start with WITH. On a file the limit holds
+// as on the server.
+TEST_P(ReportWindow, EveryReportEndsAtTheReadLimit)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    constexpr int kReadMs = 300, kWriteMs = 4000;
+    db::Connection::SetStatementLimits(kReadMs, kWriteMs);
+    const auto limits = qScopeGuard([] { db::Connection::SetStatementLimits(300 * 1000, 600 * 1000); });
+    gDbAdo = fresh->openAnother();
+    // Runs past the write limit unless ended.
+    const QString slow = server ? QStringLiteral("cast(pg_sleep(20) as text)")
+                                : QStringLiteral("(with recursive n(i) as (select 1 union all select i + 1 from n "
+                                                 "where i < 50000000) select cast(count(*) as text) from n)");
+    if (server)
+        ASSERT_TRUE(acc().Execute(QStringLiteral("CREATE VIEW slow_report AS SELECT %1 AS name").arg(slow)));
+    struct Case {
+        QString sql;
+        bool held;  // run by a user held to W2
+    };
+    std::vector<Case> cases{{QStringLiteral("with t as (select 1 as k) select %1 as name from t").arg(slow), false},
+                            {QStringLiteral("values (%1)").arg(slow), false},
+                            {QStringLiteral("select %1 as name from (select count(*) as n from jxc_sfb) t").arg(slow), true}};
+    // The file's database reads neither.
+    if (server)
+        cases.insert(cases.end(), {{QStringLiteral("(select %1 as name)").arg(slow), false},
+                                   {QStringLiteral("table slow_report"), false}});
+    const int w2 = acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = 'W2'")).toInt();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        SCOPED_TRACE(k.sql.toStdString());
+        ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ? AND RoleID = 102060"), {gUserID}));
+        if (k.held)
+            ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, ?)"),
+                                      {gUserID, QStringLiteral("|%1|").arg(w2)}));
+        addReport(9800 + static_cast<int>(i), k.sql, {{"Name", "名称", 0, 1}});
+        ASSERT_TRUE(w->SelectReport(9800 + static_cast<int>(i)));
+        msgbox::TakeShown();
+        QElapsedTimer ran;
+        ran.start();
+        EXPECT_FALSE(w->RunReport());
+        EXPECT_GE(ran.elapsed(), kReadMs);
+        EXPECT_LT(ran.elapsed(), kWriteMs - 1000);
+        EXPECT_TRUE(gDbAdo->LastErrorWasTimeout()) << gDbAdo->LastErrorText().toStdString();
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, QStringLiteral("查询失败：报表查询在限定的时间内没有完成，已经中止！"));
+        EXPECT_EQ(gDbAdo->TransactionDepth(), 0);
+    }
+    // The connection reads on as before.
+    addReport(9899, QStringLiteral("select name from jxc_ck order by name"), {{"Name", "名称", 0, 1}});
+    ASSERT_TRUE(w->SelectReport(9899));
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_GT(dataRows(), 0);
+}
+
+// A report that runs long keeps the window painting and shows the busy bar;
+// its 取消 stops the report, which says nothing; the window reads on.
+TEST_P(ReportWindow, ALongReportPaintsAndStopsAtCancel)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    addReport(9890, QStringLiteral("select name from jxc_ck order by name"), {{"Name", "名称", 0, 1}});
+    ASSERT_TRUE(w->SelectReport(9890));
+    ASSERT_TRUE(w->RunReport());
+    const int before = dataRows();
+    ASSERT_GT(before, 0);
+    addReport(9891,
+              server ? QStringLiteral("with t as (select 1 as k) select cast(pg_sleep(60) as text) as name from t")
+                     : QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) "
+                                      "select cast(count(*) as text) as name from n"),
+              {{"Name", "名称", 0, 1}});
+    grantReports(QStringLiteral("|9890|9891|"));
+    ASSERT_TRUE(w->SelectReport(9891));
+    // The window is painted while the report runs, then 取消 is pressed.
+    struct Paints : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++n;
+            return false;
+        }
+    } paints;
+    w->installEventFilter(&paints);
+    testenv::BusyWaitScope waiting(0);
+    bool asked = false;
+    testenv::WaitBarWatch watch(
+        [&](busy::ServerWaitBar& bar) {
+            if (!asked) {
+                asked = true;
+                paints.n = 0;
+                w->update();
+                return false;
+            }
+            if (paints.n == 0)
+                return false;
+            QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+            return true;
+        },
+        true);
+    msgbox::TakeShown();
+    QElapsedTimer ran;
+    ran.start();
+    EXPECT_FALSE(w->RunReport());
+    EXPECT_LT(ran.elapsed(), 30'000);
+    w->removeEventFilter(&paints);
+    EXPECT_EQ(watch.Done(), 1);
+    EXPECT_GT(paints.n, 0);
+    EXPECT_TRUE(gDbAdo->LastErrorWasCancelled()) << gDbAdo->LastErrorText().toStdString();
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    EXPECT_EQ(gDbAdo->TransactionDepth(), 0);
+    ASSERT_TRUE(w->SelectReport(9890));
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(dataRows(), before);
+}
+
 // A configured report ending in a comment keeps the group right and the
 // conditions appended after it; a clause word inside a comment is no clause.
 TEST_P(ReportWindow, AReportEndingInACommentKeepsTheRightsAndConditions)
@@ -2008,15 +2187,8 @@ protected:
         ReportWindow::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // Receipts go into the cash box, payments out of the bank.
-        ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_SFB SET InAccount = '现金' WHERE OrderType = 81")));
-        ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_SFB SET OutAccount = '银行存款' WHERE OrderType = 71")));
         gUserName = QStringLiteral("店员");
-        // Both shops' sales are the clerk's, so that the salesman reports show them.
-        ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET EmpMan = ?"), {gUserName}));
-        // G1 is a lens (group 02) for the lens report.
-        ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Pub_CJGroup (ID, ParentID, Code, Name) VALUES (902, 0, '02', '眼镜片')")));
-        ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_CJB SET GroupID = 902 WHERE Code = 'G1'")));
+        shopData(acc());
         w2 = acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = 'W2'")).toInt();
         testenv::DenyAlso(1245, 6);
         // Every report of the catalogue.
@@ -2029,6 +2201,17 @@ protected:
             ids << QString::number(id);
         grantReports(QLatin1Char('|') + ids.join(QLatin1Char('|')) + QLatin1Char('|'));
     }
+    static void shopData(db::Connection& c)
+    {
+        // Receipts go into the cash box, payments out of the bank.
+        ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE JXC_SFB SET InAccount = '现金' WHERE OrderType = 81")));
+        ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE JXC_SFB SET OutAccount = '银行存款' WHERE OrderType = 71")));
+        // Both shops' sales are the clerk's, so that the salesman reports show them.
+        ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE JXC_IOCK SET EmpMan = ?"), {gUserName}));
+        // G1 is a lens (group 02) for the lens report.
+        ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO Pub_CJGroup (ID, ParentID, Code, Name) VALUES (902, 0, '02', '眼镜片')")));
+        ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE Pub_CJB SET GroupID = 902 WHERE Code = 'G1'")));
+    }
     void holdToW2(bool on)
     {
         ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ? AND RoleID = 102060"), {gUserID}));
@@ -2038,7 +2221,7 @@ protected:
                 {gUserID, QStringLiteral("|%1|").arg(w2)}));
     }
     // The report run over the whole year (March for a month's frame), as its rows in text, sorted.
-    std::string run(int id)
+    std::string run(int id, bool sorted = true)
     {
         if (!w->SelectReport(id)) {
             ADD_FAILURE() << "report " << id << " not chosen";
@@ -2067,7 +2250,22 @@ protected:
             }
             rows << cells.join(QLatin1Char('|'));
         }
-        rows.sort();
+        if (sorted)
+            rows.sort();
+        return rows.join(QLatin1Char('\n')).toStdString();
+    }
+    // The report's rows as the grid shows them, in the grid's order.
+    std::string shown(int id)
+    {
+        run(id);
+        grid::Grid& g = *w->grdPage;
+        QStringList rows;
+        for (int r = g.FixedRows(); r < g.Rows(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < g.Cols(); ++c)
+                cells << g.TextMatrix(r, c);
+            rows << cells.join(QLatin1Char('|'));
+        }
         return rows.join(QLatin1Char('\n')).toStdString();
     }
     std::map<int, std::string> runAll()
@@ -2121,6 +2319,61 @@ TEST_P(ClerkReports, EveryReportShowsTheRowsOfTheClerksWarehouseOnly)
     for (int id : {51, 52, 61, 62, 63, 64, 65, 71, 72, 73, 74, 75, 76, 81, 82, 83, 84, 210, 305, 306, 313, 315, 318, 405,
                    413, 415, 420, 423, 505, 9404, 9406, 9408, 9409})
         EXPECT_NE(held.at(id), everything.at(id)) << "report " << id;
+}
+
+// On a server whose default orders texts otherwise (Chinese by reading,
+// letters regardless of case), every report comes out as on a file, in the
+// same order: the sets the program makes order texts by their characters.
+TEST_P(ClerkReports, EveryReportComesOutAsOnAFileOnAServerOfAnotherOrder)
+{
+    if (GetParam() != db::Kind::File)
+        GTEST_SKIP() << "the file is compared with a server of the test's own";
+    const QString password = QStringLiteral("s3cret");
+    testdb::OwnPgServer icu(password, {QStringLiteral("--locale-provider=icu"), QStringLiteral("--icu-locale=zh-Hans-CN")});
+    SKIP_UNLESS_OWN_SERVER(icu);
+    ASSERT_TRUE(icu.Start()) << icu.Log().toStdString();
+    const auto connect = [&](const QString& database) {
+        auto c = std::make_unique<db::Connection>();
+        c->DBKind = 1;
+        c->Server = icu.Server();
+        c->Database = database;
+        c->User = QStringLiteral("postgres");
+        c->Password = password;
+        return c;
+    };
+    auto admin = connect(QStringLiteral("postgres"));
+    ASSERT_TRUE(admin->Open()) << admin->LastErrorText().toStdString();
+    ASSERT_TRUE(admin->Scalar(QStringLiteral("SELECT 'a' < 'B' AND '李' < '张'")).toBool());
+    QString error;
+    ASSERT_TRUE(data::CreateServerDatabase(*admin, QStringLiteral("clerkset"), data::TemplateKind::Account, &error))
+        << error.toStdString();
+    EXPECT_TRUE(data::OrdersAsAFile(*admin, QStringLiteral("clerkset")));
+    auto server = connect(QStringLiteral("clerkset"));
+    ASSERT_TRUE(server->Open()) << server->LastErrorText().toStdString();
+    const post::Result r = post::Run(*server, posting::SystemDb(), QJsonDocument::fromJson(QByteArray(scenario())).object());
+    ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
+    shopData(*server);
+    // Names the two orders tell apart: warehouses holding stock, a goods group.
+    for (db::Connection* c : {&acc(), server.get()})
+        for (const char* sql : {"INSERT INTO JXC_CK (ID, Code, Name) VALUES (931, 'b', 'b仓'), (932, 'Z', '张仓'), (933, 'L', '李仓')",
+                                "INSERT INTO JXC_CKCJB (CLCode, CKName, Amount) VALUES ('G1', 'b仓', 1), ('G1', '张仓', 2), "
+                                "('G1', '李仓', 3), ('G2', '李仓', 4)",
+                                "INSERT INTO Pub_CJGroup (ID, ParentID, Code, Name) VALUES (903, 0, '03', '镜架')",
+                                "UPDATE Pub_CJB SET GroupID = 903 WHERE Code = 'G2'"})
+            ASSERT_TRUE(c->Execute(QString::fromUtf8(sql))) << sql << c->LastErrorText().toStdString();
+    holdToW2(false);
+    std::map<int, std::string> onFile;
+    for (int id : reportIds)
+        onFile[id] = shown(id);
+    auto file = std::exchange(gDbAdo, std::move(server));
+    std::map<int, std::string> onServer;
+    for (int id : reportIds)
+        onServer[id] = shown(id);
+    gDbAdo = std::move(file);
+    for (int id : reportIds)
+        EXPECT_EQ(onServer.at(id), onFile.at(id)) << "report " << id;
+    // The stock query lists the warehouses by their characters' codes.
+    EXPECT_LT(onFile.at(315).find("张仓"), onFile.at(315).find("李仓"));
 }
 
 // A clerk held to W2 is warned of W2's stock against W2's limits, not of the

@@ -110,6 +110,9 @@ TEST_P(WarehouseScopeTest, StatementsReadThePermittedWarehousesRowsWhateverTheyN
         // Texts and comments stay as written.
         {QStringLiteral("select 'from jxc_iock x' as t -- from jxc_iock\n from jxc_ck where name = 'W1'"), "from jxc_iock x",
          "from jxc_iock x"},
+        // A blank beyond ASCII is part of a name to both databases: here the alias of JXC_CK (five warehouses).
+        {QStringLiteral("select count(*) from jxc_ck where\u3000x, jxc_iock"), "15", "10"},
+        {QStringLiteral("select count(*) from jxc_ck where\u00a0x, jxc_iock"), "15", "10"},
         // An order that names no warehouse is everyone's; money that settles no bill is no held user's.
         {QStringLiteral("select (select count(*) from jxc_order) + (select count(*) from jxc_sfb)"), "2", "1"},
     };

@@ -32,7 +32,7 @@ QString serverPrograms()
 
 }  // namespace
 
-OwnPgServer::OwnPgServer(const QString& superPassword) : mBin(serverPrograms())
+OwnPgServer::OwnPgServer(const QString& superPassword, const QStringList& initdbOptions) : mBin(serverPrograms())
 {
     if (mBin.isEmpty() || !mDir.isValid()) {
         mLog = QStringLiteral("no server programs under /usr/lib/postgresql");
@@ -50,10 +50,11 @@ OwnPgServer::OwnPgServer(const QString& superPassword) : mBin(serverPrograms())
         return;
     }
     mMade = run(QStringLiteral("initdb"),
-                {QStringLiteral("-D"), mDir.filePath(QStringLiteral("data")), QStringLiteral("-A"),
+                QStringList{QStringLiteral("-D"), mDir.filePath(QStringLiteral("data")), QStringLiteral("-A"),
                  QStringLiteral("scram-sha-256"), QStringLiteral("-U"), QStringLiteral("postgres"),
                  QStringLiteral("--pwfile=") + pw.fileName(), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                 QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")});
+                 QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")}
+                    + initdbOptions);
 }
 
 OwnPgServer::~OwnPgServer()

@@ -10,8 +10,10 @@ namespace testdb {
 
 class OwnPgServer {
 public:
-    // Makes the cluster with superuser "postgres" and the given password.
-    explicit OwnPgServer(const QString& superPassword);
+    // Makes the cluster with superuser "postgres" and the given password;
+    // `initdbOptions` are given to initdb after the program's own (another
+    // default collation, say).
+    explicit OwnPgServer(const QString& superPassword, const QStringList& initdbOptions = {});
     ~OwnPgServer();
     OwnPgServer(const OwnPgServer&) = delete;
     OwnPgServer& operator=(const OwnPgServer&) = delete;

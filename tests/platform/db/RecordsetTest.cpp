@@ -617,3 +617,36 @@ TEST_P(DbTest, AReadOnlyStatementReadsAndChangesNothing)
     EXPECT_TRUE(c().Execute(QStringLiteral("UPDATE Goods SET Name = 'y' WHERE ID = 1")));
     EXPECT_EQ(count(QStringLiteral("WHERE Name = 'y'")), 1);
 }
+
+// On a file a read-only statement calls the functions of reports (texts,
+// numbers, dates, sums, windows, LIKE); any other is refused by its name.
+TEST_P(DbTest, AReadOnlyStatementCallsOnlyTheFunctionsOfReports)
+{
+    if (GetParam() == Kind::Server)
+        GTEST_SKIP() << "the server's rules are its own";
+    auto rs = c().OpenReadOnly(QStringLiteral(
+        "SELECT coalesce(NULL, 1) AS a, upper(Code) AS b, strftime('%Y', '2026-03-01') AS c, round(2.5) AS d, "
+        "(SELECT group_concat(Code) FROM Goods) AS e, row_number() OVER (ORDER BY ID) AS f, Code LIKE 'G%' AS g, "
+        "substr(Code, 2) AS h, CAST(julianday('2026-03-02') - julianday('2026-03-01') AS INTEGER) AS i, "
+        "length(CURRENT_TIMESTAMP) AS j, ifnull(Name, '') || trim(' x ') AS k, sum(Price) OVER () AS l "
+        "FROM Goods ORDER BY ID"));
+    ASSERT_TRUE(rs) << c().LastErrorText().toStdString();
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(rs->Int(QStringLiteral("i")), 1);
+    const struct {
+        const char* sql;
+        const char* function;
+    } refused[] = {{"SELECT fts3_tokenizer('simple') AS t", "fts3_tokenizer"},
+                   {"SELECT fts3_tokenizer('mine', x'0000000000000000') AS t", "fts3_tokenizer"},
+                   {"SELECT Code FROM Goods WHERE Code = FTS3_TOKENIZER('porter')", "fts3_tokenizer"},
+                   {"SELECT sqlite_compileoption_get(0) AS t", "sqlite_compileoption_get"},
+                   {"SELECT upper(zeroblob(10)) AS t", "zeroblob"}};
+    for (const auto& k : refused) {
+        SCOPED_TRACE(k.sql);
+        EXPECT_FALSE(c().OpenReadOnly(QString::fromLatin1(k.sql)));
+        EXPECT_EQ(c().LastErrorText(),
+                  QStringLiteral("只能读取数据的语句调用了不允许调用的函数 %1()，没有执行").arg(QLatin1String(k.function)));
+    }
+    // The statements of the program run as before.
+    EXPECT_TRUE(c().OpenRecordset(QStringLiteral("SELECT hex(zeroblob(2)) AS t")));
+}
