@@ -1,6 +1,7 @@
 #include "foundation/BusyBar.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
@@ -51,7 +52,8 @@ bool BusyBar::Step(const QString& text)
         return false;
     if (!text.isEmpty())
         mDialog->setLabelText(text);
-    QApplication::processEvents();
+    // Input waits for the bar: meanwhile it would reach the window whose work runs.
+    QApplication::processEvents(mDialog->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     return mDialog && !mDialog->wasCanceled();
 }
 
