@@ -276,6 +276,9 @@ double handRecount(const db::Connection& made)
             QStringList{QStringLiteral("BEGIN"), QStringLiteral("DROP VIEW v_cjIO"), QStringLiteral("DROP VIEW v_cjkc"),
                         QStringLiteral("DROP VIEW v_cjXF")}
             + views
+            // The planner's statistics of what the recount reads (a copy just made has none).
+            + (made.isServer() ? QStringList{QStringLiteral("ANALYZE Hotel_XFMX, Hotel_BKKD, Pub_CJB, JXC_IOCK, JXC_IOCKCJB, JXC_CKCJB")}
+                               : QStringList())
             + QStringList{QStringLiteral("UPDATE JXC_CKCJB SET GG = '1', Amount = S.Total FROM ") + counted
                               + QStringLiteral(" WHERE JXC_CKCJB.CKName = S.CKName AND JXC_CKCJB.CLCode = S.CLCode"),
                           QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount, GG) SELECT S.CKName, S.CLCode, "

@@ -182,6 +182,10 @@ bool recountConsumedStock(db::Connection& conn)
         logFailure(QStringLiteral("keylocks"), conn.LastErrorText());
         return false;
     }
+    // A set just restored on the server has no planner statistics: without
+    // them the grouped pass is planned as over a handful of rows.
+    if (conn.isServer() && !run(conn, QStringLiteral("ANALYZE Hotel_XFMX, Hotel_BKKD, Pub_CJB, JXC_IOCK, JXC_IOCKCJB, JXC_CKCJB")))
+        return false;
     // Each warehouse and goods consumed, with its stock in the ledger.
     const QString counted = QStringLiteral(
         "(SELECT T.CKName, T.CLCode, COALESCE(L.Total, 0) AS Total "
