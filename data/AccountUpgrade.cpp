@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 
 #include <iterator>
 #include <optional>
@@ -317,7 +318,9 @@ public:
     {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
             return;
-        mBar.emplace(nullptr, QStringLiteral("UpgradeProgress"), QStringLiteral("帐套升级"),
+        // Over the window that opens the set (the chooser, itself modal).
+        QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+        mBar.emplace(owner, QStringLiteral("UpgradeProgress"), QStringLiteral("帐套升级"),
                      QStringLiteral("正在把帐套升级到本程序的版本，请稍候..."));
         mShown.start();
         // A server's statement runs aside while the windows are served.

@@ -34,7 +34,11 @@ BusyBar::BusyBar(QWidget* owner, const QString& name, const QString& title, cons
 void BusyBar::showWhenFree()
 {
     QWidget* top = QApplication::activeModalWidget();
-    if (!top || top == mDialog || top->isAncestorOf(mDialog)) {
+    // Over its owner, though the owner is itself a modal window.
+    bool overOwner = false;
+    for (QWidget* w = mDialog->parentWidget(); w && !overOwner; w = w->parentWidget())
+        overOwner = w->window() == top;
+    if (!top || top == mDialog || overOwner) {
         mDialog->show();
         return;
     }

@@ -667,11 +667,17 @@ TEST_P(Chooser, AnUpgradeShowsItsBarAndServesTheWindows)
     open();
     const QString code = add(QStringLiteral("总店"));
     makeReleaseBefore(code);
+    // Modal, as the program shows it.
+    chooser->hide();
+    chooser->setWindowModality(Qt::ApplicationModal);
+    chooser->show();
+    QCoreApplication::processEvents();
     bool served = false, bar = false;
     QTimer::singleShot(0, chooser.get(), [&] {
         served = gDbAdo && gDbAdo->TransactionDepth() > 0;
+        // Over the chooser: a bar of no window would wait behind the modal chooser.
         for (QWidget* w : QApplication::allWidgets())
-            bar = bar || w->objectName() == QLatin1String("UpgradeProgress");
+            bar = bar || (w->objectName() == QLatin1String("UpgradeProgress") && w->parentWidget() == chooser.get());
     });
     EXPECT_EQ(openFirst(), QStringList());
     ASSERT_EQ(chooser->ModalResult, 2);
