@@ -2,9 +2,15 @@
 // new one beside a later log-in (the statistics a new set lacks are taken
 // aside: the first log-in should cost what a later one does), and a backup
 // followed by a restore of a set holding 100 000 bill lines, on the file
-// database and (when SHOP_TEST_PG names a server) on the server.
+// database and (when SHOP_TEST_PG names a server) on the server. And the
+// upgrade of a set of the release before holding 20 007 front-desk
+// consumption lines, as its opening runs it, beside the same views made and
+// the same recount written by hand on a plain QSqlQuery. (The release before
+// counted that stock again goods by goods: 95.7 s on a file, 11.2 s on the
+// server.)
 
 #include "bench/PairedRuns.h"
+#include "data/AccountUpgrade.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
 #include "platform/db/Aside.h"
@@ -23,6 +29,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLatin1Char>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 #include <string>
@@ -189,6 +198,171 @@ void benchBackupRestore(benchmark::State& state, db::Kind kind)
         dropServerSet(code);
 }
 
+constexpr int kConsumed = 20007;
+
+// The set `code` as the release before leaves it: version 13, stock views
+// that count no consumption, 20 000 receipts of 500 goods into two
+// warehouses with their stock stored, and 20 007 consumption lines of them.
+bool makeOlderSet(db::Connection& conn)
+{
+    db::Transaction tx(conn);
+    const auto run = [&conn](const QString& sql, const QVariantList& params = {}) {
+        if (conn.Execute(sql, params))
+            return true;
+        std::cerr << sql.toStdString() << ": " << conn.LastErrorText().toStdString() << '\n';
+        return false;
+    };
+    bool ok = run(QStringLiteral("UPDATE Sys_DBInfo SET DBVer = 13"));
+    for (int g = 0; ok && g < 500; ++g)
+        ok = run(QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name) VALUES (?, ?, '镜架')"),
+                 {g + 1, QStringLiteral("G%1").arg(g, 4, 10, QLatin1Char('0'))});
+    ok = ok && run(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, InOutType) "
+                                  "VALUES (1, 'RK1', 31, '2026-01-02 09:00:00', 1)"));
+    for (int i = 1; ok && i <= 20000; ++i)
+        ok = run(QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CKName, IOType, Amount) "
+                                "VALUES (?, 'RK1', ?, ?, ?, 1, 10)"),
+                 {i, i, QStringLiteral("G%1").arg(i % 500, 4, 10, QLatin1Char('0')), i % 2 ? QStringLiteral("门店仓")
+                                                                                          : QStringLiteral("总仓")});
+    ok = ok && run(QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount, GG) SELECT CKName, CLCode, "
+                                  "SUM(Amount), '1' FROM JXC_IOCKCJB GROUP BY CKName, CLCode"));
+    for (int i = 1; ok && i <= kConsumed; ++i)
+        ok = run(QStringLiteral("INSERT INTO Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CKName, MtlType, Amount) "
+                                "VALUES (?, ?, 1, ?, ?, 0, 1)"),
+                 {i, QStringLiteral("KD%1").arg(i), QStringLiteral("G%1").arg(i % 500, 4, 10, QLatin1Char('0')),
+                  i % 3 ? QStringLiteral("门店仓") : QStringLiteral("总仓")});
+    ok = ok && run(QStringLiteral("DROP VIEW v_cjIO")) && run(QStringLiteral("DROP VIEW v_cjkc"))
+      && run(QStringLiteral("CREATE VIEW v_cjkc AS SELECT L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
+                            "FROM JXC_IOCKCJB L"))
+      && run(QStringLiteral("CREATE VIEW v_cjIO AS SELECT L.ID, L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
+                            "FROM JXC_IOCKCJB L"));
+    return ok && tx.Commit();
+}
+
+// The stock views made again and the stored stock of what was consumed
+// counted in one grouped pass, written by hand on a plain QSqlQuery.
+double handRecount(const db::Connection& made)
+{
+    const QString name = QStringLiteral("handrecount");
+    double seconds = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(made.isServer() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+        if (made.isServer()) {
+            const QStringList hostPort = made.Server.split(QLatin1Char(':'));
+            db.setHostName(hostPort.value(0));
+            if (hostPort.size() > 1)
+                db.setPort(hostPort.value(1).toInt());
+            db.setDatabaseName(made.Database);
+            db.setUserName(made.User);
+            db.setPassword(made.Password);
+        } else {
+            db.setDatabaseName(made.Server);
+        }
+        if (!db.open()) {
+            std::cerr << db.lastError().text().toStdString() << '\n';
+            return 0;
+        }
+        QStringList views;
+        for (const char* v : {"v_cjXF", "v_cjkc", "v_cjIO"})
+            for (const QString& st : data::TemplateSchemaStatements(data::TemplateKind::Account))
+                if (st.trimmed().startsWith(QStringLiteral("CREATE VIEW %1 ").arg(QLatin1String(v)), Qt::CaseInsensitive))
+                    views << st;
+        const QString counted = QStringLiteral(
+            "(SELECT T.CKName, T.CLCode, COALESCE(L.Total, 0) AS Total "
+            "FROM (SELECT DISTINCT CKName, CLCode FROM v_cjXF WHERE CKName <> '') T "
+            "LEFT JOIN (SELECT CKName, CLCode, SUM(Amount * IOType) AS Total FROM v_cjkc "
+            "WHERE CLCode IN (SELECT CLCode FROM v_cjXF) GROUP BY CKName, CLCode) L "
+            "ON L.CKName = T.CKName AND L.CLCode = T.CLCode) S");
+        const QStringList statements =
+            QStringList{QStringLiteral("BEGIN"), QStringLiteral("DROP VIEW v_cjIO"), QStringLiteral("DROP VIEW v_cjkc"),
+                        QStringLiteral("DROP VIEW v_cjXF")}
+            + views
+            // The planner's statistics of what the recount reads (a copy just made has none).
+            + (made.isServer() ? QStringList{QStringLiteral("ANALYZE Hotel_XFMX, Hotel_BKKD, Pub_CJB, JXC_IOCK, JXC_IOCKCJB, JXC_CKCJB")}
+                               : QStringList())
+            + QStringList{QStringLiteral("UPDATE JXC_CKCJB SET GG = '1', Amount = S.Total FROM ") + counted
+                              + QStringLiteral(" WHERE JXC_CKCJB.CKName = S.CKName AND JXC_CKCJB.CLCode = S.CLCode"),
+                          QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount, GG) SELECT S.CKName, S.CLCode, "
+                                         "S.Total, '1' FROM ")
+                              + counted
+                              + QStringLiteral(" WHERE S.Total <> 0 AND NOT EXISTS (SELECT 1 FROM JXC_CKCJB C "
+                                               "WHERE C.CKName = S.CKName AND C.CLCode = S.CLCode)"),
+                          QStringLiteral("UPDATE Sys_DBInfo SET DBVer = %1").arg(data::kAccountDBVer),
+                          QStringLiteral("COMMIT")};
+        seconds = benchpair::SecondsOf([&] {
+            QSqlQuery q(db);
+            for (const QString& sql : statements)
+                if (!q.exec(sql))
+                    std::cerr << sql.left(60).toStdString() << ": " << q.lastError().text().toStdString() << '\n';
+        });
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return seconds;
+}
+
+// The upgrade of a set of the release before with 20 007 consumption lines
+// as the opening runs it, beside the hand-written recount; each on a copy
+// of the same set made beforehand.
+void benchUpgrade(benchmark::State& state, db::Kind kind)
+{
+    useKind(kind);
+    const QString older = startup::ExeName() + QStringLiteral("older");
+    const QString work = startup::ExeName() + QStringLiteral("upg");
+    const QString error = kind == db::Kind::Server ? startup::CreateServerAccountSet(older)
+                                                   : startup::CreateFileAccountSet(older);
+    auto made = std::make_unique<db::Connection>();
+    made->DBKind = gDBType;
+    made->Server = kind == db::Kind::Server ? gDBSource : startup::AccountSetFile(older);
+    made->Database = older;
+    made->User = gDBUser;
+    made->Password = gDBPwd;
+    if (!error.isEmpty() || !made->Open() || !makeOlderSet(*made)) {
+        state.SkipWithError("cannot make the older set");
+        return;
+    }
+    made->Close();
+    // A fresh copy of the older set under the name `work`.
+    const auto copy = [&] {
+        if (kind == db::Kind::Server) {
+            dropServerSet(work);
+            startup::OpenServerAdmin()->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(work, older));
+        } else {
+            QFile::remove(startup::AccountSetFile(work));
+            QFile::copy(startup::AccountSetFile(older), startup::AccountSetFile(work));
+        }
+    };
+    db::Connection target;
+    target.DBKind = gDBType;
+    target.Server = kind == db::Kind::Server ? gDBSource : startup::AccountSetFile(work);
+    target.Database = work;
+    target.User = gDBUser;
+    target.Password = gDBPwd;
+    benchpair::Compare(state, "upgrade of 20 007 consumption lines / the same recount by hand " + std::string(kind == db::Kind::Server ? "Server" : "File"),
+                       {copy,
+                        [&] { return handRecount(target); },
+                        [&] {
+                            db::Connection conn;
+                            conn.DBKind = target.DBKind;
+                            conn.Server = target.Server;
+                            conn.Database = target.Database;
+                            conn.User = target.User;
+                            conn.Password = target.Password;
+                            conn.Open();
+                            QString failed;
+                            const double seconds = benchpair::SecondsOf([&] {
+                                if (!data::UpgradeAccountSet(conn, &failed))
+                                    state.SkipWithError(failed.toStdString().c_str());
+                            });
+                            conn.Close();
+                            return seconds;
+                        }});
+    state.counters["consumed"] = kConsumed;
+    if (kind == db::Kind::Server) {
+        dropServerSet(work);
+        dropServerSet(older);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -211,6 +385,11 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(5);
+        benchmark::RegisterBenchmark(("Upgrade20kConsumed/" + label).c_str(),
+                                     [k](benchmark::State& s) { benchUpgrade(s, k); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
         benchmark::RegisterBenchmark(("BackupRestore100kLines/" + label).c_str(),
                                      [k](benchmark::State& s) { benchBackupRestore(s, k); })
             ->Unit(benchmark::kMillisecond)

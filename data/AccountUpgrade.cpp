@@ -2,20 +2,26 @@
 
 #include "data/SqlScript.h"
 #include "data/TemplateDb.h"
+#include "foundation/BusyBar.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/KeyLocks.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QWidget>
 
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace data {
@@ -150,10 +156,18 @@ bool schemaSteps(db::Connection& conn, QStringList& steps, bool& views)
     return true;
 }
 
+// A consumption line takes its goods from the warehouse its name gives
+// without blanks around it (as the front desk stores it now): the names of
+// the lines stored before are made so.
+bool trimConsumedWarehouses(db::Connection& conn)
+{
+    return run(conn, QStringLiteral("UPDATE Hotel_XFMX SET CKName = TRIM(CKName) WHERE CKName <> TRIM(CKName)"));
+}
+
 // The stored stock of every goods and warehouse that front-desk consumption
-// touches, counted again from the ledger that now counts the consumption; a
-// row is added where the ledger holds stock and none is stored. The goods'
-// posting locks are taken first, as bills take them.
+// touches, counted again from the ledger that now counts the consumption, in
+// one grouped pass; a row is added where the ledger holds stock and none is
+// stored. The goods' posting locks are taken first, as bills take them.
 bool recountConsumedStock(db::Connection& conn)
 {
     auto rs = conn.OpenRecordset(QStringLiteral("SELECT DISTINCT CLCode FROM v_cjXF"));
@@ -169,19 +183,24 @@ bool recountConsumedStock(db::Connection& conn)
         logFailure(QStringLiteral("keylocks"), conn.LastErrorText());
         return false;
     }
-    const QString touched = QStringLiteral(
-        "EXISTS (SELECT 1 FROM v_cjXF X WHERE TRIM(X.CKName) = %1.CKName AND X.CLCode = %1.CLCode)");
-    return run(conn, QStringLiteral("UPDATE JXC_CKCJB SET GG = '1', Amount = COALESCE((SELECT SUM(K.Amount * K.IOType) "
-                                    "FROM v_cjkc K WHERE K.CKName = JXC_CKCJB.CKName AND K.CLCode = JXC_CKCJB.CLCode), 0) "
-                                    "WHERE ")
-                             + touched.arg(QStringLiteral("JXC_CKCJB")))
-        && run(conn, QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount, GG) "
-                                    "SELECT K.CKName, K.CLCode, SUM(K.Amount * K.IOType), '1' FROM v_cjkc K "
-                                    "WHERE K.CKName <> '' AND ")
-                         + touched.arg(QStringLiteral("K"))
-                         + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM JXC_CKCJB S WHERE S.CKName = K.CKName "
-                                          "AND S.CLCode = K.CLCode) "
-                                          "GROUP BY K.CKName, K.CLCode HAVING SUM(K.Amount * K.IOType) <> 0"));
+    // A set just restored on the server has no planner statistics: without
+    // them the grouped pass is planned as over a handful of rows.
+    if (conn.isServer() && !run(conn, QStringLiteral("ANALYZE Hotel_XFMX, Hotel_BKKD, Pub_CJB, JXC_IOCK, JXC_IOCKCJB, JXC_CKCJB")))
+        return false;
+    // Each warehouse and goods consumed, with its stock in the ledger.
+    const QString counted = QStringLiteral(
+        "(SELECT T.CKName, T.CLCode, COALESCE(L.Total, 0) AS Total "
+        "FROM (SELECT DISTINCT CKName, CLCode FROM v_cjXF WHERE CKName <> '') T "
+        "LEFT JOIN (SELECT CKName, CLCode, SUM(Amount * IOType) AS Total FROM v_cjkc "
+        "WHERE CLCode IN (SELECT CLCode FROM v_cjXF) GROUP BY CKName, CLCode) L "
+        "ON L.CKName = T.CKName AND L.CLCode = T.CLCode) S");
+    return run(conn, QStringLiteral("UPDATE JXC_CKCJB SET GG = '1', Amount = S.Total FROM ") + counted
+                         + QStringLiteral(" WHERE JXC_CKCJB.CKName = S.CKName AND JXC_CKCJB.CLCode = S.CLCode"))
+        && run(conn, QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount, GG) SELECT S.CKName, S.CLCode, S.Total, '1' "
+                                    "FROM ")
+                         + counted
+                         + QStringLiteral(" WHERE S.Total <> 0 AND NOT EXISTS (SELECT 1 FROM JXC_CKCJB C "
+                                          "WHERE C.CKName = S.CKName AND C.CLCode = S.CLCode)"));
 }
 
 // The shipped default right of every function, by its id; empty when the
@@ -250,6 +269,119 @@ bool raiseVersion(db::Connection& conn)
     return run(conn, QStringLiteral("UPDATE Sys_DBInfo SET DBVer = %1").arg(kAccountDBVer));
 }
 
+// How long the upgrade waits for a lock another workstation holds.
+int gLockWaitMs = 10000;
+
+// The views the steps drop, in lower case.
+QStringList droppedViews(const QStringList& steps)
+{
+    static const QLatin1String drop("DROP VIEW IF EXISTS ");
+    QStringList views;
+    for (const QString& st : steps)
+        if (st.startsWith(drop))
+            views << st.mid(drop.size()).trimmed().toLower();
+    return views;
+}
+
+// Server: the views outside `views` that read one of them, each as "own
+// view|the view it reads"; the upgrade could not drop what they read.
+QStringList viewsOver(db::Connection& conn, const QStringList& views, bool& read)
+{
+    QStringList over;
+    read = true;
+    if (!conn.isServer() || views.isEmpty())
+        return over;
+    auto rs = conn.OpenRecordset(
+        QStringLiteral("SELECT DISTINCT v.relname, b.relname FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid "
+                       "JOIN pg_class v ON v.oid = r.ev_class JOIN pg_class b ON b.oid = d.refobjid "
+                       "WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass "
+                       "AND v.oid <> b.oid AND b.relnamespace = current_schema()::regnamespace "
+                       "AND lower(b.relname) IN (") + db::sql::Marks(views.size()) + QStringLiteral(") ORDER BY 1, 2"),
+        QVariantList(views.begin(), views.end()));
+    if (!rs) {
+        logFailure(QStringLiteral("pg_depend"), conn.LastErrorText());
+        read = false;
+        return over;
+    }
+    for (; !rs->Eof(); rs->MoveNext())
+        if (!views.contains(rs->Text(0).toLower()))
+            over << rs->Text(0) + QLatin1Char('|') + rs->Text(1);
+    return over;
+}
+
+// The upgrade's busy bar: it shows past half a second, moves on between the
+// steps and, on a file, while a statement runs, and keeps the windows
+// painting. False once 取消 was pressed.
+class Progress {
+public:
+    Progress(db::Connection& conn, int total) : mConn(conn), mTotal(total)
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return;
+        // Over the window that opens the set (the chooser, itself modal).
+        QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+        mBar.emplace(owner, QStringLiteral("UpgradeProgress"), QStringLiteral("帐套升级"),
+                     QStringLiteral("正在把帐套升级到本程序的版本，请稍候..."));
+        mShown.start();
+        // A server's statement runs aside while the windows are served.
+        if (!mConn.isServer())
+            mConn.SetProgress([this] {
+                if (!mShown.hasExpired(50))
+                    return true;
+                mShown.restart();
+                return step();
+            });
+    }
+    ~Progress()
+    {
+        if (mBar && !mConn.isServer())
+            mConn.SetProgress({});
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    // One step done; false once stopped.
+    bool Done()
+    {
+        ++mDone;
+        return step();
+    }
+    bool Stopped() const { return mStopped; }
+
+private:
+    bool step()
+    {
+        if (mBar && !mStopped)
+            mStopped = !mBar->Step(mDone, mTotal);
+        return !mStopped;
+    }
+
+    db::Connection& mConn;
+    const int mTotal;
+    int mDone = 0;
+    bool mStopped = false;
+    std::optional<BusyBar> mBar;
+    QElapsedTimer mShown;
+};
+
+// Why the upgrade failed, in the person's words (the database's own text is
+// in the error log).
+QString failureWords(db::Connection& conn, bool stopped)
+{
+    const QString text = conn.LastErrorText();
+    const auto has = [&text](const char* part) { return text.contains(QLatin1String(part), Qt::CaseInsensitive); };
+    if (stopped || conn.LastErrorWasCancelled())
+        return QStringLiteral("升级已经取消！");
+    if (conn.LastErrorWasBusy() || has("55P03") || has("lock timeout"))
+        return QStringLiteral("其他工作站（或者另一个程序）正在使用这个帐套，还有没有完成的操作。"
+                              "请等它们完成手头的操作后再打开帐套！");
+    if (has("readonly") || has("read-only") || has("25006"))
+        return QStringLiteral("帐套只能读取，不能写入。请让帐套可以写入后再打开！");
+    if (const QString words = conn.LastFailureWords(); !words.isEmpty())
+        return words;
+    return QStringLiteral("详细的错误信息已经写入错误日志。");
+}
+
 }  // namespace
 
 int AccountSetVersion(db::Connection& conn)
@@ -264,6 +396,11 @@ bool IsUpgradeColumn(const QString& table, const QString& column)
             && column.compare(QLatin1String(a.column), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+int SetUpgradeLockWaitMs(int ms)
+{
+    return std::exchange(gLockWaitMs, ms);
 }
 
 bool UpgradeAccountSet(db::Connection& conn, QString* error)
@@ -281,26 +418,48 @@ bool UpgradeAccountSet(db::Connection& conn, QString* error)
     }
     if (steps.isEmpty() && !older())
         return true;
+    Progress progress(conn, steps.size() + 4);
     db::Transaction tx(conn);
     bool ok = tx.IsActive();
     if (!ok)
         logFailure({}, conn.LastErrorText());
     // Programs that open the set at once upgrade it one after the other: the
-    // later one finds it done.
-    ok = ok && (!conn.isServer() || run(conn, QStringLiteral("LOCK TABLE Sys_DBInfo IN EXCLUSIVE MODE")))
+    // later one finds it done. Another workstation's open work is waited
+    // for a while only.
+    ok = ok
+      && (!conn.isServer()
+          || (run(conn, QStringLiteral("SET LOCAL lock_timeout = %1").arg(gLockWaitMs))
+              && run(conn, QStringLiteral("LOCK TABLE Sys_DBInfo IN EXCLUSIVE MODE"))))
       && schemaSteps(conn, steps, views);
+    // A view of the set's own over a view made again holds the upgrade.
+    bool read = true;
+    const QStringList over = ok ? viewsOver(conn, droppedViews(steps), read) : QStringList();
+    ok = ok && read;
+    if (ok && !over.isEmpty()) {
+        const QString own = over.first().section(QLatin1Char('|'), 0, 0);
+        const QString under = over.first().section(QLatin1Char('|'), 1, 1);
+        logFailure(own, QStringLiteral("a view of its own over ") + under);
+        if (error)
+            *error = QStringLiteral("帐套中自建的视图 %1 读取 %2，而升级要重建 %2。请数据库管理员先删除视图 %1"
+                                    "（DROP VIEW %1;，建在它之上的视图也要先删除），升级后再按新的 %2 重建它！")
+                         .arg(own, under);
+        return false;
+    }
     const bool upgrade = ok && older();
     for (const QString& sql : steps)
-        ok = ok && run(conn, sql);
+        ok = ok && run(conn, sql) && progress.Done();
     // The stored stock of an older set never counted the consumption.
-    ok = ok && (!(views || upgrade) || recountConsumedStock(conn));
-    ok = ok && (!upgrade || (takeShippedDefaults(conn) && raiseVersion(conn)));
+    const bool recount = views || upgrade;
+    ok = ok && (!recount || trimConsumedWarehouses(conn)) && progress.Done();
+    ok = ok && (!recount || recountConsumedStock(conn)) && progress.Done();
+    ok = ok && (!upgrade || takeShippedDefaults(conn)) && progress.Done();
+    ok = ok && (!upgrade || raiseVersion(conn)) && progress.Done();
     if (ok && !tx.Commit()) {
         logFailure(QStringLiteral("COMMIT"), conn.LastErrorText());
         ok = false;
     }
     if (!ok && error)
-        *error = conn.LastErrorText();
+        *error = failureWords(conn, progress.Stopped());
     return ok;
 }
 

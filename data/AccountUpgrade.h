@@ -24,10 +24,17 @@ int AccountSetVersion(db::Connection& conn);
 bool IsUpgradeColumn(const QString& table, const QString& column);
 
 // Adds what the account set lacks and raises its version, in one
-// transaction: the stored stock is recounted where the new stock views count
-// more, and users keep the rights that the older defaults gave them. False
-// (logged, the database's error in *error) when a step fails, and then
-// nothing is changed. A database without a version is left as it is.
+// transaction, behind a busy bar whose 取消 stops it: the stored stock is
+// recounted where the new stock views count more, and users keep the rights
+// that the older defaults gave them. False (the database's text logged, the
+// reason in the person's words in *error) when a step fails, when another
+// workstation's open work holds what the upgrade changes past the wait, or
+// when a view of the set's own reads a view it makes again; then nothing is
+// changed. A database without a version is left as it is.
 bool UpgradeAccountSet(db::Connection& conn, QString* error = nullptr);
+
+// Server: how long the upgrade waits for another workstation's lock (ten
+// seconds); tests set it shorter. The one before.
+int SetUpgradeLockWaitMs(int ms);
 
 }  // namespace data

@@ -1,6 +1,7 @@
 #include "foundation/BusyBar.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
@@ -33,7 +34,11 @@ BusyBar::BusyBar(QWidget* owner, const QString& name, const QString& title, cons
 void BusyBar::showWhenFree()
 {
     QWidget* top = QApplication::activeModalWidget();
-    if (!top || top == mDialog || top->isAncestorOf(mDialog)) {
+    // Over its owner, though the owner is itself a modal window.
+    bool overOwner = false;
+    for (QWidget* w = mDialog->parentWidget(); w && !overOwner; w = w->parentWidget())
+        overOwner = w->window() == top;
+    if (!top || top == mDialog || overOwner) {
         mDialog->show();
         return;
     }
@@ -51,7 +56,8 @@ bool BusyBar::Step(const QString& text)
         return false;
     if (!text.isEmpty())
         mDialog->setLabelText(text);
-    QApplication::processEvents();
+    // Input waits for the bar: meanwhile it would reach the window whose work runs.
+    QApplication::processEvents(mDialog->isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     return mDialog && !mDialog->wasCanceled();
 }
 

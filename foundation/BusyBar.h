@@ -2,8 +2,8 @@
 // A busy bar with "取消" for work that waits on something slow (a file
 // reader, a server program): it shows after half a second (not over a
 // message or question shown meanwhile, but once it is answered), modal to its
-// owner (to every window without one), keeps the windows painting and
-// tells whether the person pressed 取消.
+// owner (to every window without one), keeps the windows painting (input
+// given before it shows waits for it) and tells whether the person pressed 取消.
 
 #include <QPointer>
 #include <QString>

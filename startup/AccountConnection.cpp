@@ -78,7 +78,8 @@ QString upgradeRefusal(db::Connection& conn)
             .arg(data::kAccountDBVer);
     QString error;
     if (!data::UpgradeAccountSet(conn, &error))
-        return QStringLiteral("帐套升级到本程序的版本（%1）失败，帐套没有改动，也没有打开！错误信息：")
+        return QStringLiteral("帐套【%1】升级到本程序的版本（%2）失败，帐套没有改动，也没有打开！")
+                   .arg(gDBChineseName.isEmpty() ? gDBName : gDBChineseName)
                    .arg(data::kAccountDBVer)
              + error;
     return {};

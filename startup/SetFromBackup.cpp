@@ -1,6 +1,7 @@
 #include "startup/SetFromBackup.h"
 
 #include "data/TemplateDb.h"
+#include "startup/BackupCheck.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -159,6 +160,131 @@ BackupFault fileCopySteps(db::Connection& made, QStringList& steps, QString& det
     return BackupFault::None;
 }
 
+// The largest id a table may hold: the next row, numbered one above the
+// largest, must still fit the program's 32-bit keys.
+constexpr qint64 kLargestId = 2147483646;
+
+// How a row is named in a message: by its ID where the table has one, else
+// by its place.
+QString rowName(const QVariant& id, qint64 place)
+{
+    return id.isNull() ? QStringLiteral("第 %1 行").arg(place) : QStringLiteral("ID 为 %1 的行").arg(id.toString());
+}
+
+// A value as a message shows it: at most 20 characters, quoted.
+QString shownValue(const QString& value)
+{
+    return QStringLiteral("“") + (value.size() > 20 ? value.left(20) + QStringLiteral("…") : value) + QStringLiteral("”");
+}
+
+// What a column of the template holds, by its declared type, and the
+// conditions (on the column, "%1") a value it cannot hold meets, in order.
+struct ValueRule {
+    const char* affinity;
+    const char* condition;
+    const char* why;
+    bool shown;  // the value is shown
+};
+
+constexpr ValueRule kValueRules[] = {
+    {"INTEGER", "typeof(%1) NOT IN ('integer', 'null')", "不是整数", true},
+    {"INTEGER", "%1 NOT BETWEEN -2147483648 AND 2147483647", "超出整数范围", true},
+    {"NUMERIC", "typeof(%1) NOT IN ('integer', 'real', 'null')", "不是数值", true},
+    {"NUMERIC", "%1 NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308", "不是有限的数值", true},
+    {"TEXT", "typeof(%1) NOT IN ('text', 'null')", "不是文字", false},
+    {"TEXT", "instr(CAST(%1 AS BLOB), x'00') > 0", "中含有空字符", false},
+};
+
+// File: the first value of `table` in `made` that its column cannot hold,
+// named by table, row and column; empty when every value fits.
+QString misfitValue(db::Connection& made, const QString& table, QString& error)
+{
+    auto rs = made.OpenRecordset(QStringLiteral("SELECT name, coalesce(type, '') FROM pragma_table_info(?, 'main')"), {table});
+    if (!rs) {
+        error = made.LastErrorText();
+        return {};
+    }
+    QStringList cases, columns, whys;
+    QList<bool> shown;
+    bool hasId = false;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QString column = rs->Text(0);
+        hasId = hasId || column.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0;
+        QString kind = affinity(rs->Text(1));
+        if (kind == QLatin1String("REAL"))
+            kind = QStringLiteral("NUMERIC");
+        for (const ValueRule& rule : kValueRules) {
+            if (kind != QLatin1String(rule.affinity))
+                continue;
+            cases << QStringLiteral("WHEN %1 THEN %2")
+                         .arg(QString::fromLatin1(rule.condition).arg(db::sql::QuotedIdentifier(column)))
+                         .arg(columns.size());
+            columns << column;
+            whys << QString::fromUtf8(rule.why);
+            shown << rule.shown;
+        }
+    }
+    rs.reset();
+    if (cases.isEmpty())
+        return {};
+    const QString id = hasId ? QStringLiteral("CASE WHEN typeof(ID) = 'integer' THEN ID END") : QStringLiteral("NULL");
+    const QString quoted = db::sql::QuotedIdentifier(table);
+    rs = made.OpenRecordset(QStringLiteral("SELECT k, i, r FROM (SELECT CASE %1 END AS k, %2 AS i, rowid AS r "
+                                           "FROM main.%3) WHERE k IS NOT NULL LIMIT 1")
+                                .arg(cases.join(QLatin1Char(' ')), id, quoted));
+    if (!rs) {
+        error = made.LastErrorText();
+        return {};
+    }
+    if (rs->Eof())
+        return {};
+    const int k = rs->Value(0).toInt();
+    const QVariant rowId = rs->Value(1);
+    const QVariant rowid = rs->Value(2);
+    rs.reset();
+    const qint64 place =
+        rowId.isNull() ? made.Scalar(QStringLiteral("SELECT count(*) FROM main.%1 WHERE rowid <= ?").arg(quoted), {rowid}).toLongLong()
+                       : 0;
+    QString why = whys.at(k);
+    if (shown.at(k)) {
+        const QString value = made.Scalar(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM main.%2 WHERE rowid = ?")
+                                              .arg(db::sql::QuotedIdentifier(columns.at(k)), quoted),
+                                          {rowid})
+                                  .toString();
+        why = QStringLiteral("的值") + shownValue(value) + why;
+    }
+    return QStringLiteral("%1 表%2的 %3 列").arg(table, rowName(rowId, place), columns.at(k)) + why;
+}
+
+// The first table of the account-set template on `conn` whose largest ID
+// leaves the next row no number the program can give, named with its row;
+// empty when every one leaves room.
+QString idBeyondNumbering(db::Connection& conn, QString& error)
+{
+    // The tables as the template spells them.
+    static const QRegularExpression create(QStringLiteral("^\\s*CREATE TABLE (\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const QString& st : data::TemplateSchemaStatements(data::TemplateKind::Account))
+        if (const QRegularExpressionMatch m = create.match(st); m.hasMatch())
+            tables << m.captured(1);
+    for (const QString& table : std::as_const(tables)) {
+        if (!conn.TableColumns(table).contains(QLatin1String("ID"), Qt::CaseInsensitive))
+            continue;
+        // The server keeps unquoted names in lower case.
+        auto rs = conn.OpenRecordset(QStringLiteral("SELECT max(ID) FROM ")
+                                     + db::sql::QuotedIdentifier(conn.isServer() ? table.toLower() : table));
+        if (!rs) {
+            error = conn.LastErrorText();
+            return {};
+        }
+        const QVariant largest = rs->Eof() ? QVariant() : rs->Value(0);
+        if (!largest.isNull() && largest.toLongLong() > kLargestId)
+            return QStringLiteral("%1 表%2的 ID 列的值 %3 已到编号的上限，以后新增的记录无法编号")
+                .arg(table, rowName(largest, 0), largest.toString());
+    }
+    return {};
+}
+
 // The lines of an archive's table of contents whose kind ("TABLE" or
 // "TABLE DATA") and table in the public schema `keep` takes.
 QString tocEntries(const QString& contents, const std::function<bool(bool data, const QString& table)>& keep)
@@ -193,15 +319,30 @@ BackupFault CopyBackupFileRows(db::Connection& made, const QString& backup, QStr
         return BackupFault::None;
     }
     QStringList steps;
-    const BackupFault fault = fileCopySteps(made, steps, detail, error);
+    BackupFault fault = fileCopySteps(made, steps, detail, error);
     bool ok = fault == BackupFault::None && error.isEmpty();
     if (ok) {
         db::Transaction tx(made);
         ok = tx.IsActive();
         for (const QString& step : steps)
             ok = ok && made.Execute(step);
-        ok = ok && FollowLargestIds(made, error) && tx.Commit();
-        if (!ok && error.isEmpty())
+        // A value its column cannot hold, or an id the next row could not
+        // follow, turns the backup away: nothing of it is kept.
+        const QSet<QString> known = templateTableNames();
+        for (const QString& table : madeTables(made)) {
+            if (!ok || !detail.isEmpty() || !error.isEmpty())
+                break;
+            if (known.contains(table.toLower()))
+                detail = misfitValue(made, table, error);
+        }
+        if (ok && detail.isEmpty() && error.isEmpty())
+            detail = idBeyondNumbering(made, error);
+        ok = ok && error.isEmpty();
+        if (!detail.isEmpty())
+            fault = BackupFault::Damaged;
+        else
+            ok = ok && FollowLargestIds(made, error) && tx.Commit();
+        if (!ok && error.isEmpty() && detail.isEmpty())
             error = made.LastErrorText();
     }
     made.Execute(QStringLiteral("DETACH DATABASE backup"));
@@ -237,6 +378,13 @@ bool MakeFromTemplate(db::Connection& conn, QString& error)
 
 bool FollowLargestIds(db::Connection& conn, QString& error)
 {
+    // An id the next row could not follow is refused before any sequence moves.
+    if (const QString beyond = idBeyondNumbering(conn, error); !beyond.isEmpty()) {
+        error = BackupRefusalText(BackupFault::Damaged, beyond);
+        return false;
+    }
+    if (!error.isEmpty())
+        return false;
     // Each table with its key column and the sequence it takes numbers from.
     auto rs = conn.OpenRecordset(
         conn.isServer()

@@ -27,9 +27,10 @@ bool ConsumedStock::note(db::Connection& conn)
 {
     if (mBills.isEmpty())
         return true;
-    // The lines the stock ledger counts: goods, not rooms, room fees or services.
+    // The lines the stock ledger counts: goods, not rooms, room fees or
+    // services, each from the warehouse its name gives without blanks around it.
     const auto rs = conn.OpenRecordset(
-        QStringLiteral("Select Distinct CKName, CLCode From Hotel_XFMX Where BillCode In (") +
+        QStringLiteral("Select Distinct TRIM(CKName), CLCode From Hotel_XFMX Where BillCode In (") +
             db::sql::Marks(mBills.size()) +
             QStringLiteral(") And COALESCE(IsRoom, 0) = 0 And COALESCE(MtlType, 0) Not In (1, 2, 6) "
                            "And CLCode In (Select Code From Pub_CJB)"),

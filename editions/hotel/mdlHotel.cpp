@@ -250,7 +250,8 @@ bool storeLine(db::Connection& conn, db::Recordset& rs, clsMtl& line, const QStr
     rs.SetValue(QStringLiteral("ID"), *id);
     rs.SetValue(QStringLiteral("BillCode"), billCode);
     rs.SetValue(QStringLiteral("BillMan"), gUserName);
-    rs.SetValue(QStringLiteral("CKName"), gDftCK);
+    // The warehouse's name without blanks around it, as stock is counted by it.
+    rs.SetValue(QStringLiteral("CKName"), gDftCK.trimmed());
     rs.SetValue(QStringLiteral("OrderNo"), orderNo);
     rs.SetValue(QStringLiteral("PrintFlag"), line.PrintFlag);
     if (!rs.Update())

@@ -2,7 +2,9 @@
 // row and the stock ledger follow the consumption, the counter sale and a
 // cancelled bill, and an account set made before keeps its ledger in step.
 #include "data/AccountUpgrade.h"
+#include "editions/hotel/ConsumedStock.h"
 #include "goods/StockLedger.h"
+#include "platform/db/Transaction.h"
 #include "startup/MachineSettings.h"
 #include "startup/ParmSet.h"
 #include "tests/editions/FrontDeskEnv.h"
@@ -180,6 +182,52 @@ TEST_P(FrontDeskStockTest, AnOlderAccountSetsLedgerCountsTheConsumption)
     EXPECT_TRUE(data::UpgradeAccountSet(*fresh));
     EXPECT_DOUBLE_EQ(stock("v_cjkc"), 7);
     EXPECT_DOUBLE_EQ(stock("v_cjIO"), 7);
+}
+
+// A consumption line takes its goods from the warehouse its name gives
+// without blanks around it, in the upgrade's recount as at the front desk; a
+// line without a name takes them from no warehouse's stored stock, in both.
+TEST_P(FrontDeskStockTest, BlankOrMissingWarehouseNamesCountAlikeInTheUpgradeAndAtTheFrontDesk)
+{
+    receive(QStringLiteral("G1"), 10);
+    Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, CKName, MtlType, Amount) Values "
+                        "(1, 'KD1', 1, 'G1', '钛架', '门店仓 ', 0, 3), (2, 'KD2', 1, 'G1', '钛架', '', 0, 1), "
+                        "(3, 'KD3', 1, 'G1', '钛架', NULL, 0, 1)"));
+    // As an older release leaves the set.
+    Exec(QStringLiteral("Update Sys_DBInfo Set DBVer=13"));
+    Exec(QStringLiteral("Drop View v_cjIO"));
+    Exec(QStringLiteral("Drop View v_cjkc"));
+    Exec(QStringLiteral("Create View v_cjIO As Select L.ID, L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
+                        "From JXC_IOCKCJB L"));
+    Exec(QStringLiteral("Create View v_cjkc As Select L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
+                        "From JXC_IOCKCJB L"));
+    {
+        auto fresh = account->openAnother();
+        QString error;
+        ASSERT_TRUE(data::UpgradeAccountSet(*fresh, &error)) << error.toStdString();
+    }
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("7|7"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='G1'")).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX")).toInt(), 3);
+
+    // The front desk's own recount of the same bills stores the same.
+    {
+        db::Transaction tx(*gDbAdo);
+        mdlHotel::ConsumedStock consumed;
+        ASSERT_TRUE(consumed.Begin(*gDbAdo, {QStringLiteral("KD1"), QStringLiteral("KD2"), QStringLiteral("KD3")}));
+        ASSERT_TRUE(consumed.Recount(*gDbAdo));
+        ASSERT_TRUE(tx.Commit());
+    }
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("7|7"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='G1'")).toInt(), 1);
+
+    // A default warehouse set with a blank after it: the new line is stored
+    // under the warehouse's name and leaves its stock.
+    gDftCK = QStringLiteral("门店仓 ");  // the fixture puts it back
+    ASSERT_FALSE(openRoom(QStringLiteral("101")).isEmpty());
+    ASSERT_TRUE(consume(QStringLiteral("101"), QStringLiteral("G1"), QStringLiteral("2")))
+        << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("5|5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrontDeskStockTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -43,4 +43,26 @@ TEST(BusyBar, WaitsForAMessageShownMeanwhileAndShowsAfter)
     EXPECT_TRUE(dialog->isVisible());
 }
 
+// Work started from a modal window (a dialog that is itself waited on)
+// shows its bar over that window.
+TEST(BusyBar, ShowsOverAModalOwner)
+{
+    QDialog owner;
+    bool shown = false;
+    QTimer::singleShot(0, &owner, [&] {
+        BusyBar bar(&owner, QStringLiteral("TestBar"), QStringLiteral("打开"), QStringLiteral("正在升级..."));
+        auto* dialog = owner.findChild<QProgressDialog*>(QStringLiteral("TestBar"));
+        QElapsedTimer waited;
+        waited.start();
+        while (dialog && !dialog->isVisible() && waited.elapsed() < 5000) {
+            bar.Step();
+            QThread::msleep(10);
+        }
+        shown = dialog && dialog->isVisible();
+        owner.accept();
+    });
+    owner.exec();
+    EXPECT_TRUE(shown);
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "startup/dlgWzdFile.h"
 #include "startup/frmLoginDB.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -42,6 +43,9 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
+#include <QApplication>
+#include <QScopeGuard>
 #include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
 #include <QTest>
@@ -177,6 +181,25 @@ protected:
             c.Server = startup::AccountSetFile(code);
         ASSERT_TRUE(c.Open()) << c.LastErrorText().toStdString();
         releasebefore::Make(c);
+    }
+
+    // The beginning of the message that an upgrade failed, for the set 总店.
+    static QString upgradeFailed()
+    {
+        return QStringLiteral("帐套【总店】升级到本程序的版本（%1）失败，帐套没有改动，也没有打开！").arg(data::kAccountDBVer);
+    }
+    static QString ownViewWords()
+    {
+        return QStringLiteral("帐套中自建的视图 own_stock 读取 v_cjkc，而升级要重建 v_cjkc。请数据库管理员先删除视图 "
+                              "own_stock（DROP VIEW own_stock;，建在它之上的视图也要先删除），升级后再按新的 v_cjkc 重建它！");
+    }
+    // Opens the first set through the chooser; the messages shown.
+    QStringList openFirst()
+    {
+        env->Messages();
+        select(0);
+        click("OK");
+        return env->Messages();
     }
 
     std::unique_ptr<StartupEnv> env;
@@ -542,11 +565,12 @@ TEST_P(Chooser, ASetThatIsNotUpgradedIsNotOpened)
     };
     const QStringList shown = tryOpening();
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("帐套升级到本程序的版本（%1）失败，帐套没有改动，也没有打开！错误信息：")
-                                        .arg(data::kAccountDBVer)))
-        << shown[0].toStdString();
-    EXPECT_TRUE(shown[0].contains(env->server() ? QStringLiteral("own_stock") : QStringLiteral("own_check")))
-        << shown[0].toStdString();
+    // Told in the program's words; the database's own text is in the error log.
+    EXPECT_TRUE(shown[0].startsWith(upgradeFailed())) << shown[0].toStdString();
+    EXPECT_EQ(shown[0].mid(upgradeFailed().size()),
+              env->server() ? ownViewWords() : QStringLiteral("详细的错误信息已经写入错误日志。"));
+    EXPECT_TRUE(testenv::ErrorLogLines().join(QLatin1Char('\n')).contains(env->server() ? QStringLiteral("own_stock")
+                                                                                           : QStringLiteral("own_check")));
     ASSERT_TRUE(set.Open());
     EXPECT_EQ(data::AccountSetVersion(set), 13);
     EXPECT_EQ(releasebefore::Stock(set, "G01"), QStringLiteral("34|34"));
@@ -562,6 +586,104 @@ TEST_P(Chooser, ASetThatIsNotUpgradedIsNotOpened)
     EXPECT_EQ(tryOpening(), QStringList{QStringLiteral("帐套的版本号（%1）比本程序的帐套版本号（%2）高，不能打开，请先升级程序！")
                                             .arg(data::kAccountDBVer + 1)
                                             .arg(data::kAccountDBVer)});
+}
+
+// Another workstation's open work on the set holds its upgrade a while
+// only: the person is told which set is busy, and it stays unopened and
+// unchanged; once that work ends it opens upgraded.
+TEST_P(Chooser, AnUpgradeHeldByAnotherWorkstationSaysSoAndLeavesTheSet)
+{
+    open();
+    const QString code = add(QStringLiteral("总店"));
+    makeReleaseBefore(code);
+    db::Connection other;
+    if (env->server())
+        testdb::ServerSettings(other, code);
+    else
+        other.Server = startup::AccountSetFile(code);
+    ASSERT_TRUE(other.Open()) << other.LastErrorText().toStdString();
+    ASSERT_TRUE(other.BeginTrans());
+    // It reads the stock (server) or writes (file), and goes on working.
+    ASSERT_TRUE(env->server() ? other.OpenRecordset(QStringLiteral("SELECT count(*) FROM v_cjkc")) != nullptr
+                              : other.Execute(QStringLiteral("UPDATE Sys_Users SET Name = Name WHERE ID = -1")))
+        << other.LastErrorText().toStdString();
+    const int lockWait = data::SetUpgradeLockWaitMs(1000);
+    const int fileWait = db::Connection::SetFileBusyWaitMs(1000);
+    const auto restore = qScopeGuard([&] {
+        data::SetUpgradeLockWaitMs(lockWait);
+        db::Connection::SetFileBusyWaitMs(fileWait);
+    });
+    EXPECT_EQ(openFirst(), QStringList{upgradeFailed() + QStringLiteral("其他工作站（或者另一个程序）正在使用这个帐套，"
+                                                                        "还有没有完成的操作。请等它们完成手头的操作后再打开帐套！")});
+    EXPECT_EQ(chooser->ModalResult, 0);
+    EXPECT_FALSE(gDbAdo && gDbAdo->IsOpen());
+    EXPECT_EQ(data::AccountSetVersion(other), 13);
+    EXPECT_EQ(releasebefore::Stock(other, "G01"), QStringLiteral("34|34"));
+    ASSERT_TRUE(other.RollbackTrans());
+    other.Close();
+
+    EXPECT_EQ(openFirst(), QStringList());
+    ASSERT_EQ(chooser->ModalResult, 2);
+    releasebefore::ExpectUpgraded(*gDbAdo);
+}
+
+// A view of the set's own over the stock ledger: on the server, which the
+// ledger cannot be made again under, the view is named with how to remove
+// it and the set stays as it was until it is gone; a file makes the ledger
+// again under it, and the view reads the new one.
+TEST_P(Chooser, AViewOfTheSetsOwnOverTheLedgerIsNamedOrReadsTheNewLedger)
+{
+    open();
+    const QString code = add(QStringLiteral("总店"));
+    db::Connection set;
+    makeReleaseBefore(code, &set);
+    releasebefore::Run(set, {QStringLiteral("CREATE VIEW own_stock AS SELECT CKName, CLCode, Amount * IOType AS Moved FROM v_cjkc")});
+    if (env->server()) {
+        set.Close();
+        EXPECT_EQ(openFirst(), QStringList{upgradeFailed() + ownViewWords()});
+        EXPECT_EQ(chooser->ModalResult, 0);
+        ASSERT_TRUE(set.Open());
+        EXPECT_EQ(data::AccountSetVersion(set), 13);
+        // Removed as told, the set opens upgraded.
+        releasebefore::Run(set, {QStringLiteral("DROP VIEW own_stock;")});
+        set.Close();
+        EXPECT_EQ(openFirst(), QStringList());
+        ASSERT_EQ(chooser->ModalResult, 2);
+        releasebefore::ExpectUpgraded(*gDbAdo);
+        return;
+    }
+    set.Close();
+    EXPECT_EQ(openFirst(), QStringList());
+    ASSERT_EQ(chooser->ModalResult, 2);
+    EXPECT_EQ(data::AccountSetVersion(*gDbAdo), data::kAccountDBVer);
+    EXPECT_EQ(releasebefore::Stock(*gDbAdo, "G01"), QStringLiteral("30|30"));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT SUM(Moved) FROM own_stock WHERE CLCode = 'G01'")).toInt(), 30);
+}
+
+// While a set is upgraded the busy bar is up and the windows are served:
+// what waits in the event queue runs before the upgrade ends.
+TEST_P(Chooser, AnUpgradeShowsItsBarAndServesTheWindows)
+{
+    open();
+    const QString code = add(QStringLiteral("总店"));
+    makeReleaseBefore(code);
+    // Modal, as the program shows it.
+    chooser->hide();
+    chooser->setWindowModality(Qt::ApplicationModal);
+    chooser->show();
+    QCoreApplication::processEvents();
+    bool served = false, bar = false;
+    QTimer::singleShot(0, chooser.get(), [&] {
+        served = gDbAdo && gDbAdo->TransactionDepth() > 0;
+        // Over the chooser: a bar of no window would wait behind the modal chooser.
+        for (QWidget* w : QApplication::allWidgets())
+            bar = bar || (w->objectName() == QLatin1String("UpgradeProgress") && w->parentWidget() == chooser.get());
+    });
+    EXPECT_EQ(openFirst(), QStringList());
+    ASSERT_EQ(chooser->ModalResult, 2);
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(bar);
+    releasebefore::ExpectUpgraded(*gDbAdo);
 }
 
 TEST_P(Chooser, ServerSettingsShowWhatIsInForceAndOpeningSaysWhyItFailed)

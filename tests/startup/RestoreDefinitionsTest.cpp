@@ -9,6 +9,7 @@
 #include "tests/startup/StartupEnv.h"
 
 #include "foundation/Globals.h"
+#include "foundation/NewId.h"
 #include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -16,6 +17,7 @@
 #include "startup/BackupCheck.h"
 #include "startup/BackupRestore.h"
 #include "startup/SchemaCheck.h"
+#include "startup/SetFromBackup.h"
 #include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
 
@@ -517,6 +519,115 @@ TEST_P(RestoreDefinitions, ARestoredWriteAheadFileRefusesARacingWrite)
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("plain"));
     EXPECT_EQ(text(QStringLiteral("Select count(*) From Pub_CJB Where ID > 1")), QStringLiteral("0"));
+}
+
+// A file backup's values its columns cannot hold, and ids the next row
+// could not follow, turn it away naming the table, row and column; values
+// that are the column's kind in another form are brought into it.
+TEST_P(RestoreDefinitions, ValuesTheirColumnsCannotHoldAreRefusedByTableRowAndColumn)
+{
+    if (server())
+        GTEST_SKIP() << "file only: a server's columns hold only their own kind";
+    const QString damaged = QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！（");
+    const QString bill = QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType) VALUES (%1, 'XS001', %2)");
+    struct Case {
+        const char* name;
+        QStringList statements;
+        QString detail;  // empty: restored
+    };
+    const Case cases[] = {
+        {"text in an integer column", {bill.arg(QStringLiteral("7"), QStringLiteral("'x41'"))},
+         QStringLiteral("JXC_IOCK 表ID 为 7 的行的 OrderType 列的值“x41”不是整数")},
+        {"a NUL inside a text", {QStringLiteral("UPDATE Pub_CJB SET Name = 'ab' || char(0) || 'cde' WHERE ID = 1")},
+         QStringLiteral("Pub_CJB 表ID 为 1 的行的 Name 列中含有空字符")},
+        {"a blob in a text column", {QStringLiteral("UPDATE Pub_CJB SET Name = x'0102' WHERE ID = 1")},
+         QStringLiteral("Pub_CJB 表ID 为 1 的行的 Name 列不是文字")},
+        {"text in a number column, a row without an ID",
+         {QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount) VALUES ('W1', 'JJ001', 1), ('W1', 'JJ002', 'abc')")},
+         QStringLiteral("JXC_CKCJB 表第 2 行的 Amount 列的值“abc”不是数值")},
+        {"an endless number", {QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount) VALUES ('W1', 'JJ001', 9e999)")},
+         QStringLiteral("JXC_CKCJB 表第 1 行的 Amount 列的值“Inf”不是有限的数值")},
+        {"an integer beyond 32 bits", {bill.arg(QStringLiteral("8"), QStringLiteral("4294967296"))},
+         QStringLiteral("JXC_IOCK 表ID 为 8 的行的 OrderType 列的值“4294967296”超出整数范围")},
+        {"a bill id the next bill cannot follow", {bill.arg(QStringLiteral("2147483647"), QStringLiteral("41"))},
+         QStringLiteral("JXC_IOCK 表ID 为 2147483647 的行的 ID 列的值 2147483647 已到编号的上限，以后新增的记录无法编号")},
+        {"a log id at the 64-bit limit",
+         {QStringLiteral("INSERT INTO Sys_Log (ID, Operation) VALUES (9223372036854775807, 'x')")},
+         QStringLiteral("Sys_Log 表ID 为 9223372036854775807 的行的 ID 列的值“9223372036854775807”超出整数范围")},
+        {"numbers as text, whole reals and the largest id that leaves room",
+         {bill.arg(QStringLiteral("2147483646"), QStringLiteral("'41'")),
+          QStringLiteral("UPDATE Pub_CJB SET GroupID = 3.0 WHERE ID = 1")},
+         {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString backup = backupWith([&k](db::Connection& c) {
+            run(c, {QStringLiteral("DELETE FROM JXC_CKCJB")});
+            run(c, k.statements);
+        });
+        bool refused = false;
+        const QString error = restore(backup, refused);
+        if (k.detail.isEmpty()) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(text(QStringLiteral("SELECT typeof(OrderType) || OrderType FROM JXC_IOCK WHERE ID = 2147483646")),
+                      QStringLiteral("integer41"));
+            EXPECT_EQ(text(QStringLiteral("SELECT typeof(GroupID) || GroupID FROM Pub_CJB WHERE ID = 1")),
+                      QStringLiteral("integer3"));
+            // The next bill is numbered.
+            EXPECT_EQ(GetNewID(*gDbAdo, QStringLiteral("JXC_IOCK")), std::optional<int>(2147483647));
+            run(*gDbAdo, {QStringLiteral("DELETE FROM JXC_IOCK")});
+            continue;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(error, damaged + k.detail + QStringLiteral("）"));
+        // The live set stays as it was.
+        EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")), QStringLiteral("live"));
+        EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM JXC_IOCK")), QStringLiteral("0"));
+    }
+}
+
+// The ids of a restored set on either back end: one the next row could not
+// follow is refused by table, row and column before any sequence moves.
+TEST_P(RestoreDefinitions, LargestIdsLeavingNoNextNumberAreRefused)
+{
+    const QString damaged = QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！（");
+    struct Case {
+        const char* name;
+        QString statement;
+        QString detail;
+    };
+    const Case cases[] = {
+        {"a bill", QStringLiteral("INSERT INTO JXC_IOCK (ID, Code) VALUES (2147483647, 'XS001')"),
+         QStringLiteral("JXC_IOCK 表ID 为 2147483647 的行的 ID 列的值 2147483647 已到编号的上限，以后新增的记录无法编号")},
+        {"a self-numbered log row", QStringLiteral("INSERT INTO Sys_Log (ID, Operation) VALUES (2147483647, 'x')"),
+         QStringLiteral("Sys_Log 表ID 为 2147483647 的行的 ID 列的值 2147483647 已到编号的上限，以后新增的记录无法编号")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        run(*gDbAdo, {k.statement});
+        QString error;
+        EXPECT_FALSE(startup::FollowLargestIds(*gDbAdo, error));
+        EXPECT_EQ(error, damaged + k.detail + QStringLiteral("）"));
+        run(*gDbAdo, {QStringLiteral("DELETE FROM JXC_IOCK"), QStringLiteral("DELETE FROM Sys_Log")});
+    }
+    run(*gDbAdo, {QStringLiteral("INSERT INTO Sys_Log (ID, Operation) VALUES (2147483646, 'x')")});
+    QString error;
+    EXPECT_TRUE(startup::FollowLargestIds(*gDbAdo, error)) << error.toStdString();
+    // The next log row takes the last number there is.
+    run(*gDbAdo, {QStringLiteral("INSERT INTO Sys_Log (Operation) VALUES ('y')")});
+    EXPECT_EQ(text(QStringLiteral("SELECT max(ID) FROM Sys_Log")), QStringLiteral("2147483647"));
+
+    // A server backup with such a bill is not restored; the live set stays.
+    if (!server())
+        return;
+    run(*gDbAdo, {QStringLiteral("DELETE FROM Sys_Log")});
+    const QString backup = backupWith([](db::Connection& c) {
+        run(c, {QStringLiteral("INSERT INTO JXC_IOCK (ID, Code) VALUES (2147483647, 'XS001')")});
+    });
+    bool refused = false;
+    EXPECT_TRUE(restore(backup, refused).contains(cases[0].detail));
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM JXC_IOCK")), QStringLiteral("0"));
+    EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")), QStringLiteral("live"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RestoreDefinitions, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
