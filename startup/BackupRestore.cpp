@@ -367,7 +367,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         const startup::BackupFault fault = startup::CheckAccountSetDb(*restored, detail);
         if (fault != startup::BackupFault::None)
             return failed(refusal(fault, detail, refused));
-        if (!startup::FollowLargestIds(*restored, error))
+        if (!startup::FollowLargestIds(*restored, error, refused))
             return failed(error);
         // Upgraded as an account set of an earlier release is at its opening.
         if (!data::UpgradeAccountSet(*restored, &error))

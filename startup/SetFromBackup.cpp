@@ -376,11 +376,13 @@ bool MakeFromTemplate(db::Connection& conn, QString& error)
     return true;
 }
 
-bool FollowLargestIds(db::Connection& conn, QString& error)
+bool FollowLargestIds(db::Connection& conn, QString& error, bool* refused)
 {
     // An id the next row could not follow is refused before any sequence moves.
     if (const QString beyond = idBeyondNumbering(conn, error); !beyond.isEmpty()) {
         error = BackupRefusalText(BackupFault::Damaged, beyond);
+        if (refused)
+            *refused = true;
         return false;
     }
     if (!error.isEmpty())

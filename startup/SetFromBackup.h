@@ -33,7 +33,8 @@ QString RowEntries(const QString& contents);
 bool MakeFromTemplate(db::Connection& conn, QString& error);
 
 // Every identity and sequence of the set on `conn` set from its table's
-// largest ID. False, with the reason, when a step fails.
-bool FollowLargestIds(db::Connection& conn, QString& error);
+// largest ID. False, with the reason, when a step fails; `refused` is set
+// when an ID leaves the next row no number.
+bool FollowLargestIds(db::Connection& conn, QString& error, bool* refused = nullptr);
 
 }  // namespace startup

@@ -626,6 +626,7 @@ TEST_P(RestoreDefinitions, LargestIdsLeavingNoNextNumberAreRefused)
     });
     bool refused = false;
     EXPECT_TRUE(restore(backup, refused).contains(cases[0].detail));
+    EXPECT_TRUE(refused);  // told as a refusal, not as a failure of the server
     EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM JXC_IOCK")), QStringLiteral("0"));
     EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")), QStringLiteral("live"));
 }
