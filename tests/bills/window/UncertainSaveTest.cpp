@@ -1,7 +1,7 @@
-// A new bill whose save lost the answer to its COMMIT: the message names the
-// number the save took, and saving again stores the bill once, whether the
-// first save was kept or not, and takes a new number only when another bill
-// holds that one.
+// A new bill whose save lost the answer to its COMMIT, typed into the bill
+// window on the server: the message names the number the save took, and
+// saving again stores the bill once, whether the first save was kept or
+// not, and takes a new number only when another bill holds that one.
 #include "bills/BillOps.h"
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/support/LossyProxy.h"
@@ -114,11 +114,12 @@ TEST_P(UncertainSave, ANumberAnotherBillTookMeanwhileIsNotChanged)
     dlgOrder& w = typedReceipt();
     const QString code = saveUncertainly(w);
     ASSERT_FALSE(code.isEmpty());
-    // Not kept, and another workstation's clerk saved an issue that took the number.
+    // Not kept, and a clerk on another workstation, numbered as this user, saved a receipt that took the number.
     clsOrder kept;
     kept.SetOrderType(31);
     kept.Code = code;
     EngineOptions clerk;
+    clerk.UserID = gUserID;
     clerk.UserName = QStringLiteral("clerk");
     BillOps other(*direct, clerk, gDbSys.get());
     ASSERT_TRUE(other.Delete(kept).done);
