@@ -18,6 +18,7 @@
 #include "security/Permission.h"
 #include "security/WarehouseScope.h"
 #include "shell/Dispatcher.h"
+#include "shell/WindowClasses.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,11 @@ BillOps::BillOps(db::Connection& conn, EngineOptions options, db::Connection* sy
 {
 }
 
+QString BillOps::UncertainBillText(const QString& code)
+{
+    return QStringLiteral("\n本次保存的单据编号：") + code;
+}
+
 void BillOps::refuse(OpOutcome& out, const QString& reason, const QString& message, msgbox::Icon icon)
 {
     if (!message.isEmpty())
@@ -94,6 +100,15 @@ void BillOps::refuse(OpOutcome& out, const QString& reason, const QString& messa
 void BillOps::failed(OpOutcome& out, const QString& proc, QString message)
 {
     WriteErrLog(kOpsSource, proc, QStringLiteral("cOrder"), mConn.LastErrorText());
+    if (mConn.WasReplaced() && shell::MainWindow()) {
+        // The main window tells once that the account set was restored.
+        BillEvent e;
+        e.kind = QStringLiteral("failed");
+        e.reason = QStringLiteral("replaced");
+        out.events.push_back(e);
+        out.done = false;
+        return;
+    }
     // A lost or uncertain change, a restored account set or a file that
     // another program keeps busy is named.
     message = mConn.FailureMessage(message);
@@ -576,7 +591,7 @@ bool BillOps::runModify(clsOrder& order, const clsOrder& current, const BillLine
     return current.CustomerCode == order.CustomerCode || mEngine.UpdateCrmInfoByOrder(current);
 }
 
-OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
+OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly, int uncertainId)
 {
     OpOutcome out;
     const int t = order.OrderType();
@@ -621,7 +636,8 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     // number, go with the keys in one statement: a new bill takes them in
     // this one order whether or not it carries a number.
     QStringList after;
-    if (order.Code.isEmpty())
+    // A number kept from an uncertain save is not taken by another numbering meanwhile.
+    if (order.Code.isEmpty() || uncertainId != 0)
         after << keylocks::NumberSeries(GetOrderTable(t));
     after << keylocks::IdAllocation(GetOrderTable(t));
     if (!GetOrderDetailTable(t).isEmpty())
@@ -630,6 +646,13 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
         || !mEngine.BeginPosting(order.Code)) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
+    }
+    if (stored && uncertainId != 0 && (current.ID != uncertainId || current.BillMan != order.BillMan)) {
+        // The uncertain save was not kept: another bill took its number.
+        tx.Rollback();
+        order.Code.clear();
+        order.ID = 0;
+        return saveImpl(order, lines, assembly, 0);
     }
     if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out))
         return out;
@@ -653,8 +676,15 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly)
     ok = ok && saveProp(order, lines, assembly, BillLines{}, fresh);
     ok = ok && (!mExtraWrite || mExtraWrite(order, fresh));
     if (!ok || !tx.Commit()) {
-        order.ID = 0;
+        // An uncertain save keeps its number and head id: saving again finds the bill if it was kept.
+        const bool uncertain = mConn.LastErrorWasUncertain();
+        if (!uncertain)
+            order.ID = 0;
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        if (uncertain && !out.messages.empty()) {
+            out.events.back().bill = order.Code;
+            out.messages.back().first += UncertainBillText(order.Code);
+        }
         return out;
     }
     out.done = true;
@@ -929,10 +959,10 @@ OpOutcome BillOps::shown(OpOutcome out)
     return out;
 }
 
-OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly)
+OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly, int uncertainId)
 {
     const PostingEnd end{mEngine};
-    OpOutcome out = saveImpl(order, lines, assembly);
+    OpOutcome out = saveImpl(order, lines, assembly, uncertainId);
     autoRequisition(order, out);
     out = shown(std::move(out));
     keepStatistics(out);

@@ -28,7 +28,8 @@ class clsMtl;
 struct BillEvent {
     QString kind;    // "refused", "warning", "info", "failed"
     QString reason;  // audited, zero_total, no_lines, zero_amount, negative_stock, not_stored,
-                     // referenced, executed, already_audited, void_locked, advance_bill, warehouse, error
+                     // referenced, executed, already_audited, void_locked, advance_bill, warehouse, error,
+                     // uncertain, replaced (the account set was restored: told by the main window)
     QString by;      // referenced: "<type> <number>" of the first referencing bill
     QString bill;    // advance_bill: the advance bill's number
     QString goods;
@@ -55,9 +56,17 @@ public:
 
     BillEngine& engine() { return mEngine; }
 
+    // Follows the uncertain-save message: the number that save took.
+    static QString UncertainBillText(const QString& code);
+
     // The Save command: the checks, then a new bill is added, a stored one
     // modified. `assembly` is the assembled goods of a bill of type 58.
-    OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr);
+    // A new bill whose save was told uncertain keeps the number and head id
+    // it took (the message names the number); saved again with
+    // `uncertainId` that id, it is changed when stored under the number with
+    // that id, added under the number when none is stored, and numbered anew
+    // when another bill holds the number.
+    OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr, int uncertainId = 0);
     // A write of the caller's (the bill window's anti-counterfeit codes) that
     // a save or modify runs in its transaction after the head and lines; its
     // failure fails the whole save. `tables` are the tables it writes rows of
@@ -128,7 +137,7 @@ private:
     // Delete (voiding false) or void of a stored bill, with their guards.
     OpOutcome takeBackImpl(clsOrder& order, bool voiding);
     OpOutcome modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
-    OpOutcome saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
+    OpOutcome saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly, int uncertainId);
     // Reads the stored bills an operation works on (into the caller's
     // variables) and gives their lock keys; nothing when a query failed.
     using StoredKeys = std::function<std::optional<QStringList>()>;

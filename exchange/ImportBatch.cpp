@@ -104,7 +104,7 @@ bool ImportBatch::Write()
             }
     }
     QList<int> ids;
-    int saved = 0;
+    QList<int> lines;  // of the rows written
     bool ok = true;
     for (qsizetype at = 0; ok && at < rows.size();) {
         const int perStatement =
@@ -113,23 +113,23 @@ bool ImportBatch::Write()
         QList<PreparedRow*> group{&rows[at]};
         for (++at; at < rows.size() && group.size() < perStatement && sameShape(*group.first(), rows.at(at)); ++at)
             group << &rows[at];
-        ok = writeGroup(group, ids, saved);
+        ok = writeGroup(group, ids, lines);
     }
     if (!tx.Commit()) {
         if (mConn.LastErrorWasUncertain())
-            mUncertain = saved;
+            mUncertainLines = lines;
         fail(mConn.LastErrorText(), 0);
         return false;
     }
-    mStored += saved;
+    mStored += static_cast<int>(lines.size());
     mNewIds << ids;
     return ok;
 }
 
-bool ImportBatch::writeGroup(const QList<PreparedRow*>& group, QList<int>& ids, int& saved)
+bool ImportBatch::writeGroup(const QList<PreparedRow*>& group, QList<int>& ids, QList<int>& lines)
 {
     auto take = [&](const PreparedRow& r) {
-        ++saved;
+        lines << r.line;
         if (r.recordId == 0)
             ids << r.newId;
     };

@@ -59,12 +59,14 @@ public:
     QString Error() const { return mError; }
     // Rows of the last transaction whose commit lost its answer: they may
     // have been stored.
-    int Uncertain() const { return mUncertain; }
+    int Uncertain() const { return static_cast<int>(mUncertainLines.size()); }
+    // Their places among the chosen rows, in order.
+    const QList<int>& UncertainLines() const { return mUncertainLines; }
 
 private:
     enum class Saved { Yes, Refused, Failed };
     // Rows of one shape (all new, or all written over, with the same fields).
-    bool writeGroup(const QList<PreparedRow*>& group, QList<int>& ids, int& saved);
+    bool writeGroup(const QList<PreparedRow*>& group, QList<int>& ids, QList<int>& lines);
     bool writeMany(const QList<PreparedRow*>& group);
     bool writeOne(const RowValues& v, int recordId);
     Saved saveAlone(PreparedRow& row);
@@ -76,7 +78,7 @@ private:
     AssignId mAssignId;
     QList<PreparedRow> mRows;
     int mStored = 0;
-    int mUncertain = 0;
+    QList<int> mUncertainLines;
     QList<int> mRefusedLines;
     QList<int> mNewIds;
     QString mError;

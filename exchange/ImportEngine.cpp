@@ -277,12 +277,27 @@ bool batchWritten(bool ok, const ImportBatch& batch, ImportOutcome& out)
     QString text = QStringLiteral("导入中止：") + batch.Error() + QStringLiteral("\r已导入") + QString::number(out.saved)
                  + QStringLiteral("记录");
     if (batch.Uncertain() > 0)
-        text += QStringLiteral("，另有") + QString::number(batch.Uncertain()) + QStringLiteral("记录不能确定是否已经导入");
+        text += QStringLiteral("，另有") + QString::number(batch.Uncertain()) + QStringLiteral("记录不能确定是否已经导入（")
+              + LineRangesText(batch.UncertainLines()) + QStringLiteral("，请查看后再导入这些行）");
     msgbox::Warn(text + QStringLiteral("，后面的记录没有导入，详见错误日志。"));
     return false;
 }
 
 }  // namespace
+
+QString LineRangesText(QList<int> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    QStringList parts;
+    for (qsizetype i = 0; i < lines.size();) {
+        qsizetype j = i;
+        while (j + 1 < lines.size() && lines.at(j + 1) == lines.at(j) + 1)
+            ++j;
+        parts << (j == i ? lineText(lines.at(i)) : QStringLiteral("第%1至%2行").arg(lines.at(i)).arg(lines.at(j)));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral("、"));
+}
 
 QString ImportedText(int count)
 {

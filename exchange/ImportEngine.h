@@ -91,6 +91,8 @@ int GetIDByCode(db::Connection& conn, const QString& table, const QString& code,
 
 // The count message at the end of a run.
 QString ImportedText(int count);
+// Places among the chosen rows as the person reads them: "第3行、第5至9行".
+QString LineRangesText(QList<int> lines);
 // The message at the end of a run: the count, and what was refused and why
 // (the first reasons by row; all of them in the error log).
 QString SummaryText(const ImportOutcome& outcome);

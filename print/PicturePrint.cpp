@@ -43,12 +43,15 @@ QString printerOrSay(const QString& templatePrinter, const QString& preferred, Q
     return name;
 }
 
-// Logs and tells a failed print on a printer, with the reason when there is one; false.
-bool printFailed(const QString& procedure, const QString& printer, const QString& reason, QWidget* owner)
+// Logs and tells a failed print on a printer, with the reason when there is
+// one (told as `words` when given); false.
+bool printFailed(const QString& procedure, const QString& printer, const QString& reason, QWidget* owner,
+                 const QString& words = {})
 {
     WriteErrLog(QStringLiteral("mdlRpt"), procedure, printer,
                 reason.isEmpty() ? QStringLiteral("打印失败") : QStringLiteral("打印失败：") + reason);
-    msgbox::Show(QStringLiteral("打印失败！打印机：") + printer + (reason.isEmpty() ? QString() : QLatin1Char('\n') + reason),
+    const QString told = words.isEmpty() ? reason : words;
+    msgbox::Show(QStringLiteral("打印失败！打印机：") + printer + (told.isEmpty() ? QString() : QLatin1Char('\n') + told),
                  msgbox::Buttons::Ok, msgbox::Icon::Critical, owner);
     return false;
 }
@@ -67,8 +70,12 @@ bool printThroughServer(const QString& procedure, const QString& printer, const 
         pdf.close();
         if (!write(pdf.fileName(), &error) && error.isEmpty())
             return false;
-        if (error.isEmpty() && Server().Submit(printer, pdf.fileName(), title, copies, &error) > 0)
-            return true;
+        if (error.isEmpty()) {
+            if (Server().Submit(printer, pdf.fileName(), title, copies, &error) > 0)
+                return true;
+            // The print server's own reason goes to the log.
+            return printFailed(procedure, printer, error, owner, RefusalWords(error));
+        }
     }
     return printFailed(procedure, printer, error, owner);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QLatin1String>
 #include <QPrinterInfo>
 
 #include <cups/cups.h>
@@ -60,6 +61,21 @@ int PrintServer::Submit(const QString& queue, const QString& pdfFile, const QStr
     if (job <= 0 && error)
         *error = lastError();
     return std::max(job, 0);
+}
+
+QString RefusalWords(const QString& reason)
+{
+    const auto has = [&reason](const char* text) { return reason.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    if (reason == QStringLiteral("打印机不存在") || has("does not exist") || has("not found") || has("no such"))
+        return QStringLiteral("打印机不存在，请在打印机设置中重新选择打印机！");
+    if (has("not accepting") || has("stopped") || has("paused") || has("disabled"))
+        return QStringLiteral("打印机现在不接受打印任务（已经停用或者拒绝打印），请检查打印机的设置！");
+    if (has("unauthorized") || has("forbidden") || has("not allowed") || has("not authorized"))
+        return QStringLiteral("打印服务不允许这个用户使用这台打印机！");
+    if (has("connection refused") || has("unable to connect") || has("service unavailable") || has("not running")
+        || has("no route to host") || has("timed out") || has("timeout"))
+        return QStringLiteral("无法连接到打印服务，请确定打印服务已经开启！");
+    return QStringLiteral("打印服务没有接受这个打印任务，原因已经写入错误日志！");
 }
 
 PrintServer& Server()

@@ -20,6 +20,9 @@ public:
                        QString* error);
 };
 
+// A reason the print server gave for refusing a job, in the program's words.
+QString RefusalWords(const QString& reason);
+
 // The server in use.
 PrintServer& Server();
 // Puts in another server (nullptr: the machine's); returns the one in place.

@@ -101,22 +101,41 @@ QString ManagementTemplate()
 bool ConnectDBMng(bool ask)
 {
     if (ask) {
-        auto* dlg = new frmLoginDB(startup::MainWindow());
-        dlg->Init(*gDbMng);
-        dlg->exec();
-        const bool ok = dlg->Modal == 1;
-        if (ok) {
-            gDbMng->Server = dlg->txtServer->text().trimmed();
-            gDbMng->User = dlg->txtUserName->text().trimmed();
-            gDbMng->Password = dlg->txtPwd->text();
+        QString server = gDbMng->Server, user = gDbMng->User, password = gDbMng->Password, project = gDbMng->Database;
+        // Asked until the server lets the login in; stored only then.
+        for (;;) {
+            frmLoginDB dlg(startup::MainWindow());
+            dlg.StoreOnOK = false;
+            dlg.InitEx(server, user, password, project);
+            dlg.exec();
+            if (dlg.Modal != 1) {
+                leave();
+                return false;
+            }
+            server = dlg.txtServer->text();
+            user = dlg.txtUserName->text();
+            password = dlg.txtPwd->text();
+            project = dlg.txtDBName->text();
+            gDbMng->Server = server.trimmed();
+            gDbMng->User = user.trimmed();
+            gDbMng->Password = password;
             gDbMng->Database = QStringLiteral("postgres");
-            gDBPwd = gDbMng->Password;
-            gDBUser = gDbMng->User;
-            gDBSource = gDbMng->Server;
+            if (gDbMng->Open()) {
+                StoreServerSettings(server, user, password, project, nullptr);
+                leave();
+                return true;
+            }
+            const QString refusal = db::Connection::ServerRefusalWords(gDbMng->LastErrorText());
+            if (refusal.isEmpty()) {
+                leave();
+                return false;
+            }
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("ConnectDBMng"), gDbMng->SourceText(),
+                        gDbMng->LastErrorText());
+            msgbox::Warn(refusal);
+            // Typed anew, not after the refused one.
+            password.clear();
         }
-        delete dlg;
-        leave();
-        return ok && gDbMng->Open();
     }
     gDbMng->Server = gDBSource;
     gDbMng->User = gDBUser;

@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLatin1Char>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -105,11 +107,22 @@ dlgBackRestore::dlgBackRestore(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmdRestore);
     buttons->addWidget(cmdClose);
 
+    lblBusy = new QLabel(this);
+    lblBusy->setObjectName(QStringLiteral("lblBusy"));
+    prgBusy = new QProgressBar(this);
+    prgBusy->setObjectName(QStringLiteral("prgBusy"));
+    prgBusy->setRange(0, 0);
+    prgBusy->setTextVisible(false);
+    lblBusy->hide();
+    prgBusy->hide();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblMsg);
     layout->addWidget(typeFrame);
     layout->addLayout(grid);
     layout->addStretch();
+    layout->addWidget(lblBusy);
+    layout->addWidget(prgBusy);
     layout->addLayout(buttons);
     resize(460, 250);
 
@@ -234,6 +247,27 @@ void dlgBackRestore::chooseFolder()
         cmbFilePath->setCurrentIndex(AddToComboBoxList(cmbFilePath, folder, Qt::CaseSensitive));
 }
 
+std::shared_ptr<void> dlgBackRestore::busyWhile(const QString& text)
+{
+    lblBusy->setText(text);
+    lblBusy->show();
+    prgBusy->show();
+    for (QPushButton* b : {cmdBrowFolder, cmdBackup, cmdRestore, cmdClose})
+        b->setEnabled(false);
+    // Painted before the work starts, which may keep the windows from painting.
+    if (layout())
+        layout()->activate();
+    repaint();
+    return std::shared_ptr<void>(nullptr, [w = QPointer<dlgBackRestore>(this)](void*) {
+        if (!w)
+            return;
+        w->lblBusy->hide();
+        w->prgBusy->hide();
+        for (QPushButton* b : {w->cmdBrowFolder, w->cmdBackup, w->cmdRestore, w->cmdClose})
+            b->setEnabled(true);
+    });
+}
+
 void dlgBackRestore::Backup()
 {
     db::Connection* const conn = connection();
@@ -256,13 +290,16 @@ void dlgBackRestore::Backup()
     if (QFileInfo::exists(target)
         && !msgbox::AskYesNo(QStringLiteral("文件[") + target + QStringLiteral("] 已经存在，确实要覆盖吗？"), this))
         return;
-    if (!conn->isServer()) {
-        // A closed account-set connection is opened for the copy.
-        if (!conn->IsOpen())
-            conn->Open();
-        error = DBBackupDatabase(target, {}, *conn, false);
-    } else {
-        error = DBBackupDatabase(target, conn->Database, *conn, false);
+    {
+        const auto shown = busyWhile(QStringLiteral("正在备份数据库，请稍候..."));
+        if (!conn->isServer()) {
+            // A closed account-set connection is opened for the copy.
+            if (!conn->IsOpen())
+                conn->Open();
+            error = DBBackupDatabase(target, {}, *conn, false);
+        } else {
+            error = DBBackupDatabase(target, conn->Database, *conn, false);
+        }
     }
     if (!error.isEmpty()) {
         WriteErrLog(this, QStringLiteral("cmdBackup_Click"), target, error);
@@ -301,7 +338,10 @@ void dlgBackRestore::Restore()
         }
         conn->HoldClosed();
         bool refused = false;
-        error = DBRestoreFile(source, target, &refused);
+        {
+            const auto shown = busyWhile(QStringLiteral("正在恢复数据库，请稍候..."));
+            error = DBRestoreFile(source, target, &refused);
+        }
         if (!error.isEmpty()) {
             // The live file is untouched: work goes on with it.
             conn->Open();
@@ -336,7 +376,10 @@ void dlgBackRestore::Restore()
         if (own)
             conn->HoldClosed();
         bool refused = false;
-        error = DBRestoreDatabase(source, target, {}, 1, true, &refused);
+        {
+            const auto shown = busyWhile(QStringLiteral("正在恢复数据库，请稍候..."));
+            error = DBRestoreDatabase(source, target, {}, 1, true, &refused);
+        }
         if (!error.isEmpty()) {
             if (own)
                 conn->Open();

@@ -5,9 +5,12 @@
 #include <QShowEvent>
 #include <QString>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
@@ -37,6 +40,9 @@ public:
     QPushButton* cmdBackup = nullptr;
     QPushButton* cmdRestore = nullptr;
     QPushButton* cmdClose = nullptr;
+    // Shown while a backup or restore runs.
+    QLabel* lblBusy = nullptr;
+    QProgressBar* prgBusy = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -49,6 +55,8 @@ private:
     void chooseFolder();
 
     db::Connection* connection() const;
+    // The busy strip with `text` and the buttons held while the returned guard lives.
+    [[nodiscard]] std::shared_ptr<void> busyWhile(const QString& text);
     bool mHasConn = false;
     QString mServer;
     QString mDatabase;

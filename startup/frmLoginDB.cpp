@@ -97,7 +97,8 @@ frmLoginDB::frmLoginDB(QWidget* parent) : QDialog(parent)
     connect(cmdApply, &QPushButton::clicked, this, &frmLoginDB::SaveDBSet);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         Modal = 1;
-        SaveDBSet();
+        if (StoreOnOK)
+            SaveDBSet();
         accept();
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {

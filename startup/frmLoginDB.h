@@ -17,6 +17,8 @@ public:
     explicit frmLoginDB(QWidget* parent = nullptr);
 
     int Modal = 0;  // 1 OK, 2 cancelled
+    // False: OK stores nothing; the caller stores the values once they connect.
+    bool StoreOnOK = true;
 
     // Presets from a connection (its server, user, password and database).
     void Init(const db::Connection& conn);

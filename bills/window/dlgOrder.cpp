@@ -437,6 +437,22 @@ void dlgOrder::initToolbar()
         mButtons.value(QStringLiteral("Oper"))->setVisible(!mbHotelMode);
     }
     mToolbar1->setVisible(!modal || !mButtons.value(QStringLiteral("JZ"))->isHidden());
+    if (restoredUnder())
+        for (const QString& k : writeButtons())
+            mButtons.value(k)->setEnabled(false);
+}
+
+const QStringList& dlgOrder::writeButtons()
+{
+    static const QStringList keys{QStringLiteral("Save"), QStringLiteral("SaveAdd"), QStringLiteral("OK"),
+                                  QStringLiteral("JZ"),   QStringLiteral("Add"),     QStringLiteral("Edit"),
+                                  QStringLiteral("Delete"), QStringLiteral("Audit"), QStringLiteral("Oper")};
+    return keys;
+}
+
+bool dlgOrder::restoredUnder()
+{
+    return gDbAdo && gDbAdo->WasReplaced();
 }
 
 // ---------------------------------------------------------------- close
@@ -460,6 +476,7 @@ void dlgOrder::closeEvent(QCloseEvent* event)
         // The account set was restored under the window: no save can succeed.
         if (!msgbox::AskYesNo(RestoredCloseQuestion(), this)) {
             event->ignore();
+            initToolbar();
             return;
         }
     } else if (unsaved) {

@@ -263,6 +263,10 @@ private:
     bool loadHead(clsOrder& order, const QString& code);
     void keepStoredAgio(clsOrder& order);
     BillOps& ops();
+    // The commands that write the bill, offered no more once the account set
+    // was restored under the window.
+    static const QStringList& writeButtons();
+    static bool restoredUnder();
     void startNewOrder();
     // The key of the remembered place and size: the kind, "_1" when looking.
     QString positionKey() const;
@@ -288,6 +292,14 @@ private:
     QString mstrMsg;
     QString mstrCurField;
     QString mstrProposedCode;
+    // A new bill whose save was told uncertain: the number and head id that
+    // save took, which the next save of the same bill looks for.
+    struct UncertainSave {
+        std::weak_ptr<clsOrder> order;
+        QString code;
+        int id = 0;
+    } mUncertain;
+    bool uncertainSaveOf(const clsOrder& order) const;
     bool mbLoaded = false;
     bool mbFormLoaded = false;
     bool mbHotelMode = false;

@@ -50,7 +50,8 @@ void dlgOrder::buttonClick(const QString& key)
     const QPointer<QToolButton> guard(b);
     const auto reenable = qScopeGuard([this, guard, key] {
         if (guard)
-            guard->setEnabled(mcOrder != nullptr || !billButtons().contains(key));
+            guard->setEnabled((mcOrder != nullptr || !billButtons().contains(key))
+                              && !(restoredUnder() && writeButtons().contains(key)));
     });
     if (key == QLatin1String("Add")) {
         ProcOrder(2, 1);

@@ -49,7 +49,8 @@ void dlgOrder::FindOrder(int direction)
 
 void dlgOrder::onDateChanged()
 {
-    if (!mbLoaded || !mcOrder || mcOrder->ID != 0)
+    // A bill saved uncertainly keeps the number that save took.
+    if (!mbLoaded || !mcOrder || mcOrder->ID != 0 || uncertainSaveOf(*mcOrder))
         return;
     QString date = forms::FormDateText(dtpDate->dateTime());
     mcOrder->BillDate = date;

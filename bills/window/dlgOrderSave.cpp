@@ -51,6 +51,12 @@ void dlgOrder::keepStoredAgio(clsOrder& order)
     }
 }
 
+bool dlgOrder::uncertainSaveOf(const clsOrder& order) const
+{
+    const auto kept = mUncertain.order.lock();
+    return kept && kept.get() == &order && order.ID == 0 && order.Code == mUncertain.code;
+}
+
 bool dlgOrder::stored(const clsOrder& order)
 {
     if (order.Code.isEmpty())
@@ -105,6 +111,9 @@ bool dlgOrder::ProcSaveOrder(int flag)
 
 bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
 {
+    // Restored under the window: nothing can be saved, and the person was told.
+    if (restoredUnder())
+        return false;
     if (!mcOrder)
         startNewOrder();
     clsOrder& o = *mcOrder;
@@ -144,15 +153,24 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
     }
     if (mCtrlItems && !forms::CheckNotNull(*mCtrlItems))
         return false;
+    // Saved again after an uncertain save, the bill keeps the number that save took.
+    const bool retry = !isStored && uncertainSaveOf(o);
     if (!isStored) {
         // A new bill takes its number inside the save.
         head.ID = 0;
-        head.Code.clear();
+        head.Code = retry ? mUncertain.code : QString();
     }
     std::shared_ptr<clsMtl> assembly = assemblyFromHead();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const OpOutcome out = ops().Save(head, lines, assembly.get());
+    const OpOutcome out = ops().Save(head, lines, assembly.get(), retry ? mUncertain.id : 0);
     QApplication::restoreOverrideCursor();
+    if (!out.done && !isStored && !out.events.empty() && out.events.back().reason == QLatin1String("uncertain")) {
+        mUncertain = {mcOrder, head.Code, head.ID};
+        o.Code = head.Code;
+        txtCode->setText(o.Code);
+        if (forms::ControlItem* c = Field(QStringLiteral("code")))
+            c->SetText(o.Code);
+    }
     if (!out.done) {
         mLines->MarkStockLimits(out.limitGoods);
         for (const BillEvent& e : out.events)
@@ -164,6 +182,7 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
     if (loadHead(reread, head.Code))
         head = std::move(reread);
     o = std::move(head);
+    mUncertain = {};
     mState.operType = 3;
     o.OperType = 3;
     mState.saved = true;

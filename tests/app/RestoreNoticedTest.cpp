@@ -4,7 +4,11 @@
 // saving it says that the set was restored, and once the dialog is closed the
 // windows close and the login opens on the restored set.
 
+#include "bills/lines/OrderLines.h"
 #include "bills/window/dlgOrder.h"
+#include "forms/ControlItem.h"
+#include "forms/ControlItems.h"
+#include "forms/CtrlItemsComboList.h"
 #include "foundation/Globals.h"
 #include "platform/msgbox/MsgBox.h"
 #include "records/entry/dlgInputEx.h"
@@ -13,6 +17,7 @@
 #include "shell/WindowClasses.h"
 #include "startup/BackupRestore.h"
 #include "tests/app/WholeProgram.h"
+#include "tests/grids/GridDrive.h"
 #include "tests/records/entry/EntryEnv.h"
 #include "tests/startup/ModalScript.h"
 #include "tests/support/LogIn.h"
@@ -23,6 +28,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -134,6 +140,81 @@ TEST_P(RestoreNoticed, AKeptBillWindowClosesWithOneQuestion)
     EXPECT_TRUE(QTest::qWaitFor([&] { return script.handled() == 1 && !bill; }, 10000));
     EXPECT_EQ(env->Messages(), QStringList{question});
     EXPECT_FALSE(gDbAdo->WasReplaced());
+    gDBType = 0;
+}
+
+// A bill typed in and saved after another workstation restored the set: the
+// save finds it out and the person is told once (no save failure beside the
+// notice); the kept window offers no save, also after 退出 → 否.
+TEST_P(RestoreNoticed, ASaveThatFindsTheSetRestoredIsToldOnceAndTheWindowOffersNoSave)
+{
+    gDBType = env->server() ? 1 : 0;
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name, CostPrice, SalePrice, Unit) Values "
+                                               "(9001, 'G1', '钛架', 50, 100, '副')")));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_Vender (ID, Code, Name) Values (9001, 'V01', '明光眼镜厂')")));
+    const QString backup = env->path(QStringLiteral("set.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, gDbAdo->Database, *gDbAdo, false), QString());
+    main->ExecuteCommand(1078);
+    QPointer<dlgOrder> bill;
+    for (QWidget* w : shell::LoadedWindows())
+        if (auto* o = qobject_cast<dlgOrder*>(w))
+            bill = o;
+    ASSERT_TRUE(bill);
+    for (const auto& [field, text] : {std::pair{"vender", "明光眼镜厂"}, std::pair{"inck", "门店仓"}}) {
+        forms::ControlItem* it = bill->Field(QLatin1String(field));
+        ASSERT_NE(it, nullptr) << field;
+        if (it->cmbBox && !it->IsLoadList)
+            forms::LoadCtrlItemsComboList(*bill->Head(), *it, 0);
+        it->SetText(QString::fromUtf8(text));
+    }
+    bills::OrderLines& lines = *bill->Lines();
+    lines.ProcAddDelMtl(2);
+    testgrids::TypeInto(*lines.grdPage, lines.grdPage->Row(), lines.grdPage->ColIndex(QStringLiteral("CLCode")),
+                        QStringLiteral("G1"));
+    bill->SetChanged(true);
+    env->Messages();
+
+    ASSERT_EQ(env->server() ? DBRestoreDatabase(backup, gDbAdo->Database, {}, 1, true)
+                            : DBRestoreFile(backup, gDbAdo->Server),
+              QString());
+    const QString question = dlgOrder::RestoredCloseQuestion();
+    // The notice, then the question as the windows close: the bill is kept.
+    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::No});
+    bill->ClickButton(QStringLiteral("Save"));
+    QStringList shown;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shown += env->Messages();
+            return shown.size() >= 2;
+        },
+        10000));
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(env->server() ? QStringLiteral("帐套【明光眼镜店】已经在服务器上被恢复")
+                                                  : QStringLiteral("帐套【明光眼镜店】已经被另一个程序恢复")))
+        << shown[0].toStdString();
+    EXPECT_EQ(shown[1], question);
+    ASSERT_TRUE(bill);
+    EXPECT_TRUE(bill->isVisible());
+    for (const char* key : {"Save", "SaveAdd", "Add", "Edit"})
+        EXPECT_FALSE(bill->Button(QLatin1String(key))->isEnabled()) << key;
+    // 退出 → 否: asked once more, the window stays and still offers no save.
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    bill->ClickButton(QStringLiteral("Exit"));
+    EXPECT_EQ(env->Messages(), QStringList{question});
+    ASSERT_TRUE(bill);
+    EXPECT_FALSE(bill->Button(QStringLiteral("Save"))->isEnabled());
+
+    ModalScript script;
+    script.then([](QWidget* w) {
+        auto* login = qobject_cast<frmLogin*>(w);
+        ASSERT_NE(login, nullptr);
+        testenv::LogIn(*login, QStringLiteral("Admin"), QStringLiteral("Secret1"));
+    });
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    bill->ClickButton(QStringLiteral("Exit"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.handled() == 1 && !bill; }, 10000));
+    EXPECT_EQ(env->Messages(), QStringList{question});
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT count(*) FROM JXC_IOCK")).toInt(), 0);
     gDBType = 0;
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <QJsonDocument>
 #include <QLatin1String>
 #include <QString>
@@ -330,7 +331,13 @@ TEST_P(SaveFailure, AnOperationIsToldAsItEndedWhenTheConnectionBreaks)
             ASSERT_FALSE(out.messages.empty());
             ASSERT_FALSE(out.events.empty());
             if (marker == "COMMIT") {
-                EXPECT_EQ(out.messages.back().first, db::Connection::UncertainText());
+                // A new bill names the number it took.
+                const QString number = out.events.back().bill;
+                EXPECT_EQ(number.isEmpty(), std::string(k.name) != "a new issue");
+                EXPECT_EQ(out.messages.back().first,
+                          db::Connection::UncertainText() + (number.isEmpty() ? QString() : BillOps::UncertainBillText(number)));
+                if (!number.isEmpty())
+                    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where Code=?"), {number}).toInt(), 1);
                 EXPECT_EQ(out.events.back().reason, QStringLiteral("uncertain"));
                 EXPECT_NE(state(), before);
             } else {

@@ -2,6 +2,7 @@
 #include "ExchangeFixture.h"
 
 #include "platform/db/Recordset.h"
+#include "tests/support/LossyProxy.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -455,6 +456,45 @@ TEST_P(Import, AFailedCommitStopsTheImportAndTellsTheRowsStored)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("导入中止")));
     EXPECT_TRUE(shown.first().text.contains(QStringLiteral("已导入100记录")));
+}
+
+// A batch whose COMMIT reached the server but whose answer was lost: the
+// message names the rows that may be stored, for the person to look at
+// before importing them again.
+TEST_P(Import, ABatchWhoseCommitLostItsAnswerNamesItsRows)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a lost answer is the server's";
+    testdb::LossyProxy relay(gDbAdo->Server);
+    auto through = relay.Connect(account->name());
+    ASSERT_TRUE(through->IsOpen()) << through->LastErrorText().toStdString();
+    ImportRows in = numberedCustomers(250);
+    in.rows[149][0] = QStringLiteral("KH001");  // asks, between the first and the second batch
+    ImportOptions o = customers();
+    o.checkCode = true;
+    o.rowsPerCommit = 100;
+    msgbox::TakeShown();
+    const auto out = exchange::ImportRecords(*through, in, o, [&](const QString&, bool) {
+        relay.LoseReplyTo("COMMIT");
+        return true;
+    });
+    EXPECT_TRUE(relay.Lost());
+    EXPECT_TRUE(out.ended);
+    EXPECT_EQ(out.saved, 100);
+    const auto shown = msgbox::TakeShown();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().text.contains(
+        QStringLiteral("已导入100记录，另有100记录不能确定是否已经导入（第101至200行，请查看后再导入这些行）")))
+        << shown.first().text.toStdString();
+    // The rows named are those the server kept (row 150 under a suffixed code).
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer Where ID <> 120")).toInt(), 200);
+}
+
+TEST(ImportLines, RunsOfRowsAreNamedAsRanges)
+{
+    EXPECT_EQ(exchange::LineRangesText({7}), QStringLiteral("第7行"));
+    EXPECT_EQ(exchange::LineRangesText({9, 3, 5, 6, 7, 8}), QStringLiteral("第3行、第5至9行"));
+    EXPECT_EQ(exchange::LineRangesText({1, 2, 4, 5}), QStringLiteral("第1至2行、第4至5行"));
 }
 
 TEST_P(Import, NoTransactionOrIdLockIsHeldWhileAQuestionWaits)

@@ -687,6 +687,23 @@ public:
 
 }  // namespace
 
+TEST(PrintRefusal, TheServersReasonsAreToldInTheProgramsWords)
+{
+    const struct {
+        const char* reason;
+        QString words;
+    } cases[] = {
+        {"The printer or class is not accepting jobs.", QStringLiteral("打印机现在不接受打印任务（已经停用或者拒绝打印），请检查打印机的设置！")},
+        {"The printer or class does not exist.", QStringLiteral("打印机不存在，请在打印机设置中重新选择打印机！")},
+        {"Forbidden", QStringLiteral("打印服务不允许这个用户使用这台打印机！")},
+        {"Unauthorized", QStringLiteral("打印服务不允许这个用户使用这台打印机！")},
+        {"Connection refused", QStringLiteral("无法连接到打印服务，请确定打印服务已经开启！")},
+        {"client-error-document-format-not-supported", QStringLiteral("打印服务没有接受这个打印任务，原因已经写入错误日志！")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(print::RefusalWords(QString::fromLatin1(c.reason)), c.words) << c.reason;
+}
+
 // A print counts only when the print server took the job: a queue that
 // refuses it says so and leaves the bill unmarked.
 TEST_F(Preview, APrintTheServerRefusesSaysSoAndMarksNothing)
@@ -709,9 +726,12 @@ TEST_F(Preview, APrintTheServerRefusesSaysSoAndMarksNothing)
         EXPECT_EQ(server.copies, 1);
         EXPECT_EQ(printed, accepting ? 1 : 0);
         EXPECT_EQ(w->mRet, accepting ? 1 : 2);
+        // The server's reason in the log, the program's words in the message.
         EXPECT_EQ(shownTexts(), accepting ? QStringList()
                                           : QStringList{QStringLiteral("打印失败！打印机：前台打印机\n"
-                                                                       "The printer or class is not accepting jobs.")});
+                                                                       "打印机现在不接受打印任务（已经停用或者拒绝打印），请检查打印机的设置！")});
+        // (The refusing round runs first; the accepting one adds nothing.)
+        EXPECT_EQ(testenv::ErrorLogLines().filter(QStringLiteral("The printer or class is not accepting jobs.")).size(), 1);
         delete w;
         w = nullptr;
     }

@@ -11,6 +11,9 @@
 #include "tests/support/WaitBarWatch.h"
 #include "startup/AccountConnection.h"
 #include "startup/frmLoginDB.h"
+#include "startup/Services.h"
+#include "tests/startup/ModalScript.h"
+#include "startup/ManagementDb.h"
 #include "tests/support/OwnPgServer.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +108,55 @@ TEST(ServerConnection, APasswordWithBlanksIsStoredAsTypedAndFailuresSayWhy)
         EXPECT_FALSE(errorLogText().contains(QStringLiteral("pa ss"))) << k.what;
     }
     gDbAdo.reset();
+}
+
+// The first start against a server that refuses the login: told in the
+// program's words (the server's own in the error log), asked again with the
+// password box empty, and nothing stored until the server lets the login in.
+TEST(ServerConnection, ARefusedLoginAtTheFirstStartIsAskedAgainAndStoredOnlyOnceItConnects)
+{
+    testdb::OwnPgServer server(QStringLiteral("right pw"));
+    SKIP_UNLESS_OWN_SERVER(server);
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    StartupEnv env(db::Kind::File);
+    env.WriteIni(QStringLiteral("[SysInfo]\nRunInfo=0\nShowDebug=0\n[DBSet]\nDBType=1\nDBSource=%1\nDBUser=postgres\n"
+                                "DBProj=firstmng\n")
+                     .arg(server.Server()));
+    env.Init();
+    QFile::remove(ErrLogPath());
+    const auto storedPwd = [] { return gIniSys.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBPwd")); };
+    QStringList presetPwds, storedWhileAsked;
+    const auto answer = [&](const QString& typed) {
+        return [&, typed](QWidget* w) {
+            auto* dlg = qobject_cast<frmLoginDB*>(w);
+            ASSERT_TRUE(dlg);
+            presetPwds << dlg->txtPwd->text();
+            storedWhileAsked << storedPwd();
+            EXPECT_EQ(dlg->txtServer->text(), server.Server());
+            EXPECT_EQ(dlg->txtUserName->text(), QStringLiteral("postgres"));
+            dlg->txtPwd->setFocus();
+            QTest::keyClicks(dlg->txtPwd, typed);
+            QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        };
+    };
+    ModalScript script;
+    script.then(answer(QStringLiteral("wrong"))).then(answer(QStringLiteral("right pw")));
+    // The refusal, then the offer to make the missing project database, declined.
+    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::Cancel});
+    EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
+    EXPECT_EQ(script.remaining(), 0);
+    EXPECT_EQ(presetPwds, (QStringList{QString(), QString()}));
+    EXPECT_EQ(storedWhileAsked, (QStringList{QString(), QString()}));
+    const QStringList shown = env.Messages();
+    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！"));
+    EXPECT_EQ(shown[1], QStringLiteral("已经连接上远程PostgreSQL服务器，但是未创建项目库,单击确定创建项目库!"));
+    EXPECT_TRUE(errorLogText().contains(QLatin1String("password authentication failed"))) << errorLogText().toStdString();
+    EXPECT_FALSE(errorLogText().contains(QLatin1String("wrong")));
+    // What connected is stored, exactly as typed.
+    EXPECT_EQ(DecodePwd(storedPwd()), QStringLiteral("right pw"));
+    EXPECT_EQ(gDBPwd, QStringLiteral("right pw"));
+    gDbMng.reset();
 }
 
 // A server that lets connections in and never answers: a connect to it

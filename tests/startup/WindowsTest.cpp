@@ -50,6 +50,7 @@
 #include <QLineEdit>
 #include <QLockFile>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -256,6 +257,50 @@ TEST_P(BackupWindow, BackUpThenRestore)
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
     delete restore;
+}
+
+// A backup and a restore show the busy strip in the window while they run
+// (looked at at every statement and whenever the windows answer), and put
+// the window back afterwards.
+TEST_P(BackupWindow, ABackupAndARestoreShowTheirProgressWhileTheyRun)
+{
+    auto* dlg = new dlgBackRestore;
+    dlg->Init(gDbAdo.get(), 0);
+    dlg->show();
+    QStringList seen;
+    const auto look = [&seen](dlgBackRestore* w) {
+        if (w && w->lblBusy->isVisible() && w->prgBusy->isVisible() && !w->cmdClose->isEnabled()
+            && !seen.contains(w->lblBusy->text()))
+            seen << w->lblBusy->text();
+    };
+    QPointer<dlgBackRestore> watched = dlg;
+    db::Connection::SetStatementHook([&](const QString&) { look(watched); });
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] { look(watched); });
+    poll.start();
+    const QString backup = gDftPathBackup + QLatin1Char('/') + dlg->txtFileName->text();
+    QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo::exists(backup));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("正在备份数据库，请稍候...")});
+    EXPECT_FALSE(dlg->lblBusy->isVisible());
+    EXPECT_FALSE(dlg->prgBusy->isVisible());
+    EXPECT_TRUE(dlg->cmdClose->isEnabled() && dlg->cmdBackup->isEnabled());
+    env->Messages();
+    dlg->close();
+
+    seen.clear();
+    auto* restore = new dlgBackRestore;
+    watched = restore;
+    restore->Init(gDbAdo.get(), 1);
+    restore->show();
+    restore->txtFileName->setText(backup);
+    EXPECT_THROW(restore->Restore(), startup::ProgramEnded);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("正在恢复数据库，请稍候...")});
+    EXPECT_FALSE(restore->lblBusy->isVisible());
+    db::Connection::SetStatementHook({});
+    delete restore;
+    env->Messages();
 }
 
 TEST_P(BackupWindow, ABackupIsReadableByItsOwnerOnly)

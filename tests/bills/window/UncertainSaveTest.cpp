@@ -1,0 +1,149 @@
+// A new bill whose save lost the answer to its COMMIT, typed into the bill
+// window on the server: the message names the number the save took, and
+// saving again stores the bill once, whether the first save was kept or
+// not, and takes a new number only when another bill holds that one.
+#include "bills/BillOps.h"
+#include "tests/bills/window/BillWindowEnv.h"
+#include "tests/support/LossyProxy.h"
+
+#include <utility>
+
+namespace {
+
+class UncertainSave : public billwin::BillWindow {
+protected:
+    void SetUp() override
+    {
+        BillWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (GetParam() != db::Kind::Server)
+            GTEST_SKIP() << "a lost answer is the server's";
+        direct = std::move(gDbAdo);
+        relay = std::make_unique<testdb::LossyProxy>(direct->Server);
+        gDbAdo = relay->Connect(account->name());
+        ASSERT_TRUE(gDbAdo->IsOpen()) << gDbAdo->LastErrorText().toStdString();
+    }
+    void TearDown() override
+    {
+        BillWindow::TearDown();
+        relay.reset();
+        direct.reset();
+    }
+    // A purchase receipt of two G1 from 明光眼镜厂, typed in.
+    dlgOrder& typedReceipt()
+    {
+        dlgOrder& w = Open(31, 1078);
+        Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+        Set(w, QStringLiteral("inck"), QStringLiteral("门店仓"));
+        const int row = TypeGoods(w, QStringLiteral("G1"));
+        testgrids::TypeInto(*w.Lines()->grdPage, row, w.Lines()->grdPage->ColIndex(QStringLiteral("Amount")),
+                            QStringLiteral("2"));
+        return w;
+    }
+    // The save whose COMMIT reaches the server and whose answer is lost; the number it named.
+    QString saveUncertainly(dlgOrder& w)
+    {
+        relay->LoseReplyTo("COMMIT");
+        w.ClickButton(QStringLiteral("Save"));
+        EXPECT_TRUE(relay->Lost());
+        const QStringList shown = billwin::Messages();
+        const QString prefix = db::Connection::UncertainText() + BillOps::UncertainBillText({});
+        EXPECT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+        if (shown.isEmpty() || !shown.front().startsWith(prefix))
+            return {};
+        const QString code = shown.front().mid(prefix.size());
+        EXPECT_EQ(w.txtCode->text(), code);
+        EXPECT_TRUE(w.Changed());
+        return code;
+    }
+    int receipts(const QString& code = {})
+    {
+        return (code.isEmpty() ? Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=31"))
+                               : Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=31 And Code=?"), {code}))
+            .toInt();
+    }
+    double bought() { return Value(QStringLiteral("Select TotalJE From Pub_Vender Where Code='V01'")).toDouble(); }
+
+    std::unique_ptr<db::Connection> direct;
+    std::unique_ptr<testdb::LossyProxy> relay;
+};
+
+TEST_P(UncertainSave, SavingAgainAfterAKeptSaveChangesTheBillItStored)
+{
+    const double stock = Stock(QStringLiteral("门店仓"), QStringLiteral("G1"));
+    const double before = bought();
+    dlgOrder& w = typedReceipt();
+    const QString code = saveUncertainly(w);
+    ASSERT_FALSE(code.isEmpty());
+    // The save was kept: saving again finds it under its number and changes it.
+    EXPECT_EQ(receipts(code), 1);
+    w.ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("保存或修改单据成功！")});
+    EXPECT_EQ(receipts(), 1);
+    EXPECT_EQ(receipts(code), 1);
+    EXPECT_EQ(w.txtCode->text(), code);
+    EXPECT_FALSE(w.Changed());
+    EXPECT_DOUBLE_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), stock + 2);
+    EXPECT_DOUBLE_EQ(bought(), before + 100);
+}
+
+TEST_P(UncertainSave, SavingAgainAfterASaveThatWasNotKeptStoresItOnceUnderItsNumber)
+{
+    const double stock = Stock(QStringLiteral("门店仓"), QStringLiteral("G1"));
+    dlgOrder& w = typedReceipt();
+    const QString code = saveUncertainly(w);
+    ASSERT_FALSE(code.isEmpty());
+    // As if the commit had not been kept.
+    clsOrder kept;
+    kept.SetOrderType(31);
+    kept.Code = code;
+    BillOps other(*direct, EngineOptions{}, gDbSys.get());
+    ASSERT_TRUE(other.Delete(kept).done);
+    billwin::Messages();
+    ASSERT_EQ(receipts(), 0);
+    w.ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    EXPECT_EQ(receipts(), 1);
+    EXPECT_EQ(receipts(code), 1);
+    EXPECT_DOUBLE_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), stock + 2);
+}
+
+TEST_P(UncertainSave, ANumberAnotherBillTookMeanwhileIsNotChanged)
+{
+    dlgOrder& w = typedReceipt();
+    const QString code = saveUncertainly(w);
+    ASSERT_FALSE(code.isEmpty());
+    // Not kept, and a clerk on another workstation, numbered as this user, saved a receipt that took the number.
+    clsOrder kept;
+    kept.SetOrderType(31);
+    kept.Code = code;
+    EngineOptions clerk;
+    clerk.UserID = gUserID;
+    clerk.UserName = QStringLiteral("clerk");
+    BillOps other(*direct, clerk, gDbSys.get());
+    ASSERT_TRUE(other.Delete(kept).done);
+    clsOrder theirs;
+    theirs.SetOrderType(31);
+    theirs.InOutType = 1;
+    theirs.InCK = QStringLiteral("门店仓");
+    theirs.CustomerCode = QStringLiteral("V01");
+    theirs.Customer = QStringLiteral("明光眼镜厂");
+    BillLines lines = Goods(QStringLiteral("G2"), 1, 20);
+    theirs.TotalPrice = 20;
+    ASSERT_TRUE(other.Save(theirs, lines).done);
+    billwin::Messages();
+    ASSERT_EQ(theirs.Code, code);
+
+    w.ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    EXPECT_EQ(receipts(), 2);
+    EXPECT_NE(w.txtCode->text(), code);
+    EXPECT_EQ(Value(QStringLiteral("Select BillMan From JXC_IOCK Where Code=?"), {code}), QStringLiteral("clerk"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=?"), {code}), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("Select CLCode From JXC_IOCKCJB Where BillCode=?"), {code}), QStringLiteral("G2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, UncertainSave, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace
