@@ -101,12 +101,39 @@ struct PagedFeed {
         return rs;
     }
 
+    // Asked for rows while a statement waits for the server (a call queued
+    // before it): the feed keeps its place and goes on once the wait is over
+    // (a timer, which waits are not served).
+    bool waits(grid::Grid& grid, int wanted) const
+    {
+        const db::Connection* c = conn();
+        if (!c || !c->Waiting())
+            return false;
+        QPointer<grid::Grid> later = &grid;
+        QTimer::singleShot(1, &grid, [later, wanted] {
+            if (later && later->HasMoreRows())
+                later->FetchMoreRows(wanted);
+        });
+        return true;
+    }
+
     // Appends the rows of the next `wanted` keys (rows gone since are left
     // out); whether keys are left. A failed read ends the list (logged).
     bool more(grid::Grid& grid, int wanted)
     {
-        const size_t end = std::min(keys.size(), next + static_cast<size_t>(std::max(1, wanted)));
+        if (waits(grid, wanted))
+            return true;
         const int first = grid.Rows();
+        // Keys whose rows are all gone since give none: read on until some come.
+        while (grid.Rows() == first && next < keys.size())
+            moreKeys(grid, wanted);
+        loaded(grid, first, grid.Rows() - 1);
+        return next < keys.size();
+    }
+
+    void moreKeys(grid::Grid& grid, int wanted)
+    {
+        const size_t end = std::min(keys.size(), next + static_cast<size_t>(std::max(1, wanted)));
         for (size_t from = next; from < end; from += kKeysPerStatement) {
             const size_t to = std::min(end, from + kKeysPerStatement);
             std::vector<std::pair<size_t, int>> found;
@@ -128,8 +155,6 @@ struct PagedFeed {
             next = to;
         }
         next = std::max(next, end);
-        loaded(grid, first, grid.Rows() - 1);
-        return next < keys.size();
     }
 
     // Fills the counted rows first..last (row r holds keys[r - fixed rows]);
@@ -274,6 +299,8 @@ bool LoadCounted(grid::Grid& grid, const std::shared_ptr<PagedFeed>& feed, const
     // The feed's one call counts the list.
     grid::Grid* target = &grid;
     grid.SetRowFeed([counted, target](int) {
+        if (counted.feed->waits(*target, 0))
+            return true;
         counted.count(*target);
         return false;
     });
