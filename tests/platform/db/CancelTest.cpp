@@ -243,10 +243,13 @@ TEST_F(Cancel, AnUnansweredCancelGivesTheConnectionUp)
     EXPECT_TRUE(via.LastErrorWasCancelled()) << via.LastErrorText().toStdString();
     EXPECT_FALSE(via.LastErrorWasLostConnection());
 
-    waited.restart();
+    // The save's own statement is the one cancelled, not its connect.
+    pressNothing();
     {
         db::Transaction tx(via);
         ASSERT_TRUE(tx.IsActive()) << via.LastErrorText().toStdString();
+        pressCancel(At::Running, via);
+        waited.restart();
         EXPECT_FALSE(via.Execute(QStringLiteral("INSERT INTO kept SELECT 1 FROM pg_sleep(20)")));
         EXPECT_FALSE(tx.Commit());
     }
