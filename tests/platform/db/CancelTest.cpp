@@ -36,6 +36,13 @@ enum class At {
     LateRequest  // pressed while it runs; the request reaches the server only once it has ended
 };
 
+// How long the statement pressed for sleeps on the server: one pressed while
+// it runs never ends by itself, however late the press comes.
+QString sleepFor(At at)
+{
+    return at == At::Running ? QStringLiteral("30") : QStringLiteral("0.3");
+}
+
 const char* name(At at)
 {
     switch (at) {
@@ -129,13 +136,12 @@ protected:
 // nothing is told as a time-out.
 TEST_F(Cancel, AReadsCancelNeverEndsTheSaveAfterIt)
 {
-    const QString read = QStringLiteral("SELECT 7 FROM pg_sleep(0.3)");
     int saves = 0;
     for (int round = 0; round < 3; ++round) {
         for (At at : {At::Running, At::AfterEnd, At::LateRequest}) {
             SCOPED_TRACE(name(at));
             pressCancel(at, c());
-            const QVariant v = c().Scalar(read);
+            const QVariant v = c().Scalar(QStringLiteral("SELECT 7 FROM pg_sleep(%1)").arg(sleepFor(at)));
             if (at == At::Running) {
                 EXPECT_FALSE(v.isValid());
                 EXPECT_TRUE(c().LastErrorWasCancelled()) << c().LastErrorText().toStdString();
@@ -172,7 +178,7 @@ TEST_F(Cancel, ACancelInsideASaveEndsThatSaveAlone)
                 ASSERT_TRUE(tx.IsActive());
                 ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-1}));
                 pressCancel(at, c());
-                c().Scalar(QStringLiteral("SELECT 1 FROM pg_sleep(0.3)"));
+                c().Scalar(QStringLiteral("SELECT 1 FROM pg_sleep(%1)").arg(sleepFor(at)));
                 pressNothing();
                 c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-2});
                 committed = tx.Commit();
@@ -194,7 +200,8 @@ TEST_F(Cancel, ACancelInsideASaveEndsThatSaveAlone)
 TEST_F(Cancel, ACancelAtTheCommitIsToldAsTheCommitEnded)
 {
     ASSERT_TRUE(c().Execute(QStringLiteral(
-        "CREATE FUNCTION slow_check() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(0.3); RETURN NULL; END $$")));
+        "CREATE FUNCTION slow_check() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "PERFORM pg_sleep(CASE WHEN NEW.n > 2000 THEN 30 ELSE 0.3 END); RETURN NULL; END $$")));
     ASSERT_TRUE(c().Execute(QStringLiteral("CREATE CONSTRAINT TRIGGER slow AFTER INSERT ON kept DEFERRABLE INITIALLY DEFERRED "
                                            "FOR EACH ROW WHEN (NEW.n > 1000) EXECUTE FUNCTION slow_check()")));
     int saves = 0;
@@ -205,7 +212,7 @@ TEST_F(Cancel, ACancelAtTheCommitIsToldAsTheCommitEnded)
         {
             db::Transaction tx(c());
             ASSERT_TRUE(tx.IsActive());
-            ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {1001}));
+            ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {at == At::Running ? 3001 : 1001}));
             pressCancel(at, c());
             committed = tx.Commit();
             pressNothing();
