@@ -18,6 +18,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QVariant>
 
 #include <cmath>
