@@ -260,7 +260,11 @@ TEST_P(GridCounted, AFeedThatMeetsAWaitGoesOnAfterIt)
         EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT count(*) FROM Goods")).toInt(), kGoods);
         EXPECT_TRUE(fedWhileWaiting);
         EXPECT_TRUE(msgbox::TakeShown().isEmpty());
-        idle();
+        // Counted, or a page read, once the wait is over.
+        if (counted)
+            idle();
+        else
+            EXPECT_TRUE(QTest::qWaitFor([this] { return g.Rows() - g.FixedRows() > 200; }, 10000));
         g.FetchAll();
         EXPECT_EQ(g.Rows() - g.FixedRows(), kGoods);
         EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 1), QStringLiteral("G999"));
