@@ -18,6 +18,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QVariant>
 
 #include <cmath>
@@ -101,12 +102,39 @@ struct PagedFeed {
         return rs;
     }
 
+    // Asked for rows while a statement waits for the server (a call queued
+    // before it): the feed keeps its place and goes on once the wait is over
+    // (a timer, which waits are not served).
+    bool waits(grid::Grid& grid, int wanted) const
+    {
+        const db::Connection* c = conn();
+        if (!c || !c->Waiting())
+            return false;
+        QPointer<grid::Grid> later = &grid;
+        QTimer::singleShot(1, &grid, [later, wanted] {
+            if (later && later->HasMoreRows())
+                later->FetchMoreRows(wanted);
+        });
+        return true;
+    }
+
     // Appends the rows of the next `wanted` keys (rows gone since are left
     // out); whether keys are left. A failed read ends the list (logged).
     bool more(grid::Grid& grid, int wanted)
     {
-        const size_t end = std::min(keys.size(), next + static_cast<size_t>(std::max(1, wanted)));
+        if (waits(grid, wanted))
+            return true;
         const int first = grid.Rows();
+        // Keys whose rows are all gone since give none: read on until some come.
+        while (grid.Rows() == first && next < keys.size())
+            moreKeys(grid, wanted);
+        loaded(grid, first, grid.Rows() - 1);
+        return next < keys.size();
+    }
+
+    void moreKeys(grid::Grid& grid, int wanted)
+    {
+        const size_t end = std::min(keys.size(), next + static_cast<size_t>(std::max(1, wanted)));
         for (size_t from = next; from < end; from += kKeysPerStatement) {
             const size_t to = std::min(end, from + kKeysPerStatement);
             std::vector<std::pair<size_t, int>> found;
@@ -128,8 +156,6 @@ struct PagedFeed {
             next = to;
         }
         next = std::max(next, end);
-        loaded(grid, first, grid.Rows() - 1);
-        return next < keys.size();
     }
 
     // Fills the counted rows first..last (row r holds keys[r - fixed rows]);
@@ -283,6 +309,9 @@ bool LoadCounted(grid::Grid& grid, const std::shared_ptr<PagedFeed>& feed, const
     auto aside = std::make_shared<std::optional<std::vector<qint64>>>();
     grid::Grid* target = &grid;
     grid.SetRowFeed([counted, target, aside](int) {
+        // Read here while the connection waits for the server: after the wait.
+        if (!aside->has_value() && counted.feed->waits(*target, 0))
+            return true;
         counted.count(*target, aside->has_value() ? &**aside : nullptr);
         return false;
     });

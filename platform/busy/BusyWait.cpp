@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,9 @@ constexpr int kServeMs = 15;
 // timer of the program's thread (a timer held fires at its next turn after
 // the wait), the deletion of an object asked for meanwhile (done once the
 // wait is over), and the closing of a window shown before the wait began
-// (refused, as by a window that does not let itself be closed).
+// (refused, as by a window that does not let itself be closed). The
+// person's input meanwhile goes to the bar alone; any other is dropped, not
+// kept for after the wait (a second click on 保存 would save again).
 class WaitHold : public QObject {
 public:
     WaitHold()
@@ -50,6 +53,8 @@ public:
                 o->deleteLater();
     }
 
+    void SetBar(QWidget* bar) { mBar = bar; }
+
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
@@ -65,13 +70,57 @@ protected:
             event->ignore();
             return true;
         default:
+            return isInput(event->type()) && !ofBar(receiver);
+        }
+    }
+
+    static bool isInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+            return true;
+        default:
             return false;
         }
+    }
+
+    bool ofBar(QObject* receiver) const
+    {
+        if (!mBar)
+            return false;
+        if (auto* w = qobject_cast<QWidget*>(receiver))
+            return w->window() == mBar;
+        if (auto* window = qobject_cast<QWindow*>(receiver))
+            return window == mBar->windowHandle();
+        return false;
     }
 
 private:
     QSet<const QObject*> mShown;
     std::vector<QPointer<QObject>> mDeletions;
+    QPointer<QWidget> mBar;
 };
 
 void waitServingWindows(const std::function<bool(int)>& done, const std::function<void()>& cancel)
@@ -83,7 +132,7 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    const WaitHold hold;
+    WaitHold hold;
     QElapsedTimer waited;
     waited.start();
     // Held weakly: the window it belongs to takes it along if it goes first.
@@ -94,14 +143,13 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
         if (!shown && waited.elapsed() >= gBarAfterMs) {
             shown = true;
             bar = new ServerWaitBar(cancel, QApplication::activeWindow());
+            hold.SetBar(bar);
             bar->show();
         }
         if (bar)
             bar->Step(waited.elapsed());
-        // Input goes to the bar alone once it shows (it is modal); before,
-        // it waits for the end.
-        QCoreApplication::processEvents(shown ? QEventLoop::ExcludeSocketNotifiers
-                                            : QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        // Input goes to the bar alone (WaitHold drops the rest).
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <atomic>
@@ -229,10 +230,23 @@ Connection::ReplacedHook& replacedHook()
     return hook;
 }
 
-QString& clientName()
+// Set at log-in on the program's thread, read by connections opened on any.
+struct ClientNameStore {
+    std::mutex lock;
+    QString name;
+};
+
+ClientNameStore& clientNameStore()
 {
-    static QString name;
-    return name;
+    static auto* store = new ClientNameStore;
+    return *store;
+}
+
+QString clientName()
+{
+    ClientNameStore& s = clientNameStore();
+    std::lock_guard guard(s.lock);
+    return s.name;
 }
 
 }  // namespace
@@ -311,6 +325,12 @@ Connection::Connection()
 
 Connection::~Connection()
 {
+    // Gone inside its own wait, the call would go on in freed memory: a
+    // fault of the program, stopped here rather than let it run on.
+    if (mAway) {
+        qCritical("a database connection was destroyed while its statement waited for the server");
+        std::abort();
+    }
     {
         std::lock_guard guard(liveConnections().lock);
         liveConnections().all.erase(this);
@@ -411,15 +431,20 @@ QString Connection::StillWaitingText()
     return QStringLiteral("上一个数据库操作还在等待数据库服务器，这个操作没有执行！");
 }
 
+bool Connection::Waiting() const
+{
+    return mAway || (isServer() && DriverThread::Waiting());
+}
+
 bool Connection::calledWhileWaiting(const QString& what)
 {
-    if (!mAway)
+    if (!Waiting())
         return false;
     fail(what, StillWaitingText());
     return true;
 }
 
-void Connection::driverCall(const std::function<void()>& work)
+void Connection::driverCall(const std::function<void()>& work, int limitMs)
 {
     if (!isServer()) {
         work();
@@ -427,14 +452,52 @@ void Connection::driverCall(const std::function<void()>& work)
     }
     if (!mDriver)
         mDriver = std::make_unique<DriverThread>();
-    mAway = true;
+    StatementWatch* const watch = mWatch.get();
     mCancelAsked = false;
-    mDriver->Run(work, [this] {
-        mCancelAsked = true;
-        if (mWatch)
-            mWatch->Cancel();
-    });
+    mCallTime.start();
+    if (watch)
+        watch->Start(limitMs);
+    mAway = true;
+    // A cancel request sent for this call has come back before the call
+    // ends: one that came late would end the next statement instead.
+    mDriver->Run(
+        [&] {
+            work();
+            if (watch)
+                watch->Ended();
+        },
+        [this, watch] {
+            mCancelAsked = true;
+            if (watch)
+                watch->Cancel();
+        });
     mAway = false;
+    const StatementWatch::Outcome outcome = watch ? watch->Done() : StatementWatch::Outcome{};
+    mCallLimitPassed = outcome.limitPassed;
+    mCallGaveUp = outcome.gaveUp;
+    mGaveUp = mGaveUp || outcome.gaveUp;
+    // The person's word holds for the rest of the open transaction, even
+    // when it came after this statement had ended: it saves nothing.
+    if ((mCancelAsked || outcome.gaveUp) && mTxDepth > 0 && !mTxFailed)
+        endTransactionCancelled(mCancelAsked);
+}
+
+void Connection::endTransactionCancelled(bool cancelled)
+{
+    mTxFailed = true;
+    mTxFailure = cancelled ? CancelledText() : QStringLiteral("数据库服务器在限定的时间内没有完成这次操作，操作已经中止！");
+    mTxFailedBusy = false;
+    mTxFailedLost = false;
+    mTxFailedTimedOut = !cancelled;
+    mTxFailedCancelled = cancelled;
+}
+
+void Connection::dropGivenUp()
+{
+    if (!mGaveUp || mTxDepth > 0)
+        return;
+    mGaveUp = false;
+    Close();
 }
 
 QString Connection::BusyText()
@@ -444,7 +507,10 @@ QString Connection::BusyText()
 
 void Connection::SetClientName(const QString& name)
 {
-    clientName() = EncodeClientName(name);
+    const QString encoded = EncodeClientName(name);
+    ClientNameStore& s = clientNameStore();
+    std::lock_guard guard(s.lock);
+    s.name = encoded;
 }
 
 QString Connection::SourceText() const
@@ -479,11 +545,12 @@ bool Connection::Open()
         // keep-alive. Texts are read by the standard rule (a backslash is a
         // plain character), as the program reads them, whatever the database
         // or the login says.
+        mWriteLimitMs = gWriteLimitMs.load();
         mDb.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
                                              "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000;"
                                              "options='-c jit=off -c statement_timeout=%1 "
                                              "-c standard_conforming_strings=on'")
-                                  .arg(gWriteLimitMs.load()));
+                                  .arg(mWriteLimitMs));
     } else {
         if (!QFileInfo::exists(Server)) {
             mLastError = QStringLiteral("file not found: %1").arg(Server);
@@ -497,6 +564,7 @@ bool Connection::Open()
     // Server: the connect waits as a statement does, on the driver thread;
     // 取消 ends the wait once the connect has ended, at most at its timeout.
     bool opened = false;
+    mGaveUp = false;
     driverCall([&] { opened = mDb.open(); });
     const bool cancelled = isServer() && mCancelAsked;
     if (!opened || cancelled) {
@@ -537,8 +605,8 @@ bool Connection::Open()
         // A connection that is being opened never reconnects.
         const bool reconnecting = std::exchange(mReconnecting, true);
         Execute(QStringLiteral("SET client_min_messages TO warning"));
-        if (!clientName().isEmpty())
-            Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {clientName()});
+        if (const QString name = clientName(); !name.isEmpty())
+            Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {name});
         mIdentity = readIdentity();
         mIdentityOf = identityOf();
         mReconnecting = reconnecting;
@@ -694,14 +762,19 @@ void Connection::fail(const QString& sql, const QSqlError& error)
          isUniqueViolation(error));
     mWriteRefused = isServer() && error.nativeErrorCode() == QLatin1String("25006");
     mBusy = busy;
-    mLostMet = isServer() && isLostConnection(error);
+    // A connection given up while a cancel went unanswered: the statement
+    // ended as asked and is not sent again; the next one opens anew.
+    const bool gaveUp = isServer() && mCallGaveUp;
+    mLostMet = isServer() && isLostConnection(error) && !gaveUp;
     mNotTaken = mLostMet && notTaken(error);
     mLostInTx = mLostMet && mTxDepth > 0;
-    // Ended at its limit, or at the person's word.
-    const bool ended = isServer() && error.nativeErrorCode() == QLatin1String("57014");
-    mTimedOut = ended && !mCancelAsked;
+    // Ended at the person's word, or at its limit: the watch's for a read,
+    // the server's for any other statement.
+    const bool ended = isServer() && (error.nativeErrorCode() == QLatin1String("57014") || gaveUp);
     mCancelled = ended && mCancelAsked;
-    if (mTxDepth > 0 && !mTxFailed && transactionGone(mLostMet))
+    mTimedOut = ended && !mCancelAsked
+             && (mCallLimitPassed || (mWriteLimitMs > 0 && mCallTime.isValid() && mCallTime.elapsed() >= mWriteLimitMs));
+    if (mTxDepth > 0 && !mTxFailed && transactionGone(mLostMet || gaveUp))
         endTransaction(error.text());
 }
 
@@ -1000,9 +1073,6 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
     bool ok = false;
     applyBusyWait();
     sent(sql);
-    const bool watched = mWatch && isRead(sql);
-    if (watched)
-        mWatch->Start(mReadLimitMs);
     driverCall([&] {
         if (!isPrepared) {
             ok = q.exec(sql);
@@ -1013,9 +1083,7 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
         }
         if (ok && then)
             then();
-    });
-    if (watched)
-        mWatch->Done();
+    }, mWatch && isRead(sql) ? mReadLimitMs : 0);
     if (!ok) {
         fail(sql, q.lastError());
         // A statement that failed on the server may leave its plan unusable.
@@ -1210,6 +1278,7 @@ QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params,
 {
     if (refusedInFailedTransaction(sql))
         return nullptr;
+    dropGivenUp();
     if (!IsOpen() || (mTxDepth == 0 && fileReplacedNow())) {
         failNotOpen(sql);
         return nullptr;
@@ -1334,6 +1403,7 @@ bool Connection::executeOnce(const QString& sql, const QVariantList& params)
     mKept.clear();
     if (refusedInFailedTransaction(sql))
         return false;
+    dropGivenUp();
     if (!IsOpen() || (mTxDepth == 0 && fileReplacedNow())) {
         failNotOpen(sql);
         return false;
@@ -1493,6 +1563,7 @@ QStringList Connection::TableColumns(const QString& table)
         return cols;
     if (calledWhileWaiting(QStringLiteral("COLUMNS ") + table))
         return cols;
+    dropGivenUp();
     QSqlRecord rec;
     const auto read = [&] {
         if (IsOpen())
@@ -1516,6 +1587,7 @@ QStringList Connection::PrimaryKey(const QString& table)
     QStringList cols;
     if (calledWhileWaiting(QStringLiteral("PRIMARY KEY ") + table))
         return cols;
+    dropGivenUp();
     if (IsOpen() && sql::IsIdentifier(table)) {
         QSqlIndex idx;
         driverCall([&] { idx = mDb.primaryIndex(isServer() ? key : table); });
@@ -1571,6 +1643,7 @@ QStringList Connection::UniqueColumns(const QString& table)
 
 bool Connection::beginOnce()
 {
+    dropGivenUp();
     if (!IsOpen() || fileReplacedNow()) {
         failNotOpen(QStringLiteral("BEGIN"));
         return false;
@@ -1669,9 +1742,10 @@ bool Connection::CommitTrans()
     driverCall([&] { ok = mDb.commit(); });
     if (!ok) {
         fail(QStringLiteral("COMMIT"), mDb.lastError());
-        // The server may have kept it and only its answer was lost; one
-        // that ended the session instead kept nothing.
-        if (mLostMet && !mNotTaken)
+        // The server may have kept it and only its answer was lost (or its
+        // connection was given up while it ran); one that ended the session
+        // instead kept nothing.
+        if ((mLostMet && !mNotTaken) || mCallGaveUp)
             markUncertain();
         else if (mLostMet)
             mLostInTx = true;

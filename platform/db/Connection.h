@@ -206,8 +206,9 @@ public:
     // What a statement called while this connection waits for the server
     // reports (it is not run: it would join the waiting one's transaction).
     static QString StillWaitingText();
-    // True while a statement of this connection waits for the server.
-    bool Waiting() const { return mAway; }
+    // True while a statement of this connection waits for the server, or
+    // (server) while any statement of this thread does: one wait at a time.
+    bool Waiting() const;
 
     // Kept by the statistics functions (Statements.h): each table's largest
     // row id when this connection last took a file's planner statistics,
@@ -276,9 +277,14 @@ private:
     bool run(QSqlQuery& q, const QString& sql, const QVariantList& params, bool isPrepared,
              const std::function<void()>& then = {});
     // Server: a call into the driver, made on the connection's driver thread
-    // while this thread waits (a person may end the statement meanwhile).
-    // File: made here.
-    void driverCall(const std::function<void()>& work);
+    // while this thread waits (a person may end the statement meanwhile),
+    // ended past `limitMs` when above 0. File: made here.
+    void driverCall(const std::function<void()>& work, int limitMs = 0);
+    // Server: a connection given up while a cancel went unanswered is closed
+    // at the next statement outside a transaction (which opens it again).
+    void dropGivenUp();
+    // The open transaction ends at the person's word (or at a limit).
+    void endTransactionCancelled(bool cancelled);
     // Called again while this connection waits for the server: told and refused.
     bool calledWhileWaiting(const QString& what);
     void fail(const QString& sql, const QSqlError& error);
@@ -352,7 +358,12 @@ private:
     bool mLostInTx = false;      // ... inside a transaction, which went with it
     bool mTimedOut = false;      // the last failure was a statement ended at its limit
     bool mCancelled = false;     // ... ended at the person's word
-    bool mCancelAsked = false;   // the person asked to end the statement in the driver now
+    bool mCancelAsked = false;   // the person asked to end the last driver call
+    bool mCallLimitPassed = false;  // ... the watch ended it at its limit
+    bool mCallGaveUp = false;    // ... its connection was given up
+    bool mGaveUp = false;        // the connection was given up: closed at the next statement
+    QElapsedTimer mCallTime;     // since the last driver call began
+    int mWriteLimitMs = 0;       // server: the limit of a statement other than a read
     bool mAway = false;          // a driver call is on the driver thread
     std::unique_ptr<DriverThread> mDriver;
     int mReadLimitMs = 0;        // the read limit taken when opened

@@ -120,6 +120,8 @@ DriverThread::WaitHook& waitHook()
     return hook;
 }
 
+thread_local int tWaits = 0;  // the wait hooks running on this thread
+
 }  // namespace
 
 DriverThread::DriverThread() = default;
@@ -136,6 +138,11 @@ DriverThread::~DriverThread()
     mState->changed.notify_all();
     mState->thread.join();
     delete mState;
+}
+
+bool DriverThread::Waiting()
+{
+    return tWaits > 0;
 }
 
 void DriverThread::SetWaitHook(WaitHook hook)
@@ -165,7 +172,11 @@ void DriverThread::Run(const std::function<void()>& work, const std::function<vo
         std::unique_lock wait(s.lock);
         return s.sleepUntilRan(wait, std::chrono::milliseconds(ms));
     };
-    waitHook()(done, cancel);
+    ++tWaits;
+    // The hook is copied: what it serves may set another.
+    const WaitHook hook = waitHook();
+    hook(done, cancel);
+    --tWaits;
     // Whatever the hook did, the call has ended before the caller goes on.
     guard.lock();
     s.sleepUntilRan(guard);

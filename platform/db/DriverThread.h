@@ -26,6 +26,9 @@ public:
     // thread has its own; without one the thread simply waits.
     using WaitHook = std::function<void(const std::function<bool(int ms)>& done, const std::function<void()>& cancel)>;
     static void SetWaitHook(WaitHook hook);
+    // True while the calling thread's wait hook waits for a call: what runs
+    // meanwhile on this thread starts no call of its own (one wait at a time).
+    static bool Waiting();
 
 private:
     struct State;

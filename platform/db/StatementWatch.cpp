@@ -1,5 +1,7 @@
 #include "platform/db/StatementWatch.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -7,7 +9,9 @@
 #include <set>
 #include <thread>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <libpq-fe.h>
@@ -16,10 +20,27 @@ namespace db {
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+std::atomic<int> gGiveUpMs{3000};
+std::atomic<StatementWatch::SendHook> gSendHook{nullptr};
+
+}  // namespace
+
+// Under the watcher's lock, but for the atomics.
 struct StatementWatch::Entry {
     PGcancel* cancel = nullptr;
-    bool running = false;
-    Clock::time_point deadline;
+    int socket = -1;  // a descriptor of the connection's own socket
+    // A limit is set or a cancel request went out: the call's end takes the lock.
+    std::atomic<bool> armed = false;
+    std::atomic<bool> ended = false;  // the call's work has ended
+    bool watched = false;             // a limit is set ...
+    Clock::time_point deadline;       // ... and passes then
+    bool limitPassed = false;
+    bool cancelled = false;
+    int requests = 0;  // cancel requests out
+    Clock::time_point giveUpAt = Clock::time_point::max();
+    bool gaveUp = false;
 
     Entry() = default;
     Entry(const Entry&) = delete;
@@ -28,19 +49,25 @@ struct StatementWatch::Entry {
     {
         if (cancel)
             PQfreeCancel(cancel);
+        if (socket >= 0)
+            ::close(socket);
     }
+
+    // Whether the call still waits for the server or for a request.
+    bool held() const { return requests > 0 || !ended.load(); }
 };
 
 namespace {
 
-// The watching thread and the statements it watches; never destroyed, so
-// that no statement outlives it at exit. A process made by fork() has no
-// thread of its own and must not inherit the lock held: it makes its own
-// thread when it first needs one.
+// The watching thread and the calls it watches; never destroyed, so that no
+// call outlives it at exit. A process made by fork() has no thread of its
+// own and must not inherit the lock held: it makes its own thread when it
+// first needs one.
 struct Watcher {
     std::mutex lock;
-    std::condition_variable changed;
-    std::set<std::shared_ptr<StatementWatch::Entry>> running;
+    std::condition_variable changed;  // the watching thread's
+    std::condition_variable settled;  // a request came back or a connection was given up
+    std::set<std::shared_ptr<StatementWatch::Entry>> watched;
     pid_t owner = 0;  // the process whose thread watches
 
     Watcher()
@@ -48,9 +75,10 @@ struct Watcher {
         pthread_atfork([] { watcher().lock.lock(); }, [] { watcher().lock.unlock(); },
                        [] {
                            Watcher& w = watcher();
-                           // The parent's statements and its thread are not here.
-                           w.running.clear();
+                           // The parent's calls and its threads are not here.
+                           w.watched.clear();
                            new (&w.changed) std::condition_variable;
+                           new (&w.settled) std::condition_variable;
                            w.lock.unlock();
                        });
     }
@@ -64,28 +92,68 @@ struct Watcher {
         std::thread([this] { run(); }).detach();
     }
 
+    // Under the lock: sends a cancel request for the entry from a thread of
+    // its own, and gives its connection up if the call has not ended in time.
+    void send(const std::shared_ptr<StatementWatch::Entry>& e)
+    {
+        ensureThread();
+        ++e->requests;
+        e->giveUpAt = std::min(e->giveUpAt, Clock::now() + std::chrono::milliseconds(gGiveUpMs.load()));
+        e->armed = true;
+        watched.insert(e);
+        changed.notify_one();
+        std::thread([this, e] {
+            if (const auto hook = gSendHook.load())
+                hook();
+            char error[256];
+            PQcancel(e->cancel, error, sizeof error);
+            std::lock_guard guard(lock);
+            --e->requests;
+            settled.notify_all();
+        }).detach();
+    }
+
     void run()
     {
         std::unique_lock guard(lock);
         for (;;) {
+            const auto now = Clock::now();
             auto next = Clock::time_point::max();
-            for (auto it = running.begin(); it != running.end();) {
-                const auto& e = *it;
-                if (e->deadline <= Clock::now()) {
-                    char error[256];
-                    PQcancel(e->cancel, error, sizeof error);
-                    e->running = false;
-                    it = running.erase(it);
-                    continue;
+            for (const auto& e : watched) {
+                if (e->watched && !e->limitPassed) {
+                    if (e->deadline <= now) {
+                        e->limitPassed = true;
+                        send(e);
+                    } else {
+                        next = std::min(next, e->deadline);
+                    }
                 }
-                next = std::min(next, e->deadline);
-                ++it;
+                if (e->gaveUp || !e->held())
+                    continue;
+                if (e->giveUpAt <= now) {
+                    // The server does not answer: the waiting call ends with
+                    // its connection, which any later call finds lost.
+                    ::shutdown(e->socket, SHUT_RDWR);
+                    e->gaveUp = true;
+                    settled.notify_all();
+                } else {
+                    next = std::min(next, e->giveUpAt);
+                }
             }
             if (next == Clock::time_point::max())
                 changed.wait(guard);
             else
                 changed.wait_until(guard, next);
         }
+    }
+
+    // Under the lock: waits until the entry's requests have come back or its
+    // connection was given up.
+    void settle(std::unique_lock<std::mutex>& guard, StatementWatch::Entry& e)
+    {
+        // The watching thread looks again: the call may have ended.
+        changed.notify_one();
+        settled.wait(guard, [&e] { return e.requests == 0 || e.gaveUp; });
     }
 
     static Watcher& watcher();
@@ -107,7 +175,14 @@ Watcher& watcher()
 StatementWatch::StatementWatch(void* pgconn)
     : mEntry(std::make_shared<Entry>())
 {
-    mEntry->cancel = pgconn ? PQgetCancel(static_cast<PGconn*>(pgconn)) : nullptr;
+    auto* conn = static_cast<PGconn*>(pgconn);
+    if (!conn)
+        return;
+    mEntry->cancel = PQgetCancel(conn);
+    // A descriptor of its own: the driver's may be closed meanwhile and its
+    // number taken by another file.
+    if (PQsocket(conn) >= 0)
+        mEntry->socket = ::fcntl(PQsocket(conn), F_DUPFD_CLOEXEC, 0);
 }
 
 StatementWatch::~StatementWatch()
@@ -115,38 +190,77 @@ StatementWatch::~StatementWatch()
     Done();
 }
 
-void StatementWatch::Cancel()
+int StatementWatch::SetGiveUpMs(int ms)
 {
-    if (!mEntry->cancel)
-        return;
-    // Sent from a thread of its own: reaching the server may take a while.
-    std::thread([entry = mEntry] {
-        char error[256];
-        PQcancel(entry->cancel, error, sizeof error);
-    }).detach();
+    return gGiveUpMs.exchange(ms);
+}
+
+void StatementWatch::SetSendHook(SendHook hook)
+{
+    gSendHook = hook;
 }
 
 void StatementWatch::Start(int limitMs)
 {
+    mEntry->ended = false;
     if (!mEntry->cancel || limitMs <= 0)
         return;
     Watcher& w = watcher();
     std::lock_guard guard(w.lock);
     w.ensureThread();
     mEntry->deadline = Clock::now() + std::chrono::milliseconds(limitMs);
-    mEntry->running = true;
-    w.running.insert(mEntry);
+    mEntry->watched = true;
+    mEntry->armed = true;
+    w.watched.insert(mEntry);
     w.changed.notify_one();
 }
 
-void StatementWatch::Done()
+void StatementWatch::Cancel()
 {
     if (!mEntry->cancel)
         return;
     Watcher& w = watcher();
     std::lock_guard guard(w.lock);
-    mEntry->running = false;
-    w.running.erase(mEntry);
+    if (mEntry->cancelled || mEntry->gaveUp)
+        return;
+    mEntry->cancelled = true;
+    w.send(mEntry);
+}
+
+void StatementWatch::Ended()
+{
+    mEntry->ended = true;
+    if (!mEntry->armed)
+        return;
+    Watcher& w = watcher();
+    std::unique_lock guard(w.lock);
+    w.settle(guard, *mEntry);
+}
+
+StatementWatch::Outcome StatementWatch::Done()
+{
+    mEntry->ended = true;
+    if (!mEntry->armed)
+        return {};
+    Watcher& w = watcher();
+    std::unique_lock guard(w.lock);
+    w.settle(guard, *mEntry);
+    Entry& e = *mEntry;
+    const Outcome outcome{e.limitPassed, e.cancelled, e.gaveUp};
+    e.watched = false;
+    e.limitPassed = false;
+    e.cancelled = false;
+    e.giveUpAt = Clock::time_point::max();
+    e.armed = false;
+    w.watched.erase(mEntry);
+    return outcome;
+}
+
+bool StatementWatch::GaveUp() const
+{
+    Watcher& w = watcher();
+    std::lock_guard guard(w.lock);
+    return mEntry->gaveUp;
 }
 
 }  // namespace db

@@ -1014,7 +1014,9 @@ void Grid::FetchAll()
 
 void Grid::fetchFeed()
 {
-    while (FetchMoreRows(kFetchAllRows)) {
+    // A feed that gave no rows but has more keeps its place for later (its
+    // database waits): asked again now, it would give none again.
+    for (int rows = Rows(); FetchMoreRows(kFetchAllRows) && Rows() != rows; rows = Rows()) {
     }
 }
 

@@ -350,6 +350,44 @@ TEST_P(SaveFailure, AnOperationIsToldAsItEndedWhenTheConnectionBreaks)
     }
 }
 
+// A server that went away (stopped, or its network cut) and came back: the
+// saves meanwhile say it cannot be reached; the first save after it is back
+// reaches it and is kept.
+TEST_P(SaveFailure, TheFirstSaveAfterTheServerIsBackIsKept)
+{
+    if (!server())
+        GTEST_SKIP() << "a server that goes away is the server's";
+    testdb::LossyProxy proxy(acc().Server);
+    const auto through = proxy.Connect(fresh->name());
+    ASSERT_TRUE(through->IsOpen()) << through->LastErrorText().toStdString();
+    BillOps ops(*through, EngineOptions{}, &posting::SystemDb());
+    const auto save = [&ops] {
+        BillLines lines;
+        lines.goods.push_back(GoodsLine(QStringLiteral("G3"), 1));
+        const OpOutcome out = newIssue(ops, lines);
+        msgbox::TakeShown();
+        return out;
+    };
+    ASSERT_TRUE(save().done);
+    for (int away = 1; away <= 3; ++away) {
+        SCOPED_TRACE(away);
+        proxy.SetAway(true);
+        for (int i = 0; i < away; ++i) {
+            const OpOutcome out = save();
+            EXPECT_FALSE(out.done);
+            ASSERT_FALSE(out.messages.empty());
+            EXPECT_TRUE(out.messages.back().first.contains(db::Connection::UnreachableText()))
+                << out.messages.back().first.toStdString();
+        }
+        proxy.SetAway(false);
+        const QString before = state();
+        const OpOutcome back = save();
+        EXPECT_TRUE(back.done) << (back.messages.empty() ? std::string() : back.messages.back().first.toStdString());
+        EXPECT_NE(state(), before);
+        EXPECT_EQ(through->TransactionDepth(), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SaveFailure, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

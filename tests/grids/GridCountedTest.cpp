@@ -7,7 +7,12 @@
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QWidget>
+#include <QWindow>
+#include "platform/msgbox/MsgBox.h"
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QString>
@@ -15,11 +20,54 @@
 #include <QTest>
 #include <QVariant>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 using namespace testgrids;
 
 namespace {
 
 constexpr int kGoods = 1300;
+
+// Holds a table locked from a thread of its own, so that the lock can be let
+// go while this thread waits for the server (and runs no statement then).
+class LockHolder {
+public:
+    LockHolder(const testdb::Fresh& db, const QString& table)
+        : mThread([this, &db, table] {
+              const auto c = db.openAnother();
+              db::Transaction tx(*c);
+              const bool locked = c->Execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
+              std::unique_lock guard(mLock);
+              mLocked = locked ? 1 : -1;
+              mChanged.notify_all();
+              mChanged.wait(guard, [this] { return mReleased; });
+          })
+    {
+        std::unique_lock guard(mLock);
+        mChanged.wait(guard, [this] { return mLocked != 0; });
+    }
+    ~LockHolder()
+    {
+        Release();
+        mThread.join();
+    }
+    bool Locked() const { return mLocked > 0; }
+    void Release()
+    {
+        std::lock_guard guard(mLock);
+        mReleased = true;
+        mChanged.notify_all();
+    }
+
+private:
+    std::mutex mLock;
+    std::condition_variable mChanged;
+    int mLocked = 0;
+    bool mReleased = false;
+    std::thread mThread;
+};
 
 class GridCounted : public GridDb {
 protected:
@@ -163,9 +211,8 @@ TEST_P(GridCounted, RowsShownWhileTheServerKeepsAStatementWaitingAreReadAfter)
     ASSERT_TRUE(LoadGridPaged(g, sys(), list()));
     idle();
     const testenv::BusyWaitScope wait;
-    auto holder = fresh->openAnother();
-    db::Transaction hold(*holder);
-    ASSERT_TRUE(holder->Execute(QStringLiteral("LOCK TABLE Goods IN ACCESS EXCLUSIVE MODE")));
+    LockHolder hold(*fresh, QStringLiteral("Goods"));
+    ASSERT_TRUE(hold.Locked());
     const int last = g.Rows() - 1;
     bool shownWhileWaiting = false;
     QMetaObject::invokeMethod(qApp, [&] {
@@ -174,12 +221,95 @@ TEST_P(GridCounted, RowsShownWhileTheServerKeepsAStatementWaitingAreReadAfter)
         // The current row too: it is read after, not kept empty as read.
         g.SetRow(last);
         g.viewport()->repaint();
-        hold.Rollback();
+        hold.Release();
     }, Qt::QueuedConnection);
     EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT count(*) FROM Goods")).toInt(), kGoods);
     EXPECT_TRUE(shownWhileWaiting);
     g.viewport()->repaint();
     EXPECT_EQ(g.TextMatrix(last, 1), QStringLiteral("G%1").arg(kGoods));
+}
+
+// The list's count, queued when its first page is read, meets a statement
+// of the connection that waits for the server: it keeps its place and
+// counts once the wait is over; the list reaches its last row and no box
+// is shown. The same for a list read a page at a time.
+TEST_P(GridCounted, AFeedThatMeetsAWaitGoesOnAfterIt)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a file's statements do not wait aside";
+    const testenv::BusyWaitScope wait;
+    for (const bool counted : {true, false}) {
+        SCOPED_TRACE(counted ? "counted" : "paged");
+        PagedList l = list(QStringLiteral("Code"));
+        l.counted = counted;
+        l.where.clear();
+        l.params.clear();
+        g.SetRows(g.FixedRows());
+        ASSERT_TRUE(LoadGridPaged(g, sys(), l));
+        ASSERT_TRUE(g.HasMoreRows());
+        LockHolder hold(*fresh, QStringLiteral("Goods"));
+        ASSERT_TRUE(hold.Locked());
+        bool fedWhileWaiting = false;
+        // Queued after the list's own call: runs in the wait, once the feed has been asked.
+        QMetaObject::invokeMethod(qApp, [&] {
+            if (!counted)
+                g.FetchMoreRows(500);
+            // A counted list's keys may have come aside before the wait.
+            fedWhileWaiting = sys().Waiting() && (counted || g.HasMoreRows());
+            hold.Release();
+        }, Qt::QueuedConnection);
+        EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT count(*) FROM Goods")).toInt(), kGoods);
+        EXPECT_TRUE(fedWhileWaiting);
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+        // Counted, or a page read, once the wait is over.
+        if (counted)
+            idle();
+        else
+            EXPECT_TRUE(QTest::qWaitFor([this] { return g.Rows() - g.FixedRows() > 200; }, 10000));
+        g.FetchAll();
+        EXPECT_EQ(g.Rows() - g.FixedRows(), kGoods);
+        EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 1), QStringLiteral("G999"));
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    }
+}
+
+// A click given while a statement waits for the server (a second 保存) is
+// dropped, not run after the wait; a statement of another server connection
+// meanwhile is refused rather than waited for with a bar of its own.
+TEST_P(GridCounted, InputAndOtherStatementsDuringAWaitRunNothing)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a file's statements do not wait aside";
+    const testenv::BusyWaitScope wait(100);
+    auto other = fresh->openAnother();
+    LockHolder hold(*fresh, QStringLiteral("Goods"));
+    ASSERT_TRUE(hold.Locked());
+    QWidget window;
+    auto* save = new QPushButton(QStringLiteral("保存"), &window);
+    save->resize(80, 30);
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] {
+        ++saves;
+        sys().Scalar(QStringLiteral("SELECT count(*) FROM Goods"));
+    });
+    bool otherRefused = false;
+    QMetaObject::invokeMethod(qApp, [&] {
+        // The person clicks again, as the window system hands it over.
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(40, 15));
+        otherRefused = !other->Scalar(QStringLiteral("SELECT 1")).isValid()
+                    && other->LastErrorText() == db::Connection::StillWaitingText();
+        hold.Release();
+    }, Qt::QueuedConnection);
+    QTest::mouseClick(save, Qt::LeftButton);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(otherRefused);
+    EXPECT_TRUE(other->Scalar(QStringLiteral("SELECT 1")).isValid());
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GridCounted, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -74,6 +74,20 @@ void LossyProxy::run()
 
 void LossyProxy::relay(int client)
 {
+    if (mSwallowCancels) {
+        // A cancel request is the first message of its connection: 16 bytes,
+        // the code 80877102 after the length.
+        unsigned char head[8];
+        pollfd p{client, POLLIN, 0};
+        if (::poll(&p, 1, 1000) > 0 && ::recv(client, head, sizeof head, MSG_PEEK) == sizeof head
+            && head[3] == 16 && head[4] == 0x04 && head[5] == 0xd2 && head[6] == 0x16 && head[7] == 0x2e) {
+            ++mSwallowed;
+            while (!mStop)
+                ::poll(&p, 0, 50);
+            ::close(client);
+            return;
+        }
+    }
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;

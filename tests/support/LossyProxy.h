@@ -3,7 +3,8 @@
 // whose text holds a marker reaches the server, which runs it, and then the
 // connection breaks before its reply comes back, as a network that fails at
 // that moment would leave it. Every other byte passes unchanged. It can also
-// stand for a server gone away for a while.
+// stand for a server gone away for a while, or one that never answers a
+// cancel request.
 
 #include <QByteArray>
 #include <QString>
@@ -37,6 +38,10 @@ public:
     // The server goes away (every relayed connection breaks and a new one is
     // closed at once) until it is brought back.
     void SetAway(bool away) { mAway = away; }
+    // Cancel requests are taken and never answered nor passed on, as by a
+    // server (or a network) that leaves them hanging. Counted.
+    void SetSwallowCancels(bool on) { mSwallowCancels = on; }
+    int CancelsSwallowed() const { return mSwallowed; }
 
 private:
     void run();
@@ -49,6 +54,8 @@ private:
     std::atomic<bool> mStop = false;
     std::atomic<bool> mLost = false;
     std::atomic<bool> mAway = false;
+    std::atomic<bool> mSwallowCancels = false;
+    std::atomic<int> mSwallowed = 0;
     QByteArray mMarker;
     std::atomic<bool> mArmed = false;
     std::thread mThread;
