@@ -841,8 +841,8 @@ TEST_P(ReportWindow, StockTotalsCountEachGoodsOnceAndNoLimits)
 }
 
 // Alternatives typed with ";" find each; an empty one, as a trailing ";"
-// leaves, finds nothing more.
-TEST_P(ReportWindow, AnEmptyAlternativeOfAFieldFindsNothingMore)
+// leaves, finds every row that holds a value.
+TEST_P(ReportWindow, AnEmptyAlternativeOfAFieldFindsEveryValue)
 {
     grantReports(QStringLiteral("|315|"));
     ASSERT_TRUE(w->SelectReport(315));
@@ -855,10 +855,13 @@ TEST_P(ReportWindow, AnEmptyAlternativeOfAFieldFindsNothingMore)
         listed.removeAll(QString());  // the total row
         return listed;
     };
+    fieldOf(QStringLiteral("CLCode"))->setEditText(QStringLiteral("G1"));
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("G1")});
     for (const char* typed : {"G1;", ";G1", "G1;;"}) {
         fieldOf(QStringLiteral("CLCode"))->setEditText(QString::fromLatin1(typed));
         ASSERT_TRUE(w->RunReport());
-        EXPECT_EQ(codes(), QStringList{QStringLiteral("G1")}) << typed;
+        EXPECT_EQ(codes(), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")})) << typed;
     }
 }
 
