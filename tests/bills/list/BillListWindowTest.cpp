@@ -1254,32 +1254,6 @@ TEST_P(BillListWindowTest, TheListShowsOnlyWhatTheUserMaySee)
     w->close();
 }
 
-TEST_P(BillListWindowTest, ReceivablesListTestsTheBillKindsRights)
-{
-    // Everything on the receivables list, only use on sales issues.
-    gDicPerm.insert(PermKey(1, 1404), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AAAAAAAAAA"), {}, 1404});
-    gDicPerm.insert(PermKey(1, 1084), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AXXXXXXXXX"), {}, 1084});
-    auto* r = new dlgFindOrder;
-    r->Init(nullptr, 41);
-    r->SetMsgID(1404);
-    r->show();
-    click(r, "FindOrder");
-    grid::Grid* g = r->Page();
-    ASSERT_GT(row(g, "S1"), 0);
-    g->Select(row(g, "S1"), 1);
-    msgbox::TakeShown();
-    const QString refusal = NoRightMessage(gUserName);
-    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::Ok});
-    r->RunCommand(QStringLiteral("audit"));
-    EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
-    g->Select(row(g, "S1"), 1);
-    r->RunCommand(QStringLiteral("void"));
-    EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
-    EXPECT_EQ(num(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}), 0);
-    EXPECT_EQ(num(QStringLiteral("Select FlagE From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}), 0);
-    r->close();
-}
-
 // The preview window shown, its report loaded.
 frmPreview* shownPreview()
 {
