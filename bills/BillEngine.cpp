@@ -652,9 +652,19 @@ bool BillEngine::RecountAllTotals()
 
 // ---------------------------------------------------------------- reference guard
 
-bool BillEngine::IsHasYY(const clsOrder& order, QString& text, int* byType, QString* byCode)
+bool BillEngine::IsHasYY(const clsOrder& order, QString& text, int* byType, QString* byCode, bool* checkFailed)
 {
     text.clear();
+    if (checkFailed)
+        *checkFailed = false;
+    // A check that could not be made holds the bill, and says so.
+    const auto failedCheck = [&] {
+        logErr(QStringLiteral("IsHasYY"), QStringLiteral("cOrder"));
+        text = mConn.FailureMessageWithReason(QStringLiteral("无法检查该单据是否被其他单据引用"));
+        if (checkFailed)
+            *checkFailed = true;
+        return true;
+    };
     // Money lines hold the stock bills they settle; an order's own advance
     // bill does not hold it, auditing the order again replaces that bill.
     if (order.OrderType() == 31 || order.OrderType() == 41) {
@@ -662,10 +672,8 @@ bool BillEngine::IsHasYY(const clsOrder& order, QString& text, int* byType, QStr
             QStringLiteral("SELECT S.OrderCaption, S.Code, S.OrderType FROM JXC_SFB AS S INNER JOIN JXC_SFDetail AS D "
                            "ON S.Code = D.BillCode Where D.RelBillCode=? Order By D.ID"),
             {order.Code});
-        if (!rs) {
-            logErr(QStringLiteral("IsHasYY"), QStringLiteral("cOrder"));
-            return true;  // a failed query counts as referenced
-        }
+        if (!rs)
+            return failedCheck();
         if (rs->RecordCount() > 0) {
             rs->MoveFirst();
             text += rs->Text(QStringLiteral("OrderCaption")) + QStringLiteral(":") + rs->Text(QStringLiteral("Code"));
@@ -678,10 +686,8 @@ bool BillEngine::IsHasYY(const clsOrder& order, QString& text, int* byType, QStr
     }
     const auto rs = mConn.OpenRecordset(
         QStringLiteral("Select OrderCaption, Code, OrderType From v_cjIO Where RelBillCode=? Order By ID"), {order.Code});
-    if (!rs) {
-        logErr(QStringLiteral("IsHasYY"), QStringLiteral("cOrder"));
-        return true;
-    }
+    if (!rs)
+        return failedCheck();
     bool found = false;
     if (rs->RecordCount() > 0) {
         rs->MoveFirst();

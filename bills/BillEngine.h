@@ -245,9 +245,11 @@ public:
     double GetSumByObjID(const QString& table, int objId, const QString& expr, const QString& cond,
                          const QVariantList& params, bool* ok = nullptr);
 
-    // Reference guard: true when another bill references the bill (or the
-    // query failed); `text` tells which.
-    bool IsHasYY(const clsOrder& order, QString& text, int* byType = nullptr, QString* byCode = nullptr);
+    // Reference guard: true when another bill references the bill; `text`
+    // tells which. A query that fails is true as well, with `checkFailed` set
+    // and `text` telling the failure.
+    bool IsHasYY(const clsOrder& order, QString& text, int* byType = nullptr, QString* byCode = nullptr,
+                 bool* checkFailed = nullptr);
 
     // Loads the stored lines of a bill (goods lines without the assembled
     // goods row, or money lines) in line order.

@@ -551,8 +551,19 @@ bool BillOps::referenced(const clsOrder& order, QString& text, OpOutcome& out, c
 {
     int byType = 0;
     QString byCode;
-    if (!mEngine.IsHasYY(order, text, &byType, &byCode))
+    bool checkFailed = false;
+    if (!mEngine.IsHasYY(order, text, &byType, &byCode, &checkFailed))
         return false;
+    if (checkFailed) {
+        out.messages.emplace_back(text, msgbox::Icon::Exclamation);
+        BillEvent e;
+        e.kind = QStringLiteral("failed");
+        e.reason = QStringLiteral("error");
+        e.message = text;
+        out.events.push_back(e);
+        text.clear();
+        return true;
+    }
     refuse(out, QStringLiteral("referenced"), message + text);
     out.events.back().by = byCode.isEmpty() ? QString() : QString::number(byType) + QLatin1Char(' ') + byCode;
     return true;

@@ -601,7 +601,14 @@ bool dlgTypeSet::IsNotCanDel(qint64 typeId)
     for (int row : rows) {
         const QString name = grdPage->TextMatrix(row, nameCol);
         auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select ID From EquipMent Where BGMan = ?"), {name});
-        if (rs && !rs->Eof()) {
+        if (!rs) {
+            // A check that could not be made lets nothing go.
+            const QString told = gDbAdo->FailureMessageWithReason(QStringLiteral("删除失败"));
+            WriteErrLog(this, QStringLiteral("ProcType"), QString(), gDbAdo->LastErrorText());
+            msgbox::Warn(told, this);
+            return true;
+        }
+        if (!rs->Eof()) {
             msgbox::Warn(QStringLiteral("保管员【") + name
                              + QStringLiteral("】还有在保管的资产，请先把该保管员名下的资产转移给别人保管，再删除该保管员"),
                          this);

@@ -992,7 +992,7 @@ void frmGoods::ShowPopupMenu(int kind)
          {1287, "下移", false}, {1281, "查看权限设置", true}, {14, "显示编码", true}, {15, "显示所有", true}},
         {{1, "插入商品", false}, {2, "替换商品", false}, {8, "显示隐藏列", true}},
         {{1321, "增加价格", false}, {1322, "删除", false}, {1329, "显示隐藏列", false}, {1323, "设置为当前缺省价格", false}},
-        {{1329, "显示隐藏列", false}},
+        {{1321, "增加价格", false}, {1322, "删除", false}, {1329, "显示隐藏列", false}},
         {{11, "重算并刷新库存", false}, {1329, "显示隐藏列", false}},
     };
     if (kind < 0 || kind >= menus.size())

@@ -329,18 +329,17 @@ bool ObjectDelRel(db::Connection& conn, int kind, int recordId)
     auto rel = gDbSys->OpenRecordset(QStringLiteral("Select * From SysTblRel Where OrderType=?"), {kind});
     if (!rel)
         return false;
-    // Every dependent table of the kind, not only the first.
-    for (rel->MoveFirst(); !rel->Eof(); rel->MoveNext()) {
-        const QString table = rel->Text(QStringLiteral("TableRel"));
-        const QString key = rel->Text(QStringLiteral("RelKey"));
-        if (!CheckedName(table) || !CheckedName(key))
-            return false;
-        if (!conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where OrderType =? And ") + key
-                              + QStringLiteral(" =?"),
-                          {kind, recordId}))
-            return false;
-    }
-    return true;
+    // The kind's first dependent table; further rows of the kind are not applied.
+    if (rel->RecordCount() == 0)
+        return true;
+    rel->MoveFirst();
+    const QString table = rel->Text(QStringLiteral("TableRel"));
+    const QString key = rel->Text(QStringLiteral("RelKey"));
+    if (!CheckedName(table) || !CheckedName(key))
+        return false;
+    return conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where OrderType =? And ") + key
+                            + QStringLiteral(" =?"),
+                        {kind, recordId});
 }
 
 bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDependants, const QList<PropTab>& tabs,

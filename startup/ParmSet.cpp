@@ -180,8 +180,9 @@ void CreateParmSetTable()
 }
 
 namespace {
-// Not a letter of the scramble's alphabet.
-const QString kScrambledMark = QStringLiteral("*");
+// A character no one types into a password box, so that a value typed in the
+// clear, whatever it begins with, is never taken for a scrambled one.
+const QString kScrambledMark = QString(QChar(0x01));
 }  // namespace
 
 QString StoredSecretParm(const QString& clear)

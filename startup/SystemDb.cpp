@@ -15,9 +15,12 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <exception>
 #include <memory>
 
 namespace {
+
+void upgradeDbSys();
 
 // Makes a read-only file writable.
 void makeWritable(const QString& path)
@@ -84,6 +87,20 @@ void InitDbSys()
         GoWebURL(folder);
         startup::EndProgram(1);
     }
+    try {
+        upgradeDbSys();
+    } catch (const std::exception& e) {
+        // An error while the system database is read or upgraded ends the program.
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("InitDbSys"), ProgramPath(),
+                    QString::fromLocal8Bit(e.what()));
+        startup::EndProgram(1);
+    }
+}
+
+namespace {
+
+void upgradeDbSys()
+{
     gDBSysVer = GetDBSysVer(gDbSys.get());
     gSysVer = GetSysVer(gDbSys.get());
 
@@ -100,3 +117,5 @@ void InitDbSys()
     }
     gDbSys->Execute(QStringLiteral("Update AnlyList Set IsHide=0 Where IsHide Is Null"));
 }
+
+}  // namespace

@@ -13,7 +13,6 @@
 #include "forms/Pickers.h"
 #include "forms/CtrlItemsComboList.h"
 #include "forms/InitControls.h"
-#include "foundation/BusyBar.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
@@ -87,7 +86,6 @@ namespace {
 
 const QString kWindow = QStringLiteral("dlgFindOrder");
 constexpr int kRightAdd = 2;
-constexpr int kRightDelete = 4;
 constexpr int kRightAudit = 5;
 constexpr int kRightPrint = 7;
 constexpr int kProjectKind = 4;  // the records window's kind of projects (HTB)
@@ -135,10 +133,10 @@ void dlgFindOrder::buildUi()
     tbrTop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     addButton(tbrTop, QStringLiteral("查找"), QStringLiteral("FindOrder"));
     addButton(tbrTop, QStringLiteral("增加"), QStringLiteral("Add"))->setVisible(false);
-    addButton(tbrTop, QStringLiteral("删除"), QStringLiteral("Delete"));
-    addButton(tbrTop, QStringLiteral("审核"), QStringLiteral("Audit"));
-    addButton(tbrTop, QStringLiteral("取消"), QStringLiteral("Cancel"))->setToolTip(QStringLiteral("取消审核"));
-    addButton(tbrTop, QStringLiteral("作废"), QStringLiteral("Void"));
+    // Buttons the list shares with the bill window; they run nothing here.
+    addButton(tbrTop, QStringLiteral("删除"), QStringLiteral("Delete"))->setVisible(false);
+    addButton(tbrTop, QStringLiteral("审核"), QStringLiteral("Audit"))->setVisible(false);
+    addButton(tbrTop, QStringLiteral("取消"), QStringLiteral("Cancel"))->setVisible(false);
     QAction* print = addButton(tbrTop, QStringLiteral("套打"), QStringLiteral("PrintPreview"));
     auto* printMenu = new QMenu(this);
     for (const auto& [cap, key] : {std::pair{"打印所有", "PrintList"}, std::pair{"套打所有", "PrintAll"},
@@ -399,7 +397,7 @@ void dlgFindOrder::formLoad()
     LoadToolbarLayout(tbrTop);
     // Commands of this window that share the picture of a common one.
     for (const auto& [key, picture] : {std::pair{"FindOrder", "Find"}, std::pair{"Build", "Apply"},
-                                       std::pair{"Void", "Del"}, std::pair{"Cancel", "UnAudit"}})
+                                       std::pair{"Cancel", "UnAudit"}})
         if (QAction* a = tbrTop->findChild<QAction*>(QLatin1String(key)))
             a->setIcon(ToolbarIcon(QLatin1String(picture)));
     dtpEnd->setDate(QDate::currentDate());
@@ -1009,122 +1007,9 @@ void dlgFindOrder::RunCommand(const QString& keyIn)
         setOrderList();
     } else if (key == QStringLiteral("build")) {
         ProcBuildOrder();
-    } else if (key == QStringLiteral("audit")) {
-        ProcAudit(1);
-    } else if (key == QStringLiteral("cancel")) {
-        ProcAudit(0);
-    } else if (key == QStringLiteral("delete")) {
-        ProcDelete();
-    } else if (key == QStringLiteral("void")) {
-        ProcVoid();
     } else if (key == QStringLiteral("exit")) {
         close();
     }
-}
-
-std::shared_ptr<clsOrder> dlgFindOrder::loadSelectedBill(int row)
-{
-    grid::Grid& g = *Page();
-    QString code = cellText(g, row, QStringLiteral("Code"));
-    if (g.ColIndex(QStringLiteral("Code")) <= 0)
-        code = cellText(g, row, QStringLiteral("BillCode"));
-    if (code.isEmpty() || !gDbAdo)
-        return nullptr;
-    int type = static_cast<int>(cellNumber(g, row, QStringLiteral("OrderType")));
-    if (type <= 0)
-        type = mlngOrderType;
-    auto order = std::make_shared<clsOrder>();
-    BillOps ops(*gDbAdo, EngineOptions::FromGlobals(), gDbSys.get());
-    if (!ops.Load(*order, type, code))
-        return nullptr;
-    return order;
-}
-
-// The right on a bill is its kind's command's right; a kind without a
-// command admits only an administrator.
-bool dlgFindOrder::billRightDenied(const clsOrder& order, int right) const
-{
-    const int cmd = shell::GetOrderCmdID(order.OrderType());
-    if (cmd != 0)
-        return IsInvalidOperMsg(cmd, right);
-    if (IsAdministrator())
-        return false;
-    msgbox::Warn(NoRightMessage(gUserName), const_cast<dlgFindOrder*>(this));
-    return true;
-}
-
-void dlgFindOrder::ProcAudit(int flag)
-{
-    if (mlngAuthMode == 1 || mlngFindType == 1 || !gDbAdo)
-        return;
-    grid::Grid& g = *Page();
-    if (g.SelectedRows() == 0 || g.Row() < g.FixedRows()) {
-        msgbox::Warn(QStringLiteral("请选中要审核的单据！"), this);
-        return;
-    }
-    BillOps ops(*gDbAdo, EngineOptions::FromGlobals(), gDbSys.get());
-    bool changed = false;
-    bool denied = false;
-    // A page of a long list's bills at a time, behind a bar with 取消.
-    const QString what = flag == 1 ? QStringLiteral("审核") : QStringLiteral("取消审核");
-    const int total = g.SelectedRows();
-    int done = 0;
-    bool cancelled = false;
-    bool ran = false;
-    {
-        BusyBar bar(this, QStringLiteral("AuditBar"), what, QStringLiteral("正在") + what + QStringLiteral("..."));
-        ran = g.ForSelectedPages([&](const std::vector<int>& rows) {
-            for (int r : rows)
-                if (auto order = loadSelectedBill(r)) {
-                    // A refusal keeps the selection as it is, unless bills before it changed.
-                    if (billRightDenied(*order, kRightAudit)) {
-                        denied = true;
-                        return false;
-                    }
-                    ops.Audit(*order, flag);
-                    changed = true;
-                }
-            done += static_cast<int>(rows.size());
-            cancelled = !bar.Step(done, total, QStringLiteral("正在%1 %2 / %3 张单据...").arg(what).arg(done).arg(total));
-            return !cancelled;
-        });
-    }
-    // A page that could not be read stopped it (told): the list is read
-    // again only to show bills changed, not to fail a second time.
-    const bool unread = !ran && !denied && !cancelled;
-    if (changed || (!denied && !unread))
-        LoadRsOrderToGrid();
-}
-
-void dlgFindOrder::ProcDelete()
-{
-    removeSelectedBill(false);
-}
-
-void dlgFindOrder::ProcVoid()
-{
-    removeSelectedBill(true);
-}
-
-void dlgFindOrder::removeSelectedBill(bool voiding)
-{
-    if (mlngAuthMode == 1 || mlngFindType == 1 || !gDbAdo)
-        return;
-    const QString what = voiding ? QStringLiteral("作废") : QStringLiteral("删除");
-    grid::Grid& g = *Page();
-    if (g.Row() < g.FixedRows()) {
-        msgbox::Warn(QStringLiteral("请选中要") + what + QStringLiteral("的单据！"), this);
-        return;
-    }
-    auto order = loadSelectedBill(g.Row());
-    if (!order || billRightDenied(*order, kRightDelete))
-        return;
-    if (!msgbox::AskOkCancel(QStringLiteral("确定要") + what + QStringLiteral("单据【") + order->Code + QStringLiteral("】吗？"),
-                             this))
-        return;
-    BillOps ops(*gDbAdo, EngineOptions::FromGlobals(), gDbSys.get());
-    voiding ? ops.Void(*order) : ops.Delete(*order);
-    LoadRsOrderToGrid();
 }
 
 QStringList dlgFindOrder::PopupCaptions(int kind) const
@@ -1142,7 +1027,7 @@ QStringList dlgFindOrder::PopupCaptions(int kind) const
             if (mlngAuthMode == 1)
                 out << QStringLiteral("审核");
             else
-                out << QStringLiteral("作废") << QStringLiteral("附件管理");
+                out << QStringLiteral("附件管理");
         }
     } else if (kind == 3) {
         out << QStringLiteral("插入") << QStringLiteral("修改") << QStringLiteral("删除") << QStringLiteral("查看")
@@ -1156,7 +1041,7 @@ void dlgFindOrder::showPopup(int kind)
     static const QHash<QString, int> ids0{
         {QStringLiteral("查看"), 1},       {QStringLiteral("显示隐藏列"), 4}, {QStringLiteral("生成收款单"), 5},
         {QStringLiteral("生成付款单"), 6}, {QStringLiteral("插入"), 7},       {QStringLiteral("附件管理"), 8},
-        {QStringLiteral("审核"), 9},       {QStringLiteral("作废"), 10}};
+        {QStringLiteral("审核"), 9}};
     static const QHash<QString, int> ids3{{QStringLiteral("插入"), 1321}, {QStringLiteral("修改"), 1323},
                                           {QStringLiteral("删除"), 1322}, {QStringLiteral("查看"), 1326},
                                           {QStringLiteral("显示隐藏列"), 1329}};
@@ -1206,9 +1091,6 @@ void dlgFindOrder::runPopup(int id)
         break;
     case 8:
         openPropPane();
-        break;
-    case 10:
-        ProcVoid();
         break;
     default:
         WinCmdMsg(id);

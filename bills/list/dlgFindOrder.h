@@ -69,10 +69,6 @@ public:
     void ProcBuildOrder();
     // Opens the bill of the first selected row.
     void ProcSeeOrder();
-    // Audits (flag 1), takes back the audit (0) of the selected bills.
-    void ProcAudit(int flag);
-    void ProcDelete();
-    void ProcVoid();
     // Runs a toolbar or menu command by its key, as a click would.
     void RunCommand(const QString& key);
     // The entries of the list grid's context menu for the mode.
@@ -98,8 +94,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Delete or void of the current row's bill, after its right and a question.
-    void removeSelectedBill(bool voiding);
     void buildUi();
     void formLoad();
     void formUnload();
@@ -150,8 +144,6 @@ private:
     // of the strip's columns the list sums, their expressions into `sums`.
     QStringList listSummed(const BillListParts& q, QStringList& sums) const;
     void writeSums();
-    std::shared_ptr<clsOrder> loadSelectedBill(int row);
-    bool billRightDenied(const clsOrder& order, int right) const;
 
     // Mode.
     int mlngOrderType = 0;

@@ -271,6 +271,9 @@ private:
     // The key of the remembered place and size: the kind, "_1" when looking.
     QString positionKey() const;
     bool confirmGuards(clsOrder& order, bool forDelete);
+    // The Edit command on a stored bill: its guards, the head from the window
+    // when `copyHead`, and the bill rewritten; none of the save's checks.
+    void modifyOrder(bool copyHead);
 
     bills::OrderState mState;
     bills::OrderKind mKind;

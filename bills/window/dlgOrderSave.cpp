@@ -262,8 +262,7 @@ void dlgOrder::ProcOrder(int operation, int flag)
             SetChanged(false);
             return;
         }
-        // The same checks as a save.
-        ProcSaveOrder(0);
+        modifyOrder(flag != 0);
         return;
     }
     if (!mcOrder) {
@@ -313,10 +312,88 @@ void dlgOrder::ProcOrder(int operation, int flag)
     SetChanged(false);
 }
 
+void dlgOrder::modifyOrder(bool copyHead)
+{
+    if (mFrontDesk) {
+        ProcSaveOrder(0);
+        return;
+    }
+    clsOrder current;
+    if (!loadHead(current, mcOrder->Code))
+        return;
+    QString text;
+    bool checkFailed = false;
+    if (ops().engine().IsHasYY(current, text, nullptr, nullptr, &checkFailed)) {
+        if (checkFailed) {
+            msgbox::Warn(text, this);
+            return;
+        }
+        msgbox::Warn(QStringLiteral("该单据已被引用，无法修改或删除！\r") + text, this);
+        SetChanged(false);
+        return;
+    }
+    if (current.CheckFlag == 1) {
+        msgbox::Warn(QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r") + text, this);
+        return;
+    }
+    if (current.FlagE > 0) {
+        msgbox::Warn(QStringLiteral("该单据已经执行，无法修改或删除，请先点击【操作】-【反执行】！\r") + text, this);
+        return;
+    }
+    // The head is read into a copy: a refused modify leaves the bill shown as it was.
+    const clsOrder& o = *mcOrder;
+    clsOrder head;
+    head = std::move(*o.Clone());
+    head.ID = o.ID;
+    head.Code = o.Code;
+    head.FlagE = o.FlagE;
+    head.CheckFlag = o.CheckFlag;
+    head.FlagF = o.FlagF;
+    head.YSFMoney = o.YSFMoney;
+    head.YTMoney = o.YTMoney;
+    head.RelBillCode = o.RelBillCode;
+    head.DDState = o.DDState;
+    head.Custom6 = o.Custom6;
+    head.Custom7 = o.Custom7;
+    head.Custom8 = o.Custom8;
+    head.Custom9 = o.Custom9;
+    head.Custom10 = o.Custom10;
+    if (copyHead && ((mCtrlItems && !mCtrlItems->CheckTyped()) || !saveUIToOrder(head)))
+        return;
+    BillLines lines;
+    if (!mLines->CollectLines(lines))
+        return;
+    std::shared_ptr<clsMtl> assembly = assemblyFromHead();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const OpOutcome out = ops().Modify(head, lines, assembly.get());
+    QApplication::restoreOverrideCursor();
+    // A modify that failed keeps what was typed, to be saved again.
+    if (!out.done)
+        return;
+    clsOrder reread;
+    if (loadHead(reread, head.Code))
+        head = std::move(reread);
+    *mcOrder = std::move(head);
+    mState.operType = 3;
+    mcOrder->OperType = 3;
+    mState.saved = true;
+    const bool was = mbLoaded;
+    LoadUIFromOrder(*mcOrder);
+    mbLoaded = was;
+    SetChanged(false);
+    mLines->MarkStockLimits(out.limitGoods);
+    initToolbar();
+}
+
 bool dlgOrder::confirmGuards(clsOrder& order, bool forDelete)
 {
     QString text;
-    if (ops().engine().IsHasYY(order, text)) {
+    bool checkFailed = false;
+    if (ops().engine().IsHasYY(order, text, nullptr, nullptr, &checkFailed)) {
+        if (checkFailed) {
+            msgbox::Warn(text, this);
+            return false;
+        }
         msgbox::Warn((forDelete ? QStringLiteral("该单据已被引用，无法修改或删除！") : QStringLiteral("该单据已被引用，无法作废！"))
                          + QStringLiteral("\r") + text, this);
         return false;

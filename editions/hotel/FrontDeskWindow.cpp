@@ -1208,7 +1208,11 @@ bool unloadWindowOn(const clsHotel& room)
         const clsHotel& other = open->Handed();
         const bool same = room.BillCode.isEmpty() ? other.BillCode.isEmpty() && other.Code == room.Code
                                                   : other.BillCode == room.BillCode;
-        if (same && !shell::UnloadWindow(w))
+        if (!same || shell::UnloadWindow(w))
+            continue;
+        // 是 saved the window and kept it open: saved, it goes now. A save
+        // that failed, or 取消, keeps it open with what was typed.
+        if (w->HasUnsavedWork() || !shell::UnloadWindow(w))
             return false;
     }
     return true;

@@ -1930,7 +1930,6 @@ void dlgInputEx::LoadAuthInfo()
     if (rs->RecordCount() > 0) {
         rs->MoveFirst();
         lblStepNo->setText(rs->Text(QStringLiteral("Name")));
-        lblStepNo->setProperty("Approver", rs->Text(QStringLiteral("AuthMan")));
         return;
     }
     lblStepNo->setText(QStringLiteral("已经审核通过"));
@@ -1953,24 +1952,6 @@ bool dlgInputEx::SaveAuthInfo()
     const int id = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Int(QStringLiteral("ID")) : 0;
     if (id <= 0 || step <= 0)
         return false;
-    if (result.isEmpty()) {
-        msgbox::Warn(QStringLiteral("请选择审核结果！"), this);
-        cmbAuthResult->setFocus();
-        return false;
-    }
-    // A step that names its approvers is approved only by one of them.
-    const QString approvers = lblStepNo->property("Approver").toString();
-    if (!approvers.trimmed().isEmpty()) {
-        bool mine = false;
-        for (const QString& name : approvers.split(QRegularExpression(QStringLiteral("[,，;；|]")), Qt::SkipEmptyParts))
-            mine = mine || name.trimmed() == gUserName;
-        if (!mine) {
-            msgbox::Warn(QStringLiteral("当前审核步骤[") + stepName + QStringLiteral("]应由[") + approvers
-                             + QStringLiteral("]审核，您不能审核！"),
-                         this);
-            return false;
-        }
-    }
     const int last = GetMaxStepNo(mlngGridType);
     int newStep = step;
     QString status;

@@ -85,6 +85,9 @@ bool MemberPasswordMatches(const QString& stored, const QString& typed)
         return typed.isEmpty();
     if (typed.isEmpty())
         return false;
+    // Older sets and imports keep the password as it was typed.
+    if (!password::IsHash(stored))
+        return stored == typed;
     return password::Verify(stored, typed).ok;
 }
 

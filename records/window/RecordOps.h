@@ -28,7 +28,8 @@ inline const QString kCardUsable = QStringLiteral("可用");
 inline const QString kCardLost = QStringLiteral("不可用");
 
 // Whether the typed text opens the member's card: an empty entry matches only
-// a member without a password; a stored password is a hash.
+// a member without a password; a stored password is a hash, or in older sets
+// and imports the password itself.
 bool MemberPasswordMatches(const QString& stored, const QString& typed);
 
 // Writes the member's card state.

@@ -211,34 +211,6 @@ SqlPart DateCondition(const PeriodRule& rule, const FrameValues& frame, const Sq
     return PeriodCondition(rule, frame) + fields;
 }
 
-SqlPart NumberCondition(const QString& column, double value)
-{
-    if (!db::sql::IsIdentifier(column))
-        return {};
-    return {QStringLiteral(" AND %1 = ?").arg(column), {value}};
-}
-
-SqlPart YesNoCondition(const QString& column, bool yes)
-{
-    if (!db::sql::IsIdentifier(column))
-        return {};
-    return {QStringLiteral(" AND COALESCE(%1, 0) %2 0").arg(column, yes ? QStringLiteral("<>") : QStringLiteral("="))};
-}
-
-std::optional<bool> ReadYesNo(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t == QStringLiteral("是") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (t == QStringLiteral("否") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-        return false;
-    bool ok = false;
-    const qlonglong n = t.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n != 0;
-}
-
 SqlPart BarcodeRangeCondition(const QString& barcode)
 {
     return {QStringLiteral(" AND CusText1 <= ? AND CusText2 >= ?"), {barcode, barcode}};
@@ -249,11 +221,11 @@ SqlPart FieldCondition(const QString& column, const QString& value, bool like)
     if (value.isEmpty() || value == QStringLiteral("所有") || !db::sql::IsIdentifier(column))
         return {};
     if (value.contains(QLatin1Char(';'))) {
-        // Alternatives, each found anywhere in the column; an empty one would
-        // match every row and is dropped.
+        // Alternatives, each found anywhere in the column; an empty one finds
+        // every value that is there.
         SqlPart any;
         QStringList tests;
-        for (const QString& part : value.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        for (const QString& part : value.split(QLatin1Char(';'))) {
             tests << QStringLiteral("%1 LIKE %2").arg(column, db::sql::LikeEscaped());
             any.params << db::sql::ContainsPattern(part);
         }

@@ -54,12 +54,6 @@ SqlPart FieldCondition(const QString& column, const QString& value, bool like);
 // " AND column LIKE ?": rows whose column holds the value anywhere (";" too).
 // Empty for a bad name.
 SqlPart ContainsCondition(const QString& column, const QString& value);
-// A numeric field: " AND column = ?" with the number. Empty for a bad name.
-SqlPart NumberCondition(const QString& column, double value);
-// A yes/no field: the column set (not 0) or not set (0 or empty).
-SqlPart YesNoCondition(const QString& column, bool yes);
-// A yes/no field's text: 是/否, True/False or a whole number; nothing otherwise.
-std::optional<bool> ReadYesNo(const QString& text);
 // Goods lines whose barcode range (CusText1 to CusText2) holds the barcode.
 SqlPart BarcodeRangeCondition(const QString& barcode);
 // The stored SQL with the conditions put before its top-level GROUP BY /

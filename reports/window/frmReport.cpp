@@ -819,43 +819,6 @@ QString frmReport::fieldValue(int index) const
     return value == QStringLiteral("所有") ? QString() : value;
 }
 
-std::optional<double> frmReport::fieldNumber(int index) const
-{
-    const QComboBox* box = cmbField[index];
-    const QString value = fieldValue(index);
-    // An entry of the field's list stands for its code.
-    const int at = box->findText(value);
-    bool ok = false;
-    const double code = at > 0 ? box->itemData(at).toDouble(&ok) : 0;
-    if (ok)
-        return code;
-    const numread::Typed typed = numread::ReadTyped(value);
-    if (!typed.ok || typed.empty)
-        return std::nullopt;
-    return typed.value;
-}
-
-bool frmReport::checkFieldValues()
-{
-    for (int k = 0; k < kFields; ++k) {
-        const QString key = cmbField[k]->property("key").toString();
-        if (key.isEmpty() || isGroupField(key) || fieldValue(k).isEmpty())
-            continue;
-        const int type = fieldType(k);
-        QString problem;
-        if (grid::IsNumericType(type) && !fieldNumber(k))
-            problem = QStringLiteral("请输入数值！");
-        else if (type == grid::DataType::Boolean && !reports::ReadYesNo(fieldValue(k)))
-            problem = QStringLiteral("请输入“是”或“否”！");
-        if (!problem.isEmpty()) {
-            msgbox::Warn(QStringLiteral("【") + lblField[k]->text() + QStringLiteral("】") + problem, this);
-            cmbField[k]->setFocus();
-            return false;
-        }
-    }
-    return true;
-}
-
 reports::SqlPart frmReport::fieldConditions() const
 {
     reports::SqlPart c;
@@ -874,18 +837,17 @@ reports::SqlPart frmReport::fieldConditions() const
                 c += reports::SqlPart{QStringLiteral(" AND %1 = ?").arg(key), {box->itemData(at).toInt()}};
             continue;
         }
-        // Numbers and yes/no values compare as such.
+        // A number is the entry chosen from the list, by its code; typed text
+        // and yes/no fields add nothing.
         const int type = fieldType(k);
         if (grid::IsNumericType(type)) {
-            if (const auto n = fieldNumber(k))
-                c += reports::NumberCondition(key, *n);
+            const int at = box->currentIndex();
+            if (at > 0 && box->itemText(at) == box->currentText() && box->itemData(at).isValid())
+                c += reports::SqlPart{QStringLiteral(" AND %1 = ?").arg(key), {box->itemData(at)}};
             continue;
         }
-        if (type == grid::DataType::Boolean) {
-            if (const auto yes = reports::ReadYesNo(value))
-                c += reports::YesNoCondition(key, *yes);
+        if (type == grid::DataType::Boolean)
             continue;
-        }
         if (key.compare(QLatin1String("barcode"), Qt::CaseInsensitive) == 0 && gAutoCalcCMtlAmount == 1) {
             c += reports::BarcodeRangeCondition(value);
             continue;
@@ -911,7 +873,7 @@ bool frmReport::RunReport()
         msgbox::Warn(QStringLiteral("请先选择报表！"), this);
         return false;
     }
-    if (!IsInvalidRptMsg(mlngAnlyType) || !checkFieldValues())
+    if (!IsInvalidRptMsg(mlngAnlyType))
         return false;
     mParms.clear();
     if (mReport.buildType == 1)

@@ -197,9 +197,6 @@ private:
     reports::SqlPart ownFigures() const;
     int fieldType(int index) const;
     QString fieldValue(int index) const;  // empty for "所有"
-    std::optional<double> fieldNumber(int index) const;
-    // A number or yes/no field holding something else is named in a message.
-    bool checkFieldValues();
     bool runConfigured(const reports::SqlPart& conditions);
     bool runAnalysis();
     void showResult(bool subtotals, bool total, int load);

@@ -136,6 +136,31 @@ TEST_P(PostingTest, AnOrderIsNotHeldByTheMoneyLinesNamingIt)
     }
 }
 
+// A reference check that cannot be made holds the bill and says so: it is
+// not told as a reference.
+TEST_P(PostingTest, AReferenceCheckThatFailsHoldsTheBillAndSaysSo)
+{
+    run(scenario(R"([
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]}])"));
+    ASSERT_TRUE(acc().Execute(GetParam() == db::Kind::Server ? QStringLiteral("ALTER VIEW v_cjio RENAME TO v_cjio_gone")
+                                                            : QStringLiteral("DROP VIEW v_cjio")));
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    for (const bool voiding : {false, true}) {
+        SCOPED_TRACE(voiding);
+        clsOrder o;
+        ASSERT_TRUE(ops.Load(o, 31, QStringLiteral("R1")));
+        const OpOutcome out = voiding ? ops.Void(o) : ops.Delete(o);
+        EXPECT_FALSE(out.done);
+        ASSERT_FALSE(out.messages.empty());
+        EXPECT_TRUE(out.messages.front().first.startsWith(QStringLiteral("无法检查该单据是否被其他单据引用")))
+            << out.messages.front().first.toStdString();
+        EXPECT_FALSE(out.messages.front().first.contains(QStringLiteral("已被引用")));
+        ASSERT_FALSE(out.events.empty());
+        EXPECT_EQ(out.events.front().kind, QStringLiteral("failed"));
+        EXPECT_EQ(acc().Scalar(QStringLiteral("Select FlagE From JXC_IOCK Where Code='R1'")).toInt(), 0);
+    }
+}
+
 TEST_P(PostingTest, PointsExchangeTakesItsPointsFromTheLines)
 {
     const QJsonObject s = run(scenario(R"([

@@ -325,6 +325,28 @@ TEST_P(TypeSetWindow, AKeeperOfAssetsIsNotDeleted)
     EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM Pub_TypeDetail WHERE ID = 1")), QStringList{"0"});
 }
 
+// A keeper whose assets cannot be looked up is not deleted: the person is told why.
+TEST_P(TypeSetWindow, AKeeperWhoseAssetsCannotBeLookedUpIsNotDeleted)
+{
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO Pub_TypeList (ID, ParentID, Code, Name, GridType, OrderNo)"
+                                             " VALUES (86, 1, 'BGMan', '保管员', 0, 99)")));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo) VALUES"
+                                             " (9001, 86, '01', '李雷', 1)")));
+    ASSERT_TRUE(Open(QStringLiteral("86K")));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("ALTER TABLE EquipMent RENAME TO EquipMentGone")));
+    grid::Grid& g = *w->grdPage;
+    g.Select(g.FixedRows(), g.ColIndex(QStringLiteral("Name")));
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    w->ToolbarClick(QStringLiteral("Delete"));
+    msgbox::ScriptAnswers({});
+    const QStringList told = ShownTexts();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("删除失败"))) << told[0].toStdString();
+    ASSERT_TRUE(ado().Execute(QStringLiteral("ALTER TABLE EquipMentGone RENAME TO EquipMent")));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Name FROM Pub_TypeDetail WHERE ObjID = 86")), QStringList{"李雷"});
+    EXPECT_EQ(GridColumn(g, QStringLiteral("Name")), QStringList{"李雷"});
+}
+
 // 0 or Null in a colour column is no colour: an empty cell without a swatch.
 // The cell's button picks a colour; cancelling or choosing black removes it.
 TEST_P(TypeSetWindow, ColourCellsShowNoSwatchForNoColourAndPickOrRemoveOne)

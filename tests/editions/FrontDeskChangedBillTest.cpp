@@ -66,6 +66,41 @@ TEST_P(FrontDeskChangedBill, OneWindowPerGuestBill)
     EXPECT_EQ(lines(bill).toStdString(), "G1x3 G2x1 G2x1");
 }
 
+// Opening a guest bill whose window holds unsaved consumption asks first:
+// 是 saves it, 否 drops it, and either way that window goes and the new one opens.
+TEST_P(FrontDeskChangedBill, AWindowWithUnsavedLinesIsSettledBeforeTheNextOpens)
+{
+    const QString bill = openRoomWithGoods(QStringLiteral("101"));
+    ASSERT_FALSE(bill.isEmpty());
+    const struct {
+        msgbox::Answer answer;
+        const char* left;
+    } cases[] = {{msgbox::Answer::Yes, "G1x3 G2x1 G2x1"}, {msgbox::Answer::No, "G1x3 G2x1 G2x1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        QPointer<dlgOrder> first(&open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption));
+        if (c.answer == msgbox::Answer::No)
+            first->Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G1"), 5, 100)), true);
+        else
+            first->Lines()->InsertMtl(goods::MtlArg(goods(QStringLiteral("G2"), 1, 60)), true);
+        first->Lines()->CalcOrderMtlPrice();
+        ASSERT_TRUE(first->HasUnsavedWork());
+        Messages();
+        msgbox::ScriptAnswers({c.answer});
+        dlgOrder* second = mdlHotel::OpenHotelOrder(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+        msgbox::ScriptAnswers({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(Messages().contains(QStringLiteral("单据已经改变，是否保存当前单据?")));
+        ASSERT_NE(second, nullptr);
+        opened.emplace_back(second);
+        EXPECT_TRUE(second->isVisible());
+        EXPECT_TRUE(!first || !first->isVisible());
+        EXPECT_EQ(lines(bill).toStdString(), c.left);
+        second->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // A step saves only over the guest bill it loaded: another desk's change
 // since then refuses it with a message, nothing of it is written and the
 // other desk's change stays; opened again, the window saves.

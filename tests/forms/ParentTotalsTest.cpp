@@ -104,6 +104,16 @@ TEST_P(Rollups, MemberTotalsFollowPaymentsBillsAndFrontDesk)
           "Values (3, 7, 'M7', 20, 20, '现金')"},
          "hotel_sfb",
          {150, 0, 70, 50}},
+        // A payment recounted (an import of payments) counts the front desk as
+        // a check-out does: card payments there come off the balance.
+        {"a payment counts the front desk's card payments",
+         {"Insert Into Mem_Pay (ID, ObjID, JFValue, JF) Values (1, 7, 1000, 0)",
+          "Insert Into JXC_IOCK (ID, Code, ObjID, OrderType, TotalPrice, InOutType, SKMode) "
+          "Values (1, 'S1', 7, 41, 300, -1, '储值卡扣除')",
+          "Insert Into Hotel_SFB (ID, ObjID, CustomerCode, TotalPrice, SSMoney, SKMode) "
+          "Values (1, 99, 'M7', 200, 200, '储值卡扣除')"},
+         "mem_pay",
+         {500, 0, 500, 500}},
         {"another member's rows do not count",
          {"Insert Into Mem_Pay (ID, ObjID, JFValue, JF) Values (1, 8, 500, 9)"},
          "mem_pay",

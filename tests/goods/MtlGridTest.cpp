@@ -54,8 +54,8 @@ protected:
 };
 
 // A line written into a row with totals and read back, unedited, into a new
-// line keeps every price, the quantity and the texts; the sale price does not
-// come from the "Price" column.
+// line keeps every price, the quantity and the texts; the sale price is the
+// price shown under "Price".
 TEST_P(GridRoundTrip, UneditedRowReadsBackTheSameLine)
 {
     const RoundTrip c = GetParam();
@@ -79,7 +79,7 @@ TEST_P(GridRoundTrip, UneditedRowReadsBackTheSameLine)
     EXPECT_NEAR(back.Price(), line->Price(), 1e-9);
     EXPECT_DOUBLE_EQ(back.Cess, line->Cess);
     EXPECT_DOUBLE_EQ(back.CostPrice, line->CostPrice);
-    EXPECT_DOUBLE_EQ(back.SalePrice, 0.0);  // no SalePrice read from "Price"
+    EXPECT_DOUBLE_EQ(back.SalePrice, Cell(*g, 1, QStringLiteral("Price")).toDouble());
     EXPECT_DOUBLE_EQ(back.JF, line->JF);
     EXPECT_EQ(back.OrderNo, 1);
 
@@ -89,7 +89,7 @@ TEST_P(GridRoundTrip, UneditedRowReadsBackTheSameLine)
     goods::UpdateGridRowToMtl(*g, 1, *line);
     EXPECT_DOUBLE_EQ(line->CJPrice(), deal);
     EXPECT_DOUBLE_EQ(line->Agio(), agio);
-    EXPECT_DOUBLE_EQ(line->SalePrice, 12.5);
+    EXPECT_DOUBLE_EQ(line->SalePrice, Cell(*g, 1, QStringLiteral("Price")).toDouble());
     // Cells are written with "." whatever the locale.
     EXPECT_FALSE(Cell(*g, 1, QStringLiteral("CostPrice")).contains(QLatin1Char(',')));
 }
@@ -111,7 +111,7 @@ struct PriceEdit {
 class GridPriceEdit : public ::testing::TestWithParam<PriceEdit> {};
 
 // Typed price cells go back through the setters; the deal price wins over a
-// discount typed with it, and a price with tax sets the deal price before tax.
+// discount typed with it. "Price" sets the sale price and no other price.
 TEST_P(GridPriceEdit, TypedPricesReachTheLine)
 {
     const PriceEdit c = GetParam();
@@ -124,7 +124,20 @@ TEST_P(GridPriceEdit, TypedPricesReachTheLine)
     EXPECT_NEAR(line->OriginPrice(), c.origin, 1e-9);
     EXPECT_NEAR(line->Agio(), c.agio, 1e-9);
     EXPECT_NEAR(line->CJPrice(), c.deal, 1e-9);
-    EXPECT_DOUBLE_EQ(line->SalePrice, 12.5);
+    EXPECT_DOUBLE_EQ(line->SalePrice, Cell(*g, 1, QStringLiteral("Price")).toDouble());
+}
+
+// A grid without "Price" leaves the sale price as it was.
+TEST(GoodsGrid, AGridWithoutPriceKeepsTheSalePrice)
+{
+    auto g = KeyedGrid({"Code", "Amount", "CJPrice"});
+    clsMtl line;
+    line.SalePrice = 12.5;
+    SetCell(*g, 1, QStringLiteral("Code"), QStringLiteral("G1"));
+    SetCell(*g, 1, QStringLiteral("CJPrice"), QStringLiteral("11.7"));
+    goods::UpdateGridRowToMtl(*g, 1, line);
+    EXPECT_DOUBLE_EQ(line.SalePrice, 12.5);
+    EXPECT_DOUBLE_EQ(line.CJPrice(), 11.7);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceEdit{"list_price", {{"OriginPrice", "200"}}, 200, 1, 200},
                       PriceEdit{"deal_price", {{"CJPrice", "80"}}, 100, 0.8, 80},
                       PriceEdit{"deal_price_after_stale_discount", {{"Agio", "0.9"}, {"CJPrice", "70"}}, 100, 0.7, 70},
-                      PriceEdit{"price_with_tax", {{"Price", "150"}}, 100, 1.2, 120},
+                      PriceEdit{"sale_price", {{"Price", "11.7"}}, 100, 1, 100},
                       PriceEdit{"deal_price_zero", {{"CJPrice", "0"}}, 0, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

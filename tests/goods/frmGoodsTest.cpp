@@ -996,6 +996,22 @@ TEST_P(GoodsWindow, RecountCommandHealsTheStockOfTheShownGoods)
     EXPECT_EQ(goodstest::Cell(*w.grdProp[0], row, QStringLiteral("Amount")).toDouble(), 6);
 }
 
+// The bill-of-materials grid's menu offers the price commands, which work on
+// the current goods' price list as the price grid's menu does.
+TEST_P(GoodsWindow, TheBomMenuAddsAndDeletesPrices)
+{
+    gHideBom = 0;
+    frmGoods& w = open(0, nullptr);
+    emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+    ASSERT_EQ(codes(), QStringList{"J1"});
+    w.TabProp->setCurrentIndex(2);
+    const QString prices = QStringLiteral("Select Count(*) From Pub_CJPrice Where Code='J1'");
+    const int before = acc().Scalar(prices).toInt();
+    EXPECT_EQ(popupEntries(w.grdProp[2]->viewport(), QStringLiteral("增加价格")),
+              (QStringList{"增加价格", "删除", "显示隐藏列"}));
+    EXPECT_EQ(acc().Scalar(prices).toInt(), before + 1);
+}
+
 // 显示所有 is a remembered switch: its check mark comes back with the window.
 TEST_P(GoodsWindow, TheExpandAllSwitchIsRemembered)
 {

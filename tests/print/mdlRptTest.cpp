@@ -1,3 +1,6 @@
+#include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
+#include "platform/db/Connection.h"
 #include "platform/report/Sheet.h"
 #include "print/clsPrint.h"
 #include "print/mdlRpt.h"
@@ -5,8 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QHash>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
 #include <QString>
 
 TEST(CalcRptUserValue, FillsParameterCells)
@@ -92,4 +99,46 @@ TEST(clsPrint, ListsPrintersAsInstalled)
         EXPECT_EQ(box.currentIndex(), -1);
     else
         EXPECT_EQ(box.currentText(), QPrinterInfo::defaultPrinterName());
+}
+
+// The template choices of a bill kind in their order, the remembered one
+// chosen; a kind without choices lists only its default.
+TEST(LoadOrderDftRpt, ListsTheKindsTemplatesOrTheDefault)
+{
+    QTemporaryDir dir;
+    auto sys = std::make_unique<db::Connection>();
+    sys->Server = dir.filePath(QStringLiteral("sys.db"));
+    {
+        // An empty file is an empty database.
+        QFile file(sys->Server);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(sys->Open());
+    ASSERT_TRUE(sys->Execute(QStringLiteral("Create Table OrderDftRpt (ID INTEGER, ObjID INTEGER, OrderNo INTEGER, "
+                                            "FileName VARCHAR(255))")));
+    ASSERT_TRUE(sys->Execute(QStringLiteral("Insert Into OrderDftRpt (ID, ObjID, OrderNo, FileName) Values "
+                                            "(1, 41, 3, '销售单C'), (2, 41, 1, '销售单A'), (3, 41, 2, '销售单B'), "
+                                            "(4, 31, 1, '采购单')")));
+    std::unique_ptr<db::Connection> was = std::move(gDbSys);
+    gDbSys = std::move(sys);
+    QWidget window;
+    window.setObjectName(QStringLiteral("dlgOrder"));
+    auto* box = new QComboBox(&window);
+    box->setObjectName(QStringLiteral("cmbFile"));
+    const QString key = QStringLiteral("dlgOrdercmbFile41");
+    const QVariant kept = GetSettingValue(key, QVariant());
+    SaveSettingValue(key, 2);
+    mdlRpt::LoadOrderDftRpt(41, QStringLiteral("默认"), box);
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    EXPECT_EQ(items, (QStringList{"销售单A", "销售单B", "销售单C"}));
+    EXPECT_EQ(box->currentText(), QStringLiteral("销售单C"));
+    SaveSettingValue(key, kept.isValid() ? kept : QVariant(0));
+
+    box->clear();
+    mdlRpt::LoadOrderDftRpt(58, QStringLiteral("组装单"), box);
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->currentText(), QStringLiteral("组装单"));
+    gDbSys = std::move(was);
 }

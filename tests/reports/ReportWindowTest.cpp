@@ -853,8 +853,8 @@ TEST_P(ReportWindow, StockTotalsCountEachGoodsOnceAndNoLimits)
 }
 
 // Alternatives typed with ";" find each; an empty one, as a trailing ";"
-// leaves, finds nothing more.
-TEST_P(ReportWindow, AnEmptyAlternativeOfAFieldFindsNothingMore)
+// leaves, finds every row that holds a value.
+TEST_P(ReportWindow, AnEmptyAlternativeOfAFieldFindsEveryValue)
 {
     grantReports(QStringLiteral("|315|"));
     ASSERT_TRUE(w->SelectReport(315));
@@ -867,10 +867,13 @@ TEST_P(ReportWindow, AnEmptyAlternativeOfAFieldFindsNothingMore)
         listed.removeAll(QString());  // the total row
         return listed;
     };
+    fieldOf(QStringLiteral("CLCode"))->setEditText(QStringLiteral("G1"));
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("G1")});
     for (const char* typed : {"G1;", ";G1", "G1;;"}) {
         fieldOf(QStringLiteral("CLCode"))->setEditText(QString::fromLatin1(typed));
         ASSERT_TRUE(w->RunReport());
-        EXPECT_EQ(codes(), QStringList{QStringLiteral("G1")}) << typed;
+        EXPECT_EQ(codes(), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")})) << typed;
     }
 }
 
@@ -1134,14 +1137,14 @@ TEST_P(ReportWindow, EnterAddsNothingToAQueryFieldsList)
     }
 }
 
-// The bill lines' quantity as a number field and their assembly mark as a yes/no field.
-TEST_P(ReportWindow, NumberAndYesNoFieldsMatchAsSuch)
+// The bill lines' quantity as a number field and their assembly mark as a
+// yes/no field: a typed number and any yes/no text add no condition.
+TEST_P(ReportWindow, TypedNumberAndYesNoFieldsAddNoCondition)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET IsZZCX = CASE WHEN BillCode = 'R1' THEN 1 ELSE 0 END")));
     addReport(9492, QStringLiteral("select billcode, clcode, amount, iszzcx from jxc_iockcjb order by id"),
               {{"BillCode", "单号", 8, 0}, {"Amount", "数量", 5, 1}, {"IsZZCX", "组装", 11, 1}});
     const int lines = acc().Scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_IOCKCJB")).toInt();
-    const int tens = acc().Scalar(QStringLiteral("SELECT COUNT(*) FROM JXC_IOCKCJB WHERE Amount = 10")).toInt();
     ASSERT_TRUE(w->SelectReport(9492));
     QComboBox* amount = w->cmbField[0];
     QComboBox* mark = w->cmbField[1];
@@ -1150,30 +1153,17 @@ TEST_P(ReportWindow, NumberAndYesNoFieldsMatchAsSuch)
         QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
         box->lineEdit()->insert(text);
     };
-    // R1 holds G1 10 and G2 20; R2 G1 10 again. "0" is no line's quantity, though 10 and 20 hold the digit.
     const struct {
         const char *amount, *mark;
-        int rows;
-    } cases[] = {{"0", "", 0},         {"10", "", tens},     {"20", "是", 1}, {"10", "是", 1},
-                 {"", "否", lines - 2}, {"", "1", 2},         {"所有", "所有", lines}};
+    } cases[] = {{"0", ""}, {"10", "是"}, {"", "否"}, {"十二", "1"}, {"所有", "所有"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.amount << " " << c.mark);
         typed(amount, QString::fromUtf8(c.amount));
         typed(mark, QString::fromUtf8(c.mark));
-        ASSERT_TRUE(w->RunReport());
-        EXPECT_EQ(w->mRs->RecordCount(), c.rows);
-    }
-    // A text that is no number, or no yes or no, is named, and the report does not run.
-    for (QComboBox* box : {amount, mark}) {
-        typed(amount, QString());
-        typed(mark, QString());
-        typed(box, QStringLiteral("十二"));
         msgbox::TakeShown();
-        EXPECT_FALSE(w->RunReport());
-        const auto shown = msgbox::TakeShown();
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown.first().text.contains(box == amount ? QStringLiteral("数量") : QStringLiteral("组装")))
-            << shown.first().text.toStdString();
+        ASSERT_TRUE(w->RunReport());
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+        EXPECT_EQ(w->mRs->RecordCount(), lines);
     }
 }
 
@@ -1435,12 +1425,14 @@ TEST(ReportQuery, ConditionsAreBoundValues)
     const auto any = reports::FieldCondition(QStringLiteral("CLCode"), QStringLiteral("G1;G2"), false);
     EXPECT_EQ(any.sql.count(QStringLiteral(" OR ")), 1);
     EXPECT_EQ(any.params.size(), 2);
-    // An empty alternative is dropped: it would match every row.
+    // An empty alternative finds every value that is there.
     const struct {
         const char* value;
         QVariantList params;
-    } alternatives[] = {{"x;", {QStringLiteral("%x%")}}, {";x", {QStringLiteral("%x%")}}, {"x;;y", {QStringLiteral("%x%"), QStringLiteral("%y%")}},
-                        {";", {}}, {";;", {}}};
+    } alternatives[] = {{"x;", {QStringLiteral("%x%"), QStringLiteral("%%")}},
+                        {";x", {QStringLiteral("%%"), QStringLiteral("%x%")}},
+                        {"x;;y", {QStringLiteral("%x%"), QStringLiteral("%%"), QStringLiteral("%y%")}},
+                        {";", {QStringLiteral("%%"), QStringLiteral("%%")}}};
     for (const auto& a : alternatives) {
         const auto c = reports::FieldCondition(QStringLiteral("CLCode"), QString::fromLatin1(a.value), false);
         EXPECT_EQ(c.params, a.params) << a.value;

@@ -212,7 +212,9 @@ TEST_P(AccountSetData, SecretsAreScrambledAndTheSettingsFilePrivate)
     // Values an earlier release stored in the clear stay as they are, also
     // those that would unscramble to something.
     ASSERT_FALSE(DecodePwd(QStringLiteral("8888")).isEmpty());
-    for (const QString& plain : {QStringLiteral("8888"), QStringLiteral("lrS7"), QStringLiteral("ftp secret")}) {
+    for (const QString& plain : {QStringLiteral("8888"), QStringLiteral("lrS7"), QStringLiteral("ftp secret"),
+                                 QStringLiteral("*8888"), QStringLiteral("*lrS7"), QStringLiteral("*"), QStringLiteral("**"),
+                                 QStringLiteral("*密码")}) {
         ASSERT_TRUE(SetParmValue(QStringLiteral("FtpPwd"), plain));
         InitParmSet();
         EXPECT_EQ(gFtpPwd, plain);

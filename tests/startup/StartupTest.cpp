@@ -28,6 +28,8 @@
 #include <QLatin1Char>
 #include <QLatin1String>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <stdexcept>
 #include <QString>
 #include <QStringList>
 #include <QListWidget>
@@ -252,6 +254,28 @@ TEST(SystemDb, OpensWritableAndUpgradesLevelOneInOneStart)
               QStringLiteral("商品编码"));
     EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select IsHide From AnlyList Where ID=1")).toInt(), 0);
     EXPECT_EQ(gSysVer, gDbSys->Scalar(QStringLiteral("Select Max(ValueF) From SysVer")).toInt());
+}
+
+// An error raised while the system database is upgraded is logged and ends
+// the program; start-up does not go on.
+TEST(SystemDb, AnErrorWhileUpgradingEndsTheProgram)
+{
+    StartupEnv env(db::Kind::File);
+    {
+        db::Connection c;
+        c.Server = env.data() + QStringLiteral("/qrcfg.sys");
+        ASSERT_TRUE(c.Open());
+        c.Execute(QStringLiteral("Update DBInfo Set DBSysVer=0"));
+    }
+    // The level-0 step's statement fails (the column is there) and raises.
+    db::Connection::SetFailureHook([](const QString& sql, const QString&) {
+        if (sql.contains(QStringLiteral("Alter Table AnlyList")))
+            throw std::runtime_error("upgrade raised");
+    });
+    const auto guard = qScopeGuard([] { db::Connection::SetFailureHook({}); });
+    EXPECT_THROW(env.Init(), startup::ProgramEnded);
+    EXPECT_TRUE(readLog().contains(QStringLiteral("mdlSystemInitDbSys(")));
+    EXPECT_TRUE(readLog().contains(QStringLiteral("upgrade raised")));
 }
 
 TEST(SystemDb, BaseFolderFollowsRunInfoAndMissingFilesEnd)

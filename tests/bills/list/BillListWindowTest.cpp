@@ -375,7 +375,7 @@ TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
     auto* w = receivables();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("应收管理"));
     EXPECT_TRUE(w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->isVisible());
-    EXPECT_EQ(w->PopupCaptions(0), (QStringList{"查看", "显示隐藏列", "生成收款单", "作废", "附件管理"}));
+    EXPECT_EQ(w->PopupCaptions(0), (QStringList{"查看", "显示隐藏列", "生成收款单", "附件管理"}));
     click(w, "FindOrder");
     grid::Grid* g = w->Page();
     ASSERT_EQ(g->Rows() - g->FixedRows(), 4) << w->LastSql().toStdString();
@@ -651,48 +651,32 @@ TEST_P(BillListWindowTest, SelectingEveryBillOfALongListReadsNone)
 // 审核 and 取消 over every bill of a long list (Ctrl+A) go a page at a time:
 // each bill is audited, the list holds no more bills read than a page beside
 // those shown, and 取消 on the bar stops after the bills done so far.
-TEST_P(BillListWindowTest, AuditingEveryBillOfALongListReadsAPageAtATime)
+// The list's 删除, 审核 and 取消 are the bill window's buttons: here they are
+// hidden and run nothing, and the list has no 作废.
+TEST_P(BillListWindowTest, TheListsDeleteAuditAndCancelRunNothing)
 {
-    const int total = addIssues();
-    auto* w = longReceivables();
+    auto* w = openIssueList();
+    click(w, "FindOrder");
     grid::Grid* g = w->Page();
-    const int shown = rowsRead(*g);
-    int most = 0;
-    bool cancel = false;
-    msgbox::OnScriptedShow([&](const msgbox::Shown&) {
-        most = std::max(most, rowsRead(*g));
-        for (QWidget* bar : QApplication::allWidgets())
-            if (auto* p = qobject_cast<QProgressDialog*>(bar); cancel && p && p->objectName() == QStringLiteral("AuditBar"))
-                p->cancel();
-    });
-    const auto guard = qScopeGuard([] { msgbox::OnScriptedShow({}); });
-    const QString audited = QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1 And CheckFlag=1");
-    for (const int flag : {1, 0}) {
-        SCOPED_TRACE(flag);
-        // A click into the list, then Ctrl+A.
-        g->Select(g->FixedRows(), 1);
-        g->setFocus();
-        QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
-        ASSERT_EQ(g->SelectedRows(), total);
-        most = 0;
-        click(w, flag == 1 ? "Audit" : "Cancel");
-        const auto told = msgbox::TakeShown();
-        ASSERT_EQ(told.size(), total) << told.value(0).text.toStdString();
-        EXPECT_EQ(told.back().text, flag == 1 ? QStringLiteral("单据审核成功！") : QStringLiteral("单据反审核成功！"));
-        EXPECT_EQ(num(audited), flag == 1 ? total : 0);
-        EXPECT_LE(most, shown + 100);
-    }
-
-    // 取消 on the bar as the first bill is told: the bills done stay audited, the rest not.
+    const int listed = g->Rows() - g->FixedRows();
+    ASSERT_GT(listed, 0);
+    auto* bar = w->findChild<QToolBar*>(QStringLiteral("tbrTop"));
+    EXPECT_EQ(bar->findChild<QAction*>(QStringLiteral("Void")), nullptr);
     g->Select(g->FixedRows(), 1);
     g->setFocus();
     QTest::keyClick(g, Qt::Key_A, Qt::ControlModifier);
-    cancel = true;
-    click(w, "Audit");
-    const int done = static_cast<int>(msgbox::TakeShown().size());
-    EXPECT_GT(done, 0);
-    EXPECT_LT(done, total);
-    EXPECT_EQ(num(audited), done);
+    const QString bills = QStringLiteral("Select Count(*) From JXC_IOCK Where FlagE>-1 And CheckFlag=0");
+    const int before = num(bills);
+    for (const char* key : {"Delete", "Audit", "Cancel"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(bar->findChild<QAction*>(QLatin1String(key))->isVisible());
+        msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::Yes});
+        click(w, key);
+        msgbox::ScriptAnswers({});
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+        EXPECT_EQ(num(bills), before);
+        EXPECT_EQ(g->Rows() - g->FixedRows(), listed);
+    }
     w->close();
 }
 
@@ -876,73 +860,6 @@ TEST_P(BillListWindowTest, AnExportWhoseRowsCannotBeReadWritesNoFile)
     });
 }
 
-// 审核 over every bill of a long list (Ctrl+A) stops at a page that cannot be
-// read, rather than passing its bills by: the bills before it are audited,
-// the failure is told once, and the list shows them audited.
-TEST_P(BillListWindowTest, AuditingALongListStopsAtAPageThatCannotBeRead)
-{
-    const int total = addIssues();
-    const QString audited = QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1 And CheckFlag=1");
-    forEachOutage(true, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
-        const int read = rowsRead(g);
-        ASSERT_EQ(read, 200);
-        // Away once the bills read so far are audited; back once the next page has failed.
-        int done = 0;
-        bool away = false;
-        msgbox::OnScriptedShow([&](const msgbox::Shown& shown) {
-            if (shown.text == QStringLiteral("单据审核成功！") && ++done == read) {
-                setOutage(outage, true);
-                away = true;
-            }
-        });
-        // The server counts as gone once the program could not connect again.
-        db::Connection::SetFailureHook([&](const QString& sql, const QString&) {
-            const bool failed = outage == Outage::Refused
-                                    ? sql.contains(QStringLiteral(" In ("))
-                                    : sql.startsWith(QStringLiteral("CONNECT ")) || sql.startsWith(QStringLiteral("OPEN "));
-            if (away && failed) {
-                away = false;
-                setOutage(outage, false);
-            }
-        });
-        const auto guard = qScopeGuard([] {
-            msgbox::OnScriptedShow({});
-            db::Connection::SetFailureHook({});
-        });
-        g.Select(g.FixedRows(), 1);
-        g.setFocus();
-        QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
-        ASSERT_EQ(g.SelectedRows(), total);
-        click(&w, "Audit");
-        QCoreApplication::processEvents();
-        const auto told = msgbox::TakeShown();
-        ASSERT_FALSE(told.isEmpty());
-        EXPECT_TRUE(toldReadFailed({told.back()}));
-        EXPECT_EQ(told.size(), read + 1);
-        EXPECT_FALSE(away);
-        EXPECT_EQ(num(audited), read);
-        // The list is read again, and counted aside.
-        EXPECT_TRUE(QTest::qWaitFor([&g] { return !g.HasMoreRows(); }, 10000));
-        EXPECT_EQ(g.Rows() - g.FixedRows(), total);
-        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set CheckFlag=0")));
-
-        // Away from before 审核 to after it: nothing is audited, the failure
-        // is told once, and the list keeps what it shows.
-        msgbox::OnScriptedShow({});
-        db::Connection::SetFailureHook({});
-        g.Select(g.FixedRows(), 1);
-        g.setFocus();
-        QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
-        setOutage(outage, true);
-        click(&w, "Audit");
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
-        setOutage(outage, false);
-        EXPECT_EQ(num(audited), 0);
-        EXPECT_EQ(g.Rows() - g.FixedRows(), total);
-    });
-}
-
 // Sums asked for by a list searched again before they arrive never show:
 // the strip shows those of the list it holds.
 TEST_P(BillListWindowTest, TheSumsOfAListSearchedAgainNeverShow)
@@ -1052,7 +969,7 @@ TEST_P(BillListWindowTest, ColumnSettingsNameOnlyColumnsTheListCannotShow)
     gColGridDisp.clear();
 }
 
-TEST_P(BillListWindowTest, PlainListFindsOpensAuditsAndVoids)
+TEST_P(BillListWindowTest, PlainListFindsAndOpens)
 {
     auto* w = openIssueList();
     EXPECT_EQ(w->GridType(), 9141);
@@ -1070,18 +987,13 @@ TEST_P(BillListWindowTest, PlainListFindsOpensAuditsAndVoids)
     ASSERT_TRUE(gLastBill);
     EXPECT_EQ(gLastBill->calls, (QStringList{"Init S1 41 41", "SetMsgID 1084", "SetSeeMode 2"}));
 
-    msgbox::ScriptAnswers({msgbox::Answer::Ok});
-    click(w, "Audit");
-    EXPECT_EQ(num(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}), 1);
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set CheckFlag=1 Where Code='S1'")));
     w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(2);
     w->findChild<QLineEdit*>(QStringLiteral("txtCode"))->clear();
     click(w, "FindOrder");
     EXPECT_EQ(row(g, "S1"), -1);
     EXPECT_GT(row(g, "S4"), 0);
-    g->Select(row(g, "S4"), 1);
-    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::Ok});
-    click(w, "Void");
-    EXPECT_EQ(num(QStringLiteral("Select FlagE From JXC_IOCK Where Code=?"), {QStringLiteral("S4")}), -1);
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set FlagE=-1 Where Code='S4'")));
     w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
     w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(true);
     click(w, "FindOrder");
@@ -1372,11 +1284,8 @@ TEST_P(BillListWindowTest, EachCommandTestsItsRight)
     ASSERT_GT(row(g, "S1"), 0);
     g->Select(row(g, "S1"), 1);
     const QString refusal = NoRightMessage(gUserName);
-    for (const char* key : {"Audit", "Cancel", "Export"}) {
-        SCOPED_TRACE(key);
-        click(w, key);
-        EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
-    }
+    click(w, "Export");
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
     w->RunCommand(QStringLiteral("PrintSel"));
     EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
     EXPECT_EQ(num(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}), 0);
@@ -1421,32 +1330,6 @@ TEST_P(BillListWindowTest, TheListShowsOnlyWhatTheUserMaySee)
     ASSERT_EQ(g->Rows() - g->FixedRows(), 1);
     EXPECT_GT(row(g, "S2"), 0);
     w->close();
-}
-
-TEST_P(BillListWindowTest, ReceivablesListTestsTheBillKindsRights)
-{
-    // Everything on the receivables list, only use on sales issues.
-    gDicPerm.insert(PermKey(1, 1404), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AAAAAAAAAA"), {}, 1404});
-    gDicPerm.insert(PermKey(1, 1084), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AXXXXXXXXX"), {}, 1084});
-    auto* r = new dlgFindOrder;
-    r->Init(nullptr, 41);
-    r->SetMsgID(1404);
-    r->show();
-    click(r, "FindOrder");
-    grid::Grid* g = r->Page();
-    ASSERT_GT(row(g, "S1"), 0);
-    g->Select(row(g, "S1"), 1);
-    msgbox::TakeShown();
-    const QString refusal = NoRightMessage(gUserName);
-    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::Ok});
-    r->RunCommand(QStringLiteral("audit"));
-    EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
-    g->Select(row(g, "S1"), 1);
-    r->RunCommand(QStringLiteral("void"));
-    EXPECT_EQ(msgbox::TakeShown().value(0).text, refusal);
-    EXPECT_EQ(num(QStringLiteral("Select CheckFlag From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}), 0);
-    EXPECT_EQ(num(QStringLiteral("Select FlagE From JXC_IOCK Where Code=?"), {QStringLiteral("S1")}), 0);
-    r->close();
 }
 
 // The preview window shown, its report loaded.

@@ -532,7 +532,7 @@ TEST_P(BillWindowTest, ExecuteOnlyThroughItsOwnCommands)
     EXPECT_EQ(w.lblFlagF->text(), QStringLiteral("已被引用"));
 }
 
-TEST_P(BillWindowTest, EditRunsTheSaveChecksAndARefusedEditKeepsTheEdits)
+TEST_P(BillWindowTest, EditCopiesTheHeadAndARefusedEditKeepsTheEdits)
 {
     dlgOrder& w = Open(41, 1084);
     Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
@@ -548,6 +548,44 @@ TEST_P(BillWindowTest, EditRunsTheSaveChecksAndARefusedEditKeepsTheEdits)
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("请选择客户！")});
     EXPECT_TRUE(w.Changed());
     EXPECT_EQ(Value(QStringLiteral("Select Customer From JXC_IOCK")), QStringLiteral("张先生"));
+}
+
+// Edit runs its own guards, then rewrites the bill without the save's checks.
+TEST_P(BillWindowTest, EditGuardsTheBillAndSkipsTheSaveChecks)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 2, 60)));
+    const QString code = w.txtCode->text();
+    Messages();
+    w.ClickButton(QStringLiteral("Audit"));
+    Messages();
+    Set(w, QStringLiteral("remark"), QStringLiteral("改"));
+    w.ClickButton(QStringLiteral("Edit"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("该单据已被审核，无法修改或删除，请先反审！\r")});
+    EXPECT_TRUE(w.Changed());
+    w.ClickButton(QStringLiteral("Audit"));
+    Messages();
+
+    w.ClickMenu(QStringLiteral("Exec"));
+    Messages();
+    w.ClickButton(QStringLiteral("Edit"));
+    EXPECT_EQ(Messages(),
+              QStringList{QStringLiteral("该单据已经执行，无法修改或删除，请先点击【操作】-【反执行】！\r")});
+    w.ClickMenu(QStringLiteral("UnExec"));
+    Messages();
+
+    // No lines: the save refuses the bill, Edit rewrites it.
+    w.Lines()->ClearLines();
+    Set(w, QStringLiteral("remark"), QStringLiteral("改"));
+    EXPECT_FALSE(Save(w, {}));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据没有数据，将无法保存！")});
+    w.ClickButton(QStringLiteral("Edit"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("保存或修改单据成功！")});
+    EXPECT_FALSE(w.Changed());
+    EXPECT_EQ(Value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {code}), QStringLiteral("改"));
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=?"), {code}), QStringLiteral("0"));
 }
 
 TEST_P(BillWindowTest, ClosingAChangedBillAsksFirst)

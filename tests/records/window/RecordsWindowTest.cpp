@@ -1087,6 +1087,48 @@ TEST_P(RecordsWindow, CardLossShowsItsWholePromptAndThePaneShowsTheStoredRecord)
     EXPECT_EQ(state->Text(), QStringLiteral("不可用"));
 }
 
+// A password an older set or an import kept as typed opens the card as typed;
+// an empty entry opens only a card without a password.
+TEST_P(RecordsWindow, APasswordKeptAsTypedOpensTheCard)
+{
+    exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, UseFlag, Pwd) Values (1, 'HY001', '王五', 2, '可用', '8888'), "
+                        "(2, 'HY002', '赵六', 2, '可用', Null)"));
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    const auto lose = [&](int row, const QString& typed) {
+        QTimer::singleShot(0, [typed] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<dlgInput*>(top); box && box->isVisible()) {
+                    box->txtEdit->setText(typed);
+                    box->cmdOK->click();
+                }
+        });
+        w->grdPage->SetRow(row);
+        w->WinCmdMsg(20031);
+        QStringList told;
+        for (const auto& shown : msgbox::TakeShown())
+            told << shown.text;
+        return told;
+    };
+    const struct {
+        int row;
+        const char* typed;
+        QStringList told;
+        const char* state;
+    } cases[] = {
+        {1, "", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
+        {1, "8889", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
+        {1, "8888", {}, "不可用"},
+        {2, "1", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
+        {2, "", {}, "不可用"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(lose(c.row, QString::fromUtf8(c.typed)), c.told);
+        EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = ?"), {c.row}), QString::fromUtf8(c.state));
+    }
+}
+
 // The prescriptions tab shows each prescription with its member's card number, name and phone.
 TEST_P(RecordsWindow, ThePrescriptionTabNamesTheMember)
 {
