@@ -575,6 +575,12 @@ TEST_P(Export, ALongListGoesIntoAWorkbookAPageAtATime)
     EXPECT_LT(cost.peakGrowth, 16 * testenv::kMiB);
     EXPECT_EQ(rowsRead(g), read);
     EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("D2")).value, QStringLiteral("1.5"));
+    // The row numbers are numbers too.
+    for (const int row : {2, kRows + 1}) {
+        const sheetfiles::CellNumber number = sheetfiles::CellOf(book, QStringLiteral("A%1").arg(row));
+        EXPECT_EQ(number.type, QString()) << row;
+        EXPECT_EQ(number.value, QString::number(row - 1));
+    }
     EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("D%1").arg(kRows + 1)).value, QString::number(kRows * 1.5));
     sheet::Rows rows;
     QString error;

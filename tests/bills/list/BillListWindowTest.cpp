@@ -44,6 +44,7 @@
 #include "tests/support/TestEnv.h"
 
 #include "startup/ParmSet.h"
+#include "tests/support/PdfPrinter.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -1636,14 +1637,14 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
     const auto restore = qScopeGuard([&] {
         gDftPathRpt = rptWas;
-        frmPreview::SetPrintToFile(QString());
+        testprint::PrintToFile(QString());
     });
     auto* w = openIssueList();
     click(w, "FindOrder");
     grid::Grid* g = w->Page();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("列表.pdf"));
-    frmPreview::SetPrintToFile(pdf);
+    testprint::PrintToFile(pdf);
 
     // The command's preview, printed at once; the memory it took.
     frmPreview* p = nullptr;
