@@ -151,14 +151,13 @@ TEST_P(TypeSetWindow, ItemsChangeOnlyWithTheCategoryFunctionsRight)
         gDicPerm.clear();
         DenyRight(kCategoryFunction, operation);
         ASSERT_TRUE(Open(QStringLiteral("41K")));
-        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        // Refused at once: the refusal is the only box (a question would be answered 是).
         w->grdPage->SetRow(1);
         w->ToolbarClick(operation == 2 ? QStringLiteral("Add") : QStringLiteral("Delete"));
         const QStringList shown = ShownTexts();
         ASSERT_EQ(shown.size(), 1) << operation;
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("用户"))) << operation;
         EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK")), QStringList{"3"}) << operation;
-        msgbox::ScriptAnswers({});
     }
     // Without the modify right its cells take no typing.
     gDicPerm.clear();
@@ -321,9 +320,8 @@ TEST_P(TypeSetWindow, AKeeperOfAssetsIsNotDeleted)
     const auto remove = [&](const QString& name) {
         const int row = GridColumn(g, QStringLiteral("Name")).indexOf(name) + g.FixedRows();
         g.Select(row, g.ColIndex(QStringLiteral("Name")));
-        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        // A keeper is refused without a question; another's question is answered 是, its first button.
         w->ToolbarClick(QStringLiteral("Delete"));
-        msgbox::ScriptAnswers({});
         return ShownTexts();
     };
     const auto refusal = [](const QString& name) {

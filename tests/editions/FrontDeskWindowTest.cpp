@@ -470,7 +470,6 @@ TEST_P(FrontDeskWindowTest, EachGroupPrinterPrintsItsLinesAndAllAreMarked)
 // stays as it was; OK with "确定后打印" prints as the print options say.
 TEST_P(FrontDeskWindowTest, AddedConsumptionPrintsOnTheKitchenPrinters)
 {
-    const QString programWas = gPrint().CurrentPrinter();
     const auto restore = qScopeGuard([after = gPrintAfter, byType = gPrintByType, kitchen = gPrinterDftNameAfter] {
         gPrintAfter = after;
         gPrintByType = byType;
@@ -483,6 +482,8 @@ TEST_P(FrontDeskWindowTest, AddedConsumptionPrintsOnTheKitchenPrinters)
     QTemporaryDir dir;
     const QString groups = dir.filePath(QStringLiteral("groups.pdf"));
     testprint::PrintToFile(groups);
+    // The program prints on the desktop's default printer.
+    const QString programWas = gPrint().GetDftPrintName();
     dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
     // The preview of the new lines: its printer and its lines' codes.
     const auto printNew = [&](int after, int byType) {

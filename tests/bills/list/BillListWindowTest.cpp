@@ -776,7 +776,7 @@ TEST_P(BillListWindowTest, AnExportWhoseRowsCannotBeReadWritesNoFile)
         const QStringList logged = listReadsLogged();
         msgbox::TakeShown();
         setOutage(outage, true);
-        msgbox::ScriptAnswers({msgbox::Answer::No});
+        // The failure is told; no question about opening a file follows.
         click(&w, "Export");
         QCoreApplication::processEvents();
         EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
