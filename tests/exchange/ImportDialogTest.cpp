@@ -172,7 +172,7 @@ TEST_P(ImportDialog, APathTypedIntoTheFileBoxLoadsTheFile)
     QString error;
     sheet::SheetOut out;
     out.rows = sheet::Rows{{QStringLiteral("编号"), QStringLiteral("名称")}, {QStringLiteral("KH1"), QStringLiteral("甲")}};
-    const QString book = dir.filePath(QStringLiteral("客户.xlsx"));
+    const QString book = dir.filePath(QStringLiteral("kehu.xlsx"));  // typed key by key: plain letters
     ASSERT_TRUE(sheet::WriteXlsx(book, {out}, error)) << error.toStdString();
     dlg->show();
     struct Case {
@@ -181,8 +181,8 @@ TEST_P(ImportDialog, APathTypedIntoTheFileBoxLoadsTheFile)
         bool loads;
         QStringList told;
     } const cases[] = {
-        {"no such file", dir.filePath(QStringLiteral("无.xlsx")), false,
-         {QStringLiteral("文件【") + dir.filePath(QStringLiteral("无.xlsx")) + QStringLiteral("】不存在，请重新选择！")}},
+        {"no such file", dir.filePath(QStringLiteral("none.xlsx")), false,
+         {QStringLiteral("文件【") + dir.filePath(QStringLiteral("none.xlsx")) + QStringLiteral("】不存在，请重新选择！")}},
         {"a workbook", book, true, {}},
     };
     for (const Case& c : cases) {
