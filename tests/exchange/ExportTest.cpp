@@ -396,7 +396,8 @@ TEST_P(Export, ATypedFolderIsUsedOrRefused)
             if (stayed)
                 w.cmdCancel->click();
         });
-        msgbox::ScriptAnswers({msgbox::Answer::No});
+        // 否 to opening the file written; a refused path is only told.
+        msgbox::ScriptAnswers(c.file.isEmpty() ? QList<msgbox::Answer>{} : QList<msgbox::Answer>{msgbox::Answer::No});
         msgbox::TakeShown();
         exchange::ProcExport(nullptr, &g, QStringLiteral("客户"));
         const auto shown = msgbox::TakeShown();
