@@ -15,7 +15,7 @@
 //
 // The whole range once more, as a person works through the whole list: one
 // drag of the scroll bar to its end (timed to the last bill painted, beside
-// the statement's last page read by a plain query); Ctrl+A and 导出 to a CSV
+// the statement's last rows read by a plain query in its reverse order); Ctrl+A and 导出 to a CSV
 // file (beside the statement's rows written by a plain query into a CSV of
 // the same columns, the driver's texts, a thousand at a time), with the
 // memory the process took above the open list; and the memory held after
@@ -26,11 +26,15 @@
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
 #include "bench/WindowBench.h"
+#include "bills/BillsWindows.h"
 #include "bills/list/dlgFindOrder.h"
+#include "shell/Dispatcher.h"
+#include "shell/WindowClasses.h"
 #include "exchange/dlgExport.h"
 #include "exchange/mdlIO.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
@@ -58,6 +62,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QObject>
+#include <QPointer>
 #include <QLatin1Char>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -65,11 +70,15 @@
 #include <QSqlQueryModel>
 #include <QString>
 #include <QTableView>
+#include <QToolBar>
+#include <QAction>
+#include <QEvent>
 #include <QVariant>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -123,12 +132,17 @@ void OpenAccount()
         {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
     if (!ok)
         std::cerr << c.LastErrorText().toStdString() << '\n';
-    if (server) {
-        c.Execute(QStringLiteral("ANALYZE JXC_IOCK"));
+    // Logged in to as the program logs in: the first log-in after the set
+    // grew takes the planner's statistics aside; the list is searched after
+    // a later log-in, which finds them.
+    if (server)
         c.Close();
-        gDbAdo = OpenAsProgram(c);
-    } else {
-        gDbAdo = acc->openAnother();
+    gDbAdo = OpenAsProgram(c);
+    db::WaitAside();
+    gDbAdo = OpenAsProgram(c);
+    if (!gDbAdo) {
+        std::cerr << "the account set could not be opened as the program opens it\n";
+        std::exit(2);
     }
     gBeforeFirstOpen = ResidentMb();
 }
@@ -160,14 +174,114 @@ QString OnItsIndex(QString sql)
     return sql.replace(from, QStringLiteral(" From JXC_IOCK Indexed By ix_JXC_IOCK_Partner Where "));
 }
 
-// Runs the events until the list is counted and its sums are in.
+// The statement in its order reversed (the key last), so that its first rows
+// are the list's last: how a hand shows the end of a list.
+QString LastRowsFirst(const QString& sql)
+{
+    const QString by = QStringLiteral(" Order By ");
+    const qsizetype at = sql.lastIndexOf(by, -1, Qt::CaseInsensitive);
+    if (at < 0) {
+        std::cerr << "the list's statement has no order: " << sql.toStdString() << '\n';
+        std::exit(2);
+    }
+    QStringList reversed;
+    for (QString term : sql.mid(at + by.size()).split(QLatin1Char(',')))
+        reversed << term.trimmed() + QStringLiteral(" Desc");
+    return sql.left(at) + by + reversed.join(QStringLiteral(", ")) + QStringLiteral(", ID Desc");
+}
+
+// Runs the events until the list is counted.
 void Settle(bills::dlgFindOrder& w)
 {
-    for (int i = 0; i < 50; ++i) {
-        QCoreApplication::processEvents();
-        if (!w.Page()->HasMoreRows())
-            break;
+    if (!QTest::qWaitFor([&w] { return !w.Page()->HasMoreRows(); }, 600000))
+        std::cerr << "the list was not counted in ten minutes\n";
+}
+
+// 查找 clicked as a person clicks it.
+void ClickFind(bills::dlgFindOrder& w)
+{
+    auto* bar = w.findChild<QToolBar*>(QStringLiteral("tbrTop"));
+    QAction* find = bar ? bar->findChild<QAction*>(QStringLiteral("FindOrder")) : nullptr;
+    QWidget* button = find ? bar->widgetForAction(find) : nullptr;
+    if (!button) {
+        std::cerr << "no 查找 button\n";
+        std::exit(2);
     }
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// What a click on 查找 shows, timed through the program's own event loop:
+// to the first page painted, to the whole list counted, to the sum strip
+// filled; and the longest the window did not answer meanwhile (a timer of
+// the window's thread looked at every 5 ms).
+struct FindTimes {
+    double firstPaint = 0;  // seconds
+    double counted = 0;
+    double summed = 0;
+    double longestStall = 0;
+};
+
+// Notes the first paint of the grid showing rows, once the paint is done.
+class FirstPaint : public QObject {
+public:
+    FirstPaint(grid::Grid& g, std::function<void()> done) : mGrid(g), mDone(std::move(done))
+    {
+        g.viewport()->installEventFilter(this);
+    }
+    ~FirstPaint() override
+    {
+        mGrid.viewport()->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !mSeen && mGrid.Rows() > mGrid.FixedRows()) {
+            mSeen = true;
+            // After the paint under way.
+            QMetaObject::invokeMethod(this, mDone, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    grid::Grid& mGrid;
+    std::function<void()> mDone;
+    bool mSeen = false;
+};
+
+FindTimes ClickFindAndWait(bills::dlgFindOrder& w)
+{
+    FindTimes t;
+    grid::Grid& g = *w.Page();
+    QElapsedTimer clock;
+    bool painted = false, summed = false;
+    QMetaObject::Connection sums = QObject::connect(&w, &bills::dlgFindOrder::ListSummed, [&] {
+        summed = true;
+        t.summed = clock.nsecsElapsed() / 1e9;
+    });
+    FirstPaint watch(g, [&] {
+        painted = true;
+        t.firstPaint = clock.nsecsElapsed() / 1e9;
+    });
+    QElapsedTimer beat;
+    QTimer ticks;
+    ticks.setInterval(5);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        t.longestStall = qMax(t.longestStall, beat.nsecsElapsed() / 1e9);
+        beat.start();
+    });
+    clock.start();
+    beat.start();
+    ticks.start();
+    ClickFind(w);
+    t.longestStall = qMax(t.longestStall, beat.nsecsElapsed() / 1e9);
+    beat.start();
+    QTest::qWaitFor([&] { return painted; }, 600000);
+    QTest::qWaitFor([&] { return !g.HasMoreRows(); }, 600000);
+    t.counted = clock.nsecsElapsed() / 1e9;
+    QTest::qWaitFor([&] { return summed; }, 600000);
+    ticks.stop();
+    QObject::disconnect(sums);
+    return t;
 }
 
 // The statement run by a plain forward-only query, its values bound.
@@ -203,55 +317,100 @@ void BM_BillList(benchmark::State& state)
     const int days = static_cast<int>(state.range(0));
     auto w = OpenList(days);
     w->LoadRsOrderToGrid();
+    Settle(*w);
     const QString sql = OnItsIndex(w->LastSql());
     const QVariantList params = w->LastParams();
     int shown = 0;
-    double summed = 0;
+    FindTimes sum;
     int runs = 0;
     benchpair::Compare(state,
-                       QStringLiteral("receivables list, %1 days of %2 issues / QSqlQueryModel").arg(days).arg(kBills).toStdString(),
+                       QStringLiteral("receivables list, %1 days of %2 issues, 查找 to its first page painted / QSqlQueryModel").arg(days).arg(kBills).toStdString(),
                        {{},
                         benchpair::Timed([&] { benchgrid::LoadIntoQueryModel(sql, gDbAdo->handle(), params, false); }),
                         [&] {
-                            // Timed to the first page shown; then, apart, to the sum strip
-                            // filled, which the next run does not overlap.
-                            QElapsedTimer clock;
-                            clock.start();
-                            QEventLoop sums;
-                            // The sums may arrive while the page paints, before the wait.
-                            bool arrived = false;
-                            QObject::connect(w.get(), &bills::dlgFindOrder::ListSummed, &sums, [&] {
-                                arrived = true;
-                                sums.quit();
-                            });
-                            w->LoadRsOrderToGrid();
-                            // The first page as the window paints it, before the
-                            // program goes idle (a long list's count comes then).
-                            w->Page()->Refresh();
-                            w->Page()->viewport()->repaint();
-                            const double first = clock.nsecsElapsed() / 1e9;
-                            shown = w->Page()->Rows() - w->Page()->FixedRows();
-                            benchgrid::Paint(*w->Page());
-                            if (!arrived)
-                                sums.exec();
-                            summed += clock.nsecsElapsed() / 1e6;
+                            const FindTimes t = ClickFindAndWait(*w);
+                            shown = 0;
+                            for (int r = w->Page()->FixedRows(); r < w->Page()->Rows(); ++r)
+                                shown += w->Page()->IsRowRead(r) ? 1 : 0;
+                            sum.counted += t.counted;
+                            sum.summed += t.summed;
+                            sum.longestStall = qMax(sum.longestStall, t.longestStall);
                             ++runs;
-                            return first;
+                            return t.firstPaint;
                         }});
+    const double n = runs ? runs : 1;
     state.counters["rows_read"] = shown;
-    state.counters["sums_ms"] = runs ? summed / runs : 0;
-    std::fprintf(stderr, "receivables list, %d days of %d issues: the sum strip filled after %.1f ms (mean of %d)\n", days,
-                 kBills, runs ? summed / runs : 0, runs);
+    state.counters["counted_ms"] = sum.counted * 1e3 / n;
+    state.counters["sums_ms"] = sum.summed * 1e3 / n;
+    state.counters["longest_stall_ms"] = sum.longestStall * 1e3;
+    std::fprintf(stderr,
+                 "receivables list, %d days of %d issues: after 查找 the list counted after %.1f ms, the sum strip filled "
+                 "after %.1f ms (means of %d); the window's thread busy at most %.1f ms at a time\n",
+                 days, kBills, sum.counted * 1e3 / n, sum.summed * 1e3 / n, runs, sum.longestStall * 1e3);
     const double held = ResidentMb() - gBeforeFirstOpen;
     state.counters["mb_held"] = held;
-    std::fprintf(stderr, "receivables list, %d days of %d issues: %d rows read at first, %.1f MB held beside before the first list\n",
+    std::fprintf(stderr, "receivables list, %d days of %d issues: %d rows read, %.1f MB held beside before the first list\n",
                  days, kBills, shown, held);
 }
 
 // The starting filter's thirty days, and the whole range.
 BENCHMARK(BM_BillList)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// One drag of the scroll bar from the top to the end of the whole list.
+// The list as the program opens it for its command 应收管理 (the program's own
+// window class), its start date set `days` back, 查找 clicked and the events
+// run: timed to the first page painted; then the window closed as a person
+// closes it, and the memory the process holds then beside just before the
+// command.
+void BM_BillListByCommand(benchmark::State& state)
+{
+    const int days = static_cast<int>(state.range(0));
+    OpenAccount();
+    bills::RegisterBillsWindows();
+    double worstBack = 0, open = 0, counted = 0, stall = 0;
+    for (auto _ : state) {
+        db::WaitAside();
+        QCoreApplication::processEvents();
+        const double before = ResidentMb();
+        const shell::DispatchRow* command = shell::FindDispatchRow(1404);
+        if (!command || !command->run(1404).isEmpty()) {
+            state.SkipWithError("应收管理 opened no window");
+            return;
+        }
+        QPointer<bills::dlgFindOrder> w =
+            qobject_cast<bills::dlgFindOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgFindOrder")));
+        if (!w) {
+            state.SkipWithError("应收管理 opened no bill list");
+            return;
+        }
+        w->resize(1000, 700);
+        QTest::qWaitForWindowExposed(w);
+        w->findChild<QDateEdit*>(QStringLiteral("dtpStart"))->setDate(QDate::currentDate().addDays(-days));
+        const FindTimes t = ClickFindAndWait(*w);
+        state.SetIterationTime(t.firstPaint);
+        counted = qMax(counted, t.counted);
+        stall = qMax(stall, t.longestStall);
+        open = qMax(open, ResidentMb() - before);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        db::WaitAside();
+        QCoreApplication::processEvents();
+        if (w)
+            std::cerr << "the closed list is still there\n";
+        worstBack = qMax(worstBack, ResidentMb() - before);
+    }
+    state.counters["mb_open"] = open;
+    state.counters["mb_after_close"] = worstBack;
+    state.counters["counted_ms"] = counted * 1e3;
+    state.counters["longest_stall_ms"] = stall * 1e3;
+    std::fprintf(stderr,
+                 "应收管理 over %d days of %d issues: the list held up to %.1f MB when open, %.1f MB above before the command "
+                 "once closed; counted after at most %.1f ms, the window's thread busy at most %.1f ms at a time\n",
+                 days, kBills, open, worstBack, counted * 1e3, stall * 1e3);
+}
+BENCHMARK(BM_BillListByCommand)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// One drag of the scroll bar from the top to the end of the whole list,
+// beside the list's last rows read by its statement in reverse order.
 void BM_BillListDragToEnd(benchmark::State& state)
 {
     auto [w, sql, params] = OpenWholeList();
@@ -263,7 +422,7 @@ void BM_BillListDragToEnd(benchmark::State& state)
                             benchgrid::Paint(g);
                         },
                         benchpair::Timed([&] {
-                            QSqlQuery q = plainQuery(sql + QStringLiteral(" Limit 40 Offset %1").arg(qMax(0, kBills - 40)), params);
+                            QSqlQuery q = plainQuery(LastRowsFirst(sql) + QStringLiteral(" Limit 40"), params);
                             while (q.next()) {
                             }
                         }),

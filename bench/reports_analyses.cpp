@@ -504,8 +504,9 @@ bool runBare(QSqlDatabase& db, const std::vector<Sent>& sent)
 
 // 商品进销存汇总 as its window runs it and fills its grid, over the lines of
 // kManyGoods goods: the administrator's 查询 of the half year in the report
-// window, beside the statements that 查询 sends run through the bare driver,
-// and beside the hand-written statement of the same figures.
+// window, beside the hand-written statement of the same figures read through
+// the bare driver; the statements that 查询 sends, run through the bare
+// driver, are timed apart.
 void StockLedgerWindowBesideHand(benchmark::State& state)
 {
     db::Connection* c = nullptr;
@@ -544,28 +545,31 @@ void StockLedgerWindowBesideHand(benchmark::State& state)
             if (!ran || sent.empty()) {
                 state.SkipWithError("the window's 查询 failed");
             } else {
-                const QString hand = handLedgerSql();
-                std::vector<double> handSeconds;
-                bool handTurn = true;
+                // The pair: the window's 查询 beside the hand-written statement of the
+                // same figures read through the bare driver; the window's own
+                // statements replayed through the bare driver once an
+                // iteration, untimed by the pair.
+                const std::vector<Sent> hand{{handLedgerSql(), {}}};
+                std::vector<double> replaySeconds;
+                bool replayTurn = true;
                 int rows = 0;
                 benchpair::Compare(
                     state,
-                    QStringLiteral("stock ledger window of %1 goods / its statements through the bare driver (%2)")
+                    QStringLiteral("stock ledger window of %1 goods / hand-written statement through the bare driver (%2)")
                         .arg(kManyGoods)
                         .arg(server)
                         .toStdString(),
                     {[&] {
-                         // The hand-written statement once an iteration, untimed by the pair.
-                         if (handTurn)
-                             handSeconds.push_back(benchpair::SecondsOf([&] {
-                                 if (!gDbAdo->OpenRecordset(hand))
-                                     state.SkipWithError(qPrintable(gDbAdo->LastErrorText()));
+                         if (replayTurn)
+                             replaySeconds.push_back(benchpair::SecondsOf([&] {
+                                 if (!runBare(gDbAdo->handle(), sent))
+                                     state.SkipWithError("the window's statements failed through the bare driver");
                              }));
-                         handTurn = !handTurn;
+                         replayTurn = !replayTurn;
                      },
                      benchpair::Timed([&] {
-                         if (!runBare(gDbAdo->handle(), sent))
-                             state.SkipWithError("the window's statements failed through the bare driver");
+                         if (!runBare(gDbAdo->handle(), hand))
+                             state.SkipWithError("the hand-written statement failed");
                      }),
                      benchpair::Timed([&] {
                          if (!w.RunReport())
@@ -574,15 +578,14 @@ void StockLedgerWindowBesideHand(benchmark::State& state)
                      })});
                 state.counters["grid_rows"] = rows;
                 state.counters["statements"] = static_cast<double>(sent.size());
-                if (!handSeconds.empty() && state.counters.count("program_ms")) {
+                if (!replaySeconds.empty() && state.counters.count("program_ms")) {
                     double sum = 0;
-                    for (double h : handSeconds)
-                        sum += h;
-                    const double handMs = sum / static_cast<double>(handSeconds.size()) * 1000;
-                    state.counters["hand_ms"] = handMs;
-                    state.counters["hand_ratio"] = state.counters["program_ms"] / handMs;
-                    std::fprintf(stderr, "stock ledger window of %d goods / hand-written statement (%s): hand-written %.1f ms, ratio %.2f\n",
-                                 kManyGoods, qPrintable(server), handMs, state.counters["program_ms"] / handMs);
+                    for (double r : replaySeconds)
+                        sum += r;
+                    const double replayMs = sum / static_cast<double>(replaySeconds.size()) * 1000;
+                    state.counters["replay_ms"] = replayMs;
+                    std::fprintf(stderr, "stock ledger window of %d goods (%s): its own %zu statements through the bare driver %.1f ms\n",
+                                 kManyGoods, qPrintable(server), sent.size(), replayMs);
                 }
             }
         }

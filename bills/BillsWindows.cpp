@@ -28,8 +28,12 @@ void RegisterBillsWindows()
         w->setAttribute(Qt::WA_DeleteOnClose, true);
         return w;
     });
-    shell::RegisterWindowClass(QStringLiteral("dlgFindOrder"),
-                               [](QWidget* owner) -> QWidget* { return new dlgFindOrder(owner); });
+    // A closed list goes, and what it read with it: it is made anew at each opening.
+    shell::RegisterWindowClass(QStringLiteral("dlgFindOrder"), [](QWidget* owner) -> QWidget* {
+        auto* w = new dlgFindOrder(owner);
+        w->setAttribute(Qt::WA_DeleteOnClose, true);
+        return w;
+    });
     shell::RegisterWindowClass(QStringLiteral("dlgRelOrder"),
                                [](QWidget* owner) -> QWidget* { return new dlgRelOrder(owner); });
     // (repair record's code, its child grid)

@@ -18,12 +18,12 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QSet>
-#include <QTimer>
 #include <QVariant>
 
 #include <cmath>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -189,18 +189,23 @@ struct CountedList {
     QSet<QString> tableColumns;  // case-folded
     int load = 0;
 
-    // Reads every key and counts every row; the rows read so far stay when
-    // the list starts with them, else the whole list is read anew.
-    void count(grid::Grid& grid) const
+    // Counts every row by its keys: those read aside when given, else read
+    // here; the rows read so far stay when the list starts with them, else
+    // the whole list is read anew.
+    void count(grid::Grid& grid, std::vector<qint64>* readAside) const
     {
-        db::Connection* c = feed->conn();
         std::vector<qint64> all;
-        const bool ok = c && c->ForEachRow(keysSql, list.params,
-                                           [&](const db::RowView& row) { all.push_back(row.Value(0).toLongLong()); });
-        if (!ok) {
-            WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), keysSql, c ? c->LastErrorText() : QString());
-            TellReadFailed(grid, c, true);
-            return;
+        if (readAside) {
+            all = std::move(*readAside);
+        } else {
+            db::Connection* c = feed->conn();
+            const bool ok = c && c->ForEachRow(keysSql, list.params,
+                                               [&](const db::RowView& row) { all.push_back(row.Value(0).toLongLong()); });
+            if (!ok) {
+                WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), keysSql, c ? c->LastErrorText() : QString());
+                TellReadFailed(grid, c, true);
+                return;
+            }
         }
         all.shrink_to_fit();
         const size_t shown = std::min(feed->keys.size(), static_cast<size_t>(std::max(0, grid.Rows() - grid.FixedRows())));
@@ -271,17 +276,29 @@ bool LoadCounted(grid::Grid& grid, const std::shared_ptr<PagedFeed>& feed, const
     feed->loaded(grid, first, grid.Rows() - 1);
     if (static_cast<int>(feed->keys.size()) < kFirstPage)
         return true;
-    // The feed's one call counts the list.
+    // The keys are read aside, on a connection of their own, so that the
+    // first page paints and the window works meanwhile; the feed's one call
+    // counts the list with them, or reads them here when the rest is asked
+    // for before they come.
+    auto aside = std::make_shared<std::optional<std::vector<qint64>>>();
     grid::Grid* target = &grid;
-    grid.SetRowFeed([counted, target](int) {
-        counted.count(*target);
+    grid.SetRowFeed([counted, target, aside](int) {
+        counted.count(*target, aside->has_value() ? &**aside : nullptr);
         return false;
     });
+    auto keys = std::make_shared<std::vector<qint64>>();
     QPointer<grid::Grid> later = &grid;
-    QTimer::singleShot(0, &grid, [later, load = counted.load] {
-        if (later && later->property(kPagedLoad).toInt() == load && later->HasMoreRows())
+    db::ReadRowsAside(
+        *c, counted.keysSql, counted.list.params, QPointer<QObject>(&grid),
+        [keys](const db::RowView& row) { keys->push_back(row.Value(0).toLongLong()); },
+        [later, keys, aside, load = counted.load](const QString& error) {
+            if (!later || later->property(kPagedLoad).toInt() != load || !later->HasMoreRows())
+                return;
+            // Not read aside: read here (and a failure told), as when the rest is asked for.
+            if (error.isEmpty())
+                *aside = std::move(*keys);
             later->FetchMoreRows(0);
-    });
+        });
     return true;
 }
 

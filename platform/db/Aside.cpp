@@ -87,8 +87,8 @@ bool RunAside(const Connection& like, std::function<void(Connection&)> work)
     return true;
 }
 
-void ReadAside(const Connection& like, const QString& sql, const QVariantList& params, QPointer<QObject> receiver,
-               std::function<void(const QVariantList& row, const QString& error)> done)
+void ReadRowsAside(const Connection& like, const QString& sql, const QVariantList& params, QPointer<QObject> receiver,
+                   std::function<void(const RowView& row)> row, std::function<void(const QString& error)> done)
 {
     Worker& w = worker();
     std::lock_guard guard(w.lock);
@@ -103,30 +103,38 @@ void ReadAside(const Connection& like, const QString& sql, const QVariantList& p
     }
     auto ended = std::make_shared<std::atomic<bool>>(false);
     std::thread read([s = Settings{like.DBKind, like.Server, like.Database, like.User, like.Password, like.Shared},
-                      hook = w.hook, sql, params, receiver, done = std::move(done), ended] {
-        QVariantList row;
+                      hook = w.hook, sql, params, receiver, row = std::move(row), done = std::move(done), ended] {
         QString error = QStringLiteral("no connection");
         runOn(s, hook, [&](Connection& conn) {
-            bool first = true;
-            if (conn.ForEachRow(sql, params, [&](const RowView& r) {
-                    if (first)
-                        row = r.Values();
-                    first = false;
-                }))
+            if (conn.ForEachRow(sql, params, row))
                 error.clear();
             else
                 error = conn.LastErrorText();
         });
         // The receiver is looked at on the program's thread only.
         QMetaObject::invokeMethod(
-            qApp, [receiver, done, row, error] {
+            qApp, [receiver, done, error] {
                 if (receiver)
-                    done(error.isEmpty() ? row : QVariantList{}, error);
+                    done(error);
             },
             Qt::QueuedConnection);
         *ended = true;
     });
     w.reads.emplace_back(std::move(read), std::move(ended));
+}
+
+void ReadAside(const Connection& like, const QString& sql, const QVariantList& params, QPointer<QObject> receiver,
+               std::function<void(const QVariantList& row, const QString& error)> done)
+{
+    auto first = std::make_shared<QVariantList>();
+    auto seen = std::make_shared<bool>(false);
+    ReadRowsAside(
+        like, sql, params, std::move(receiver),
+        [first, seen](const RowView& r) {
+            if (!std::exchange(*seen, true))
+                *first = r.Values();
+        },
+        [first, done = std::move(done)](const QString& error) { done(error.isEmpty() ? *first : QVariantList{}, error); });
 }
 
 void SetAsideStatementHook(Connection::StatementHook hook)

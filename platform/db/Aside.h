@@ -27,6 +27,11 @@ bool RunAside(const Connection& like, std::function<void(Connection&)> work);
 // failed read hands an empty row and the error's text.
 void ReadAside(const Connection& like, const QString& sql, const QVariantList& params, QPointer<QObject> receiver,
                std::function<void(const QVariantList& row, const QString& error)> done);
+// Reads every row of `sql` so, handing each to `row` on the reading thread,
+// then calls `done` on the program's thread with the error's text (empty
+// when every row was read); `done` not at all when `receiver` is gone by then.
+void ReadRowsAside(const Connection& like, const QString& sql, const QVariantList& params, QPointer<QObject> receiver,
+                   std::function<void(const RowView& row)> row, std::function<void(const QString& error)> done);
 // Waits until the work and the reads started aside have ended (their
 // connections closed); how many works (not reads) were started since the
 // last wait. The program waits so before its database drivers go.

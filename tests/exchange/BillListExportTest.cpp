@@ -62,8 +62,7 @@ std::unique_ptr<bills::dlgFindOrder> searchedList()
     QSignalSpy summed(w.get(), &bills::dlgFindOrder::ListSummed);
     w->RunCommand(QStringLiteral("FindOrder"));
     EXPECT_TRUE(summed.wait(20000));
-    for (int i = 0; i < 50 && w->Page()->HasMoreRows(); ++i)
-        QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&w] { return !w->Page()->HasMoreRows(); }, 20000));
     return w;
 }
 

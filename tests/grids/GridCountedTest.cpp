@@ -52,8 +52,7 @@ protected:
     // Lets the program go idle until the list is counted.
     void idle()
     {
-        for (int i = 0; i < 100 && g.HasMoreRows(); ++i)
-            QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !g.HasMoreRows(); }, 10000));
         g.viewport()->repaint();
     }
     int readRows() const

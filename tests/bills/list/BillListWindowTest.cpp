@@ -1,6 +1,7 @@
 // The bill list and the related-bill picker driven as a person would,
 // headless, on an account set whose bills were written through the bill
 // operations.
+#include "bills/BillsWindows.h"
 #include "bills/PostScenario.h"
 #include "bills/list/dlgFindOrder.h"
 #include "bills/list/dlgRelOrder.h"
@@ -30,6 +31,7 @@
 #include "platform/report/DataSet.h"
 #include "print/frmPreview.h"
 #include "security/Permission.h"
+#include "shell/Dispatcher.h"
 #include "shell/frmPlaceholder.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
@@ -49,10 +51,12 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <utility>
 #include <vector>
 #include <memory>
 #include <QAction>
+#include <QEvent>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QByteArray>
@@ -282,8 +286,8 @@ protected:
         QSignalSpy summed(w, &dlgFindOrder::ListSummed);
         click(w, "FindOrder");
         EXPECT_TRUE(summed.wait(10000));
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Page()->HasMoreRows(); }, 10000));
+        QCoreApplication::processEvents();
         return w;
     }
     // Counts the statements that read bills by their keys, until the hook is taken off.
@@ -540,6 +544,71 @@ TEST_P(BillListWindowTest, ALongListIsReadAsItIsScrolledTo)
     w->close();
 }
 
+// A long list is counted aside: the window's own thread reads its first page
+// alone and goes on answering; the count arrives by itself and spans every bill.
+TEST_P(BillListWindowTest, ALongListIsCountedAsideWhileTheWindowAnswers)
+{
+    const int total = addIssues();
+    auto* w = receivables();
+    grid::Grid* g = w->Page();
+    QStringList sent;
+    db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
+    click(w, "FindOrder");
+    EXPECT_TRUE(g->HasMoreRows());
+    // The window paints and takes its events while the keys are read.
+    g->viewport()->repaint();
+    ASSERT_TRUE(QTest::qWaitFor([g] { return !g->HasMoreRows(); }, 10000));
+    db::Connection::SetStatementHook({});
+    EXPECT_EQ(g->Rows() - g->FixedRows(), total);
+    EXPECT_EQ(rowsRead(*g), 200);
+    for (const QString& sql : std::as_const(sent))
+        EXPECT_FALSE(sql.startsWith(QStringLiteral("Select ID From "), Qt::CaseInsensitive)) << sql.toStdString();
+    // Searched again before the first count arrives: only the last search is counted.
+    click(w, "FindOrder");
+    click(w, "FindOrder");
+    ASSERT_TRUE(QTest::qWaitFor([g] { return !g->HasMoreRows(); }, 10000));
+    EXPECT_EQ(g->Rows() - g->FixedRows(), total);
+    db::WaitAside();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->Rows() - g->FixedRows(), total);
+    w->close();
+    delete w;
+}
+
+// The list its command opens goes when it is closed, and what it read with
+// it; the next command opens a new one.
+TEST_P(BillListWindowTest, AListOpenedByItsCommandGoesWhenClosed)
+{
+    addIssues();
+    const bool registered = shell::HasWindowClass(QStringLiteral("dlgFindOrder"));
+    const shell::WindowFactory billWindow = shell::RegisterWindowClass(QStringLiteral("dlgOrder"), {});
+    bills::RegisterBillsWindows();
+    shell::RegisterWindowClass(QStringLiteral("dlgOrder"), billWindow);
+    const auto restore = qScopeGuard([registered] {
+        if (!registered) {
+            shell::UnregisterWindowClass(QStringLiteral("dlgFindOrder"));
+            shell::UnregisterWindowClass(QStringLiteral("dlgRelOrder"));
+        }
+    });
+    const shell::DispatchRow* command = shell::FindDispatchRow(1404);
+    ASSERT_TRUE(command);
+    ASSERT_EQ(command->run(1404), QString());
+    // The one it shows (lists the other tests made stay, hidden).
+    QPointer<dlgFindOrder> w;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* list = qobject_cast<dlgFindOrder*>(top); list && list->isVisible())
+            w = list;
+    ASSERT_TRUE(w);
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+    click(w, "FindOrder");
+    ASSERT_GT(w->Page()->Rows(), w->Page()->FixedRows());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(w);
+    db::WaitAside();
+    QCoreApplication::processEvents();
+}
+
 // One drag of the scroll bar reaches the last bill of a long list: the bar
 // spans every bill, and only the bills shown are read.
 TEST_P(BillListWindowTest, OneDragReachesTheLastBillOfALongList)
@@ -636,13 +705,20 @@ TEST_P(BillListWindowTest, ALongListWhoseCountFailsIsToldOnceAndSearchedAgain)
     const int total = addIssues();
     forEachOutage(false, [&](Outage outage, dlgFindOrder& w, grid::Grid& g) {
         const QStringList logged = listReadsLogged();
-        // The first page is read at once; the count when the program is idle.
+        // The first page is read at once; the count aside, held here until
+        // the outage has begun. A count that fails aside is read again here.
+        std::promise<void> begun;
+        std::shared_future<void> gate = begun.get_future().share();
+        db::SetAsideStatementHook([gate](const QString&) { gate.wait(); });
+        const auto ungated = qScopeGuard([] { db::SetAsideStatementHook({}); });
         click(&w, "FindOrder");
         ASSERT_EQ(g.Rows() - g.FixedRows(), 200);
         ASSERT_TRUE(g.HasMoreRows());
         setOutage(outage, true);
         int statements = 0;
         db::Connection::SetStatementHook([&statements](const QString&) { ++statements; });
+        begun.set_value();
+        db::WaitAside();
         turnAndPaint(&g);
         g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
         turnAndPaint(&g);
@@ -661,12 +737,14 @@ TEST_P(BillListWindowTest, ALongListWhoseCountFailsIsToldOnceAndSearchedAgain)
         setOutage(outage, false);
         QSignalSpy summed(&w, &dlgFindOrder::ListSummed);
         click(&w, "FindOrder");
-        // Read as it is scrolled to, its sums aside, as before.
+        // Read as it is scrolled to, its sums and its count aside, as before.
         ASSERT_TRUE(summed.wait(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&g] { return !g.HasMoreRows(); }, 10000));
         turnAndPaint(&g);
         g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
         turnAndPaint(&g);
-        ASSERT_EQ(g.Rows() - g.FixedRows(), total);
+        ASSERT_EQ(g.Rows() - g.FixedRows(), total) << msgbox::TakeShown().value(0).text.toStdString() << " / "
+                                                   << loggedSince(logged).join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(g.TextMatrix(g.Rows() - 1, g.ColIndex(QStringLiteral("Code"))).isEmpty());
         EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     });
@@ -844,7 +922,8 @@ TEST_P(BillListWindowTest, AuditingALongListStopsAtAPageThatCannotBeRead)
         EXPECT_EQ(told.size(), read + 1);
         EXPECT_FALSE(away);
         EXPECT_EQ(num(audited), read);
-        // The list is read again.
+        // The list is read again, and counted aside.
+        EXPECT_TRUE(QTest::qWaitFor([&g] { return !g.HasMoreRows(); }, 10000));
         EXPECT_EQ(g.Rows() - g.FixedRows(), total);
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set CheckFlag=0")));
 
