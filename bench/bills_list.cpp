@@ -43,6 +43,7 @@
 #include "platform/sheet/CsvFile.h"
 #include "print/frmPreview.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/PdfPrinter.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -559,7 +560,7 @@ void BM_BillListPrintAll(benchmark::State& state)
     const QString pdf = out.filePath(QStringLiteral("list.pdf"));
     const QString rptWas = gDftPathRpt;
     gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
-    frmPreview::SetPrintToFile(pdf);
+    testprint::PrintToFile(pdf);
     auto [w, sql, params] = OpenWholeList();
     const double open = ResidentMb();
     double peak = open;
@@ -593,7 +594,7 @@ void BM_BillListPrintAll(benchmark::State& state)
                             msgbox::TakeShown();
                             QCoreApplication::processEvents();
                         })});
-    frmPreview::SetPrintToFile(QString());
+    testprint::PrintToFile(QString());
     gDftPathRpt = rptWas;
     state.counters["mb_above_open"] = peak - open;
     state.counters["pages"] = pages;

@@ -95,6 +95,8 @@ public:
 
     // The current (selected) node, or nullptr.
     QTreeWidgetItem* SelectedNode() const { return currentItem(); }
+    // The width that shows the texts of the nodes shown whole.
+    int ContentWidth() const { return sizeHintForColumn(0); }
     void SetSelectedNode(QTreeWidgetItem* node);
 
     // --- Check boxes --------------------------------------------------------

@@ -39,6 +39,7 @@
 #include "shell/WindowProtocol.h"
 #include "startup/Edition.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
@@ -47,6 +48,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QShowEvent>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -239,6 +241,21 @@ void dlgTypeSet::SetParentInfo(QObject*, QObject*)
     mlngSelectMode = 1;
 }
 
+bool dlgTypeSet::ShowType(const QString& key)
+{
+    if (!mLoaded || mRefused)
+        return false;
+    for (int i = 1; i <= treeNavigate->Count(); ++i) {
+        QTreeWidgetItem* node = treeNavigate->NodeAt(i);
+        if (!key.isEmpty() && dict::GroupTree::Key(node).toLower() == key.toLower()) {
+            treeNavigate->SetSelectedNode(node);
+            NodeClick(node);
+            return true;
+        }
+    }
+    return false;
+}
+
 void dlgTypeSet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -279,14 +296,7 @@ void dlgTypeSet::FormLoad()
         dict::ExpandNode(*treeNavigate);
     }
     if (IsNodeKeyExist(mstrKey)) {
-        for (int i = 1; i <= treeNavigate->Count(); ++i) {
-            QTreeWidgetItem* node = treeNavigate->NodeAt(i);
-            if (dict::GroupTree::Key(node).toLower() == mstrKey.toLower()) {
-                treeNavigate->SetSelectedNode(node);
-                NodeClick(node);
-                break;
-            }
-        }
+        ShowType(mstrKey);
     } else if (!mbShowNav && !mstrKey.isEmpty()) {
         LoadTypeInfo(dict::GroupTree::KeyId(mstrKey));
         QTreeWidgetItem* node = treeNavigate->AddNode(nullptr, mstrKey, mstrTypeName);
@@ -310,6 +320,13 @@ void dlgTypeSet::FormLoad()
     }
     // The type-tree pane: its remembered width, or narrowed away without navigation.
     if (mbShowNav) {
+        // Until a width is kept, the pane is as wide as the texts it shows, up to half the window.
+        const QList<int> sizes = elcMain->sizes();
+        const int wanted = std::min(treeNavigate->ContentWidth() + 2 * treeNavigate->frameWidth()
+                                        + treeNavigate->verticalScrollBar()->sizeHint().width(),
+                                    width() / 2);
+        if (sizes.size() == 2 && sizes[0] < wanted)
+            elcMain->setSizes({wanted, sizes[0] + sizes[1] - wanted});
         int state = 1;
         forms::RegLoadSaveElasticPos(PaneRowName(), elcMain, forms::kPaneColWidth, 0, state);
     } else {

@@ -60,6 +60,9 @@ public:
     Q_INVOKABLE void SetReadMode();
     Q_INVOKABLE void SetGridShowTree(int lGridShowTree);
     Q_INVOKABLE void SetParentInfo(QObject* frmParent, QObject* contItem);
+    // Shown already: selects the type of the key and shows its items, as a
+    // click on it does; false when the tree has no such type.
+    Q_INVOKABLE bool ShowType(const QString& key);
     // Runs a command of the pop-up menus and the toolbar.
     Q_INVOKABLE void WinCmdMsg(int id, const QVariant& wParam = {}, const QVariant& lParam = {});
 

@@ -199,7 +199,8 @@ GridRows gridHead(const grid::Grid& g, const QList<int>& cols)
     GridRows out;
     out.headerRows = g.FixedRows();
     for (int c : cols) {
-        out.numeric << grid::IsNumericType(g.ColDataType(c));
+        // The first fixed column numbers the rows.
+        out.numeric << (grid::IsNumericType(g.ColDataType(c)) || (c == 0 && g.FixedCols() > 0));
         out.formats << (out.numeric.last() ? grid::NumberPattern(g.ColFormat(c)) : QString());
         out.widths << std::clamp(g.ColWidth(c) / 105.0, 4.0, 80.0);
     }

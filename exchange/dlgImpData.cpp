@@ -92,7 +92,8 @@ dlgImpData::dlgImpData(QWidget* owner) : QWidget(owner, Qt::Window)
 
     auto* frameType = new QGroupBox(QStringLiteral("导入类型："), this);
     auto* typeLayout = new QVBoxLayout(frameType);
-    const char* types[] = {"&1.电子表格(*.xls)", "&2.Access数据库(*.mdb)", "&3.CSV 文件(.csv)"};
+    // Workbooks are read as .xlsx and .xls.
+    const char* types[] = {"&1.电子表格(*.xlsx;*.xls)", "&2.Access数据库(*.mdb)", "&3.CSV 文件(.csv)"};
     for (int i = 0; i < 3; ++i) {
         optDbType[i] = new QRadioButton(QString::fromUtf8(types[i]), frameType);
         optDbType[i]->setObjectName(QStringLiteral("optDbType%1").arg(i));
@@ -107,8 +108,20 @@ dlgImpData::dlgImpData(QWidget* owner) : QWidget(owner, Qt::Window)
     optDbType[0]->setChecked(true);
     optRang[0]->setChecked(true);
 
+    // The path may be typed (or pasted) too: the file loads when it is left.
     txtFile = new QLineEdit(this);
-    txtFile->setReadOnly(true);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    connect(txtFile, &QLineEdit::editingFinished, this, [this] {
+        if (!txtFile->isModified())
+            return;
+        txtFile->setModified(false);
+        const QString typed = txtFile->text().trimmed();
+        if (!typed.isEmpty() && !QFileInfo(typed).isFile()) {
+            msgbox::Warn(QStringLiteral("文件【") + typed + QStringLiteral("】不存在，请重新选择！"), this);
+            return;
+        }
+        LoadImpFile(false);
+    });
     cmdBrow = new QToolButton(this);
     cmdBrow->setText(QStringLiteral("..."));
     cmbSheet = new QComboBox(this);

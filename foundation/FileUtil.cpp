@@ -135,10 +135,17 @@ bool isReadOnly(const QString& path)
 // (empty when a hook answered).
 QStringList ask(const FileDialogRequest& r, QWidget* owner = nullptr, QString* nameFilter = nullptr)
 {
-    if (hook())
-        return hook()(r);
-    QFileDialog dlg(owner ? owner : QApplication::activeWindow(), r.title, r.folder);
     using K = FileDialogRequest::Kind;
+    // The hook answers as the dialog would, the question about an existing file included.
+    if (hook()) {
+        for (;;) {
+            const QStringList chosen = hook()(r);
+            const QString path = chosen.value(0);
+            if (r.kind != K::Save || path.isEmpty() || isReadOnly(path) || ConfirmOverwrite(path, owner))
+                return chosen;
+        }
+    }
+    QFileDialog dlg(owner ? owner : QApplication::activeWindow(), r.title, r.folder);
     dlg.setAcceptMode(r.kind == K::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(r.kind == K::OpenMany ? QFileDialog::ExistingFiles
                     : r.kind == K::Folder ? QFileDialog::Directory

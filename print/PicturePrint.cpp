@@ -22,8 +22,6 @@ namespace print {
 
 namespace {
 
-QString gPrintToFile;
-
 // The target at the page's top-left corner: the size in device units, made
 // smaller to fit the page.
 QRectF fitted(const QSizeF& pixels, const QRectF& page, double dpi)
@@ -80,19 +78,7 @@ bool printThroughServer(const QString& procedure, const QString& printer, const 
     return printFailed(procedure, printer, error, owner);
 }
 
-// Logs and tells a print into the file that could not be written; false.
-bool fileFailed(const QString& procedure, const QString& error, QWidget* owner)
-{
-    WriteErrLog(QStringLiteral("mdlRpt"), procedure, gPrintToFile, error);
-    msgbox::Show(QStringLiteral("打印失败！文件：") + gPrintToFile + QLatin1Char('\n') + error, msgbox::Buttons::Ok,
-                 msgbox::Icon::Critical, owner);
-    return false;
-}
-
 }  // namespace
-
-void SetPrintToFile(const QString& path) { gPrintToFile = path; }
-QString PrintToFile() { return gPrintToFile; }
 
 QString PrinterToUse(const QString& templatePrinter, const QString& preferred)
 {
@@ -113,11 +99,6 @@ bool PrintReport(const report::Report& rep, const QString& printer, const QStrin
 bool PrintReport(report::PagedReport& rep, const QString& printer, const QString& preferred, const QString& docName,
                  QWidget* owner, const std::function<bool(int done, int total)>& step)
 {
-    if (!gPrintToFile.isEmpty()) {
-        QString error;
-        return report::WritePdf(rep, gPrintToFile, &error, step)
-               || (!error.isEmpty() && fileFailed(QStringLiteral("PrintDirect"), error, owner));
-    }
     const QString name = printerOrSay(printer, preferred, owner);
     if (name.isEmpty())
         return false;
@@ -138,10 +119,6 @@ bool PrintPicture(const QSizeF& pixels, QWidget* owner,
             },
             error);
     };
-    if (!gPrintToFile.isEmpty()) {
-        QString error;
-        return writePicture(gPrintToFile, &error) || fileFailed(QStringLiteral("PrintPicture"), error, owner);
-    }
     const QString name = printerOrSay({}, {}, owner);
     if (name.isEmpty())
         return false;

@@ -1,7 +1,6 @@
 #pragma once
 // Where the program's prints go, and a picture printed on its own: the
-// printer the program prints to (a template may name its own) or, for tests
-// and screenshots, a PDF file.
+// printer the program prints to (a template may name its own).
 
 #include <functional>
 #include <QRectF>
@@ -19,17 +18,13 @@ struct Report;
 
 namespace print {
 
-// Prints go to this PDF file instead of a printer while it is set.
-void SetPrintToFile(const QString& path);
-QString PrintToFile();
-
 // The printer to print on: the template's when it is installed, else the
 // caller's `preferred` when installed, else the one chosen in the program,
 // else the desktop's default; empty when none is.
 QString PrinterToUse(const QString& templatePrinter = {}, const QString& preferred = {});
 
 // Prints the filled report on the printer PrinterToUse(printer, preferred)
-// decides, or into the file of SetPrintToFile; false, said to the user and
+// decides; false, said to the user and
 // logged, when no printer is installed or printing fails.
 bool PrintReport(const report::Report& rep, const QString& printer, const QString& preferred, const QString& docName,
                  QWidget* owner);

@@ -98,8 +98,6 @@ frmPreview::~frmPreview()
     delete mPrinter;
 }
 
-void frmPreview::SetPrintToFile(const QString& path) { print::SetPrintToFile(path); }
-
 void frmPreview::buildUi()
 {
     auto* layout = new QVBoxLayout(this);
@@ -153,6 +151,8 @@ void frmPreview::buildUi()
     mStack = new QStackedWidget(this);
     mPrinter = new QPrinter(QPrinter::HighResolution);
     mPreview = new QPrintPreviewWidget(mPrinter, this);
+    // The page as wide as the window, where its text reads; the whole page is a click away.
+    mPreview->setZoomMode(QPrintPreviewWidget::FitToWidth);
     connect(mPreview, &QPrintPreviewWidget::paintRequested, this, &frmPreview::paintPreview);
     connect(mPreview, &QPrintPreviewWidget::previewChanged, this, &frmPreview::showPageNumber);
     mDesign = new report::SheetView(this);

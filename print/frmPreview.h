@@ -103,9 +103,6 @@ public:
     void DrawLine(int kind);
     void ClearLine(int kind);
 
-    // Prints go to this PDF file instead of the printer (tests, screenshots);
-    // the same as print::SetPrintToFile.
-    static void SetPrintToFile(const QString& path);
     // The input box of the designer's settings; tests replace it.
     std::function<QString(const QString& title, const QString& prompt, const QString& value, bool* ok)> inputBox;
 

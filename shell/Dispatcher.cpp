@@ -119,7 +119,11 @@ DispatchRow typeSet(int id, const QString& key, const QString& table, bool nav, 
     return window(
         id, QStringLiteral("dlgTypeSet"),
         [key, table, nav, show](int) {
-            return WindowOpening{QStringLiteral("dlgTypeSet"), false, {{"Init", {key, conn(gDbAdo), table, nav}}}, show};
+            WindowOpening w{QStringLiteral("dlgTypeSet"), false, {{"Init", {key, conn(gDbAdo), table, nav}}}, show};
+            // Open already, the window turns to the command's kind.
+            if (!key.isEmpty())
+                w.again.push_back({"ShowType", {key}});
+            return w;
         },
         extraRight);
 }
@@ -362,6 +366,8 @@ QWidget* OpenWindow(int commandId, const WindowOpening& how, QString* error)
         // showing, and writing to, what it shows (preparing calls take effect
         // at a window's first showing only). One that is hidden is made anew.
         if (open->isVisible() || !UnloadWindow(open)) {
+            for (const MethodCall& call : how.again)
+                CallInit(open, call.name, call.args);
             if (how.beforeShow)
                 how.beforeShow();
             showWindow(open, how.show);

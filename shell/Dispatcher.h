@@ -36,6 +36,8 @@ struct WindowOpening {
     std::vector<MethodCall> calls;
     ShowMode show = ShowMode::Owned;
     std::function<void()> beforeShow;
+    // Calls on the single instance when it is shown already and opened again.
+    std::vector<MethodCall> again = {};
 };
 
 // Opens a window of a registered class: the single instance (or a new one),

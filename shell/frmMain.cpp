@@ -507,8 +507,10 @@ void frmMain::UpdateTick()
             QStringLiteral("yyyy-MM-dd"));
         const QDate today = QDate::currentDate();
         if (shown != today) {
+            // An unset company page is not opened (nor logged as a bad address).
             QString url = gURL;
-            GoWebURL(url);
+            if (!url.trimmed().isEmpty())
+                GoWebURL(url);
             SaveSettingValue(QStringLiteral("ShowDate"), today);
         }
     }

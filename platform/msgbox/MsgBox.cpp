@@ -4,9 +4,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStringList>
 #include <QWidget>
 
@@ -24,6 +26,7 @@ struct State {
     QList<Answer> answers;
     QList<Shown> shown;
     std::function<void(const Shown&)> onShow;
+    std::function<void(const QString&)> onMisfit;
 };
 
 State& state()
@@ -43,6 +46,44 @@ Answer firstButton(Buttons b)
     case Buttons::AbortRetryIgnore: return Answer::Abort;
     }
     return Answer::Ok;
+}
+
+bool hasButton(Buttons b, Answer a)
+{
+    switch (b) {
+    case Buttons::Ok: return a == Answer::Ok;
+    case Buttons::OkCancel: return a == Answer::Ok || a == Answer::Cancel;
+    case Buttons::YesNo: return a == Answer::Yes || a == Answer::No;
+    case Buttons::YesNoCancel: return a == Answer::Yes || a == Answer::No || a == Answer::Cancel;
+    case Buttons::RetryCancel: return a == Answer::Retry || a == Answer::Cancel;
+    case Buttons::AbortRetryIgnore: return a == Answer::Abort || a == Answer::Retry || a == Answer::Ignore;
+    }
+    return false;
+}
+
+const char* answerName(Answer a)
+{
+    switch (a) {
+    case Answer::Ok: return "确定";
+    case Answer::Cancel: return "取消";
+    case Answer::Abort: return "中止";
+    case Answer::Retry: return "重试";
+    case Answer::Ignore: return "忽略";
+    case Answer::Yes: return "是";
+    case Answer::No: return "否";
+    }
+    return "?";
+}
+
+// A scripted answer the box has no button for: a person could not give it.
+Answer misfit(State& s, Answer a, const Shown& box)
+{
+    const QString what = QStringLiteral("scripted answer %1 is no button of the box \"%2\"")
+                             .arg(QString::fromUtf8(answerName(a)), box.text);
+    if (!s.onMisfit)
+        qFatal("%s", qPrintable(what));
+    s.onMisfit(what);
+    return firstButton(box.buttons);
 }
 
 QMessageBox::StandardButtons standardButtons(Buttons b)
@@ -105,7 +146,27 @@ const QScreen* screenFor(const QWidget* parent)
     return QGuiApplication::primaryScreen();
 }
 
+// A box with a short text is still as wide as its title, whose frame also
+// holds the window's icon and buttons.
+void keepTitleWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont font = box.font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int width = TitleWidth(box.windowTitle(), metrics);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 }  // namespace
+
+int TitleWidth(const QString& title, const QFontMetrics& metrics)
+{
+    return metrics.horizontalAdvance(title) + 8 * metrics.height();
+}
 
 QString FitText(const QString& text, const QFontMetrics& metrics, int lineWidth, int maxLines)
 {
@@ -170,7 +231,10 @@ Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, co
         s.shown.append({text, title, icon, buttons});
         if (s.onShow)
             s.onShow(s.shown.last());
-        return s.answers.isEmpty() ? firstButton(buttons) : s.answers.takeFirst();
+        if (s.answers.isEmpty())
+            return firstButton(buttons);
+        const Answer a = s.answers.takeFirst();
+        return hasButton(buttons, a) ? a : misfit(s, a, s.shown.last());
     }
     parent = shownOwner(parent);
     // A carriage return alone breaks the line too, as in the messages' texts.
@@ -191,6 +255,7 @@ Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, co
         box.setText(shown);
     }
     nameButtons(box);
+    keepTitleWhole(box);
     // A box of no window must not open behind a window that stays on top
     // (the start-up splash), where nobody could answer it.
     if (!parent) {
@@ -216,6 +281,7 @@ void SetScripted(bool on)
 bool IsScripted() { return state().scripted; }
 void ScriptAnswers(const QList<Answer>& answers) { state().answers = answers; }
 void OnScriptedShow(std::function<void(const Shown&)> hook) { state().onShow = std::move(hook); }
+void OnScriptMisfit(std::function<void(const QString&)> hook) { state().onMisfit = std::move(hook); }
 
 QList<Shown> TakeShown()
 {

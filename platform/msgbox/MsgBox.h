@@ -36,6 +36,10 @@ inline bool AskOkCancel(const QString& text, QWidget* parent = nullptr)
 // lineWidth pixels, by cutting its longest paragraphs in the middle.
 QString FitText(const QString& text, const QFontMetrics& metrics, int lineWidth, int maxLines);
 
+// The width a box keeps so that its title, in the bold font of window
+// titles, and the frame's icon and buttons show whole.
+int TitleWidth(const QString& title, const QFontMetrics& metrics);
+
 void SetAppTitle(const QString& title);
 QString AppTitle();
 

@@ -9,5 +9,8 @@
 namespace msgbox {
 
 void OnScriptedShow(std::function<void(const Shown&)> hook);
+// Tests: told of a scripted answer the box shown has no button for (the box
+// then answers with its first button); with none set the program stops.
+void OnScriptMisfit(std::function<void(const QString&)> hook);
 
 }  // namespace msgbox

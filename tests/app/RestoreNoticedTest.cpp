@@ -52,7 +52,6 @@ TEST_P(RestoreNoticed, ADialogOpenKeepsItsInputAndTheWindowsCloseOnceItIsGone)
         entrytest::Type(dlg, QStringLiteral("Name"), typed);
         // Restored elsewhere; this program's login watch finds out, inside the dialog's loop.
         ASSERT_EQ(env->server() ? DBRestoreDatabase(backup, code, {}, 1, true) : DBRestoreFile(backup, file), QString());
-        msgbox::ScriptAnswers({msgbox::Answer::Yes});
         main->LoginCheckTick();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(vendors);
@@ -61,7 +60,8 @@ TEST_P(RestoreNoticed, ADialogOpenKeepsItsInputAndTheWindowsCloseOnceItIsGone)
         // Saving cannot reach the restored set, and says so; the input stays.
         entrytest::Press(dlg, QStringLiteral("OK"));
         EXPECT_TRUE(dlg.isVisible());
-        // Closing asks about the input; saving it fails the same way and the dialog stays.
+        // Closing asks about the input; saving it (是) fails the same way and the dialog stays.
+        msgbox::ScriptAnswers({msgbox::Answer::Yes});
         dlg.close();
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(entrytest::Field(dlg, QStringLiteral("Name"))->Text(), typed);

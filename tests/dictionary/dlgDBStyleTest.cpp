@@ -287,7 +287,7 @@ TEST_P(DesignerDb, OnlyAnAdministratorOpensTheDesignerOrChangesALayout)
     grid::Grid& cells = *w->Cells();
     const QString count = QStringLiteral("SELECT COUNT(*) FROM DBTblField WHERE ObjID = 3001");
     const int before = sys().Scalar(count).toInt();
-    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    // Each command is refused at once (a question would be answered 是).
     w->WinCmdMsg(2);
     cells.Select(1, 2);
     w->WinCmdMsg(3);

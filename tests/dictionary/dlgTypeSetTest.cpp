@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QList>
 #include <QSplitter>
 #include <QMenu>
@@ -149,14 +151,13 @@ TEST_P(TypeSetWindow, ItemsChangeOnlyWithTheCategoryFunctionsRight)
         gDicPerm.clear();
         DenyRight(kCategoryFunction, operation);
         ASSERT_TRUE(Open(QStringLiteral("41K")));
-        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        // Refused at once: the refusal is the only box (a question would be answered 是).
         w->grdPage->SetRow(1);
         w->ToolbarClick(operation == 2 ? QStringLiteral("Add") : QStringLiteral("Delete"));
         const QStringList shown = ShownTexts();
         ASSERT_EQ(shown.size(), 1) << operation;
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("用户"))) << operation;
         EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK")), QStringList{"3"}) << operation;
-        msgbox::ScriptAnswers({});
     }
     // Without the modify right its cells take no typing.
     gDicPerm.clear();
@@ -247,6 +248,30 @@ TEST_P(TypeSetWindow, ANewNameCarriesItsInitialsWhereTheTableKeepsThem)
 
 // With the type tree the window keeps the tree pane's width per type key in
 // RegPostion; without it, the item grid's column widths.
+// Opened the first time, the type pane shows every type's text whole (the
+// lower levels' "code|name" too), without scrolling sideways.
+TEST_P(TypeSetWindow, TheTypePaneShowsEveryTextWholeAtFirst)
+{
+    ASSERT_TRUE(Open(QStringLiteral("42K")));
+    dict::GroupTree& tree = *w->treeNavigate;
+    const QFontMetrics metrics(tree.font());
+    int lower = 0;
+    for (int i = 1; i <= tree.Count(); ++i) {
+        QTreeWidgetItem* node = tree.NodeAt(i);
+        if (node->text(0).isEmpty() || (node->parent() && !node->parent()->isExpanded()))
+            continue;
+        SCOPED_TRACE(node->text(0).toStdString());
+        lower += node->parent() ? 1 : 0;
+        const QRect shown = tree.visualItemRect(node);
+        EXPECT_GE(tree.header()->sectionSize(0) - shown.left() + tree.header()->sectionPosition(0),
+                  metrics.horizontalAdvance(node->text(0)));
+        EXPECT_LE(tree.header()->sectionSize(0), tree.viewport()->width());
+    }
+    EXPECT_GT(lower, 0);
+    EXPECT_TRUE(tree.HasKey(QStringLiteral("42K")));
+    EXPECT_EQ(tree.SelectedNode()->text(0), QStringLiteral("ChangeType|仓库变动类型"));
+}
+
 TEST_P(TypeSetWindow, TheTypePaneKeepsItsWidthPerTypeKey)
 {
     ASSERT_TRUE(Open(QStringLiteral("42K")));
@@ -295,9 +320,8 @@ TEST_P(TypeSetWindow, AKeeperOfAssetsIsNotDeleted)
     const auto remove = [&](const QString& name) {
         const int row = GridColumn(g, QStringLiteral("Name")).indexOf(name) + g.FixedRows();
         g.Select(row, g.ColIndex(QStringLiteral("Name")));
-        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        // A keeper is refused without a question; another's question is answered 是, its first button.
         w->ToolbarClick(QStringLiteral("Delete"));
-        msgbox::ScriptAnswers({});
         return ShownTexts();
     };
     const auto refusal = [](const QString& name) {

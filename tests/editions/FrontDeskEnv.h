@@ -173,8 +173,10 @@ protected:
     static void closeUnsaved(const QPointer<dlgOrder>& w)
     {
         if (w) {
+            // 否 to saving, when asked.
             msgbox::ScriptAnswers({msgbox::Answer::No});
             w->close();
+            msgbox::ScriptAnswers({});
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -4,6 +4,7 @@
 // the printed bill; a group of rooms opened on one guest bill; the pay-kind
 // panel and the refusals of the save.
 #include "tests/editions/FrontDeskEnv.h"
+#include "tests/support/PdfPrinter.h"
 
 namespace {
 
@@ -391,8 +392,8 @@ TEST_P(FrontDeskWindowTest, PrintingNewConsumptionStoresItPrintsOnlyTheNewLinesA
     ASSERT_FALSE(bill.isEmpty());
     dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
     QTemporaryDir dir;
-    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("后厨.pdf")));
-    const auto printNew = [&] {
+    testprint::PdfPrinter* const printer = testprint::PrintToFile(dir.filePath(QStringLiteral("后厨.pdf")));
+    const auto printNew = [&](bool takes = true) {
         c.ProcPrintPreview(0, false, false, 1);  // the "打印" button of the consumption lines
         auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
         QStringList codes;
@@ -402,7 +403,7 @@ TEST_P(FrontDeskWindowTest, PrintingNewConsumptionStoresItPrintsOnlyTheNewLinesA
             return QStringList{QStringLiteral("not loaded")};
         for (int r = 0; r < preview->Filled().detail.RecordCount(); ++r)
             codes << preview->Filled().detail.Value(r, QStringLiteral("CLCode")).toString();
-        EXPECT_TRUE(preview->PrintNow());
+        EXPECT_EQ(preview->PrintNow(), takes);
         preview->close();
         return codes;
     };
@@ -415,13 +416,26 @@ TEST_P(FrontDeskWindowTest, PrintingNewConsumptionStoresItPrintsOnlyTheNewLinesA
     c.Lines()->PickGoods(QStringLiteral("G2"));
     c.findChild<QCheckBox*>(QStringLiteral("chkPrintGroup"))->setChecked(true);
     EXPECT_EQ(printNew(), QStringList{QStringLiteral("G2")});
-    frmPreview::SetPrintToFile(QString());
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And PrintFlag=0 And MtlType<>2"),
                     {bill}),
               QStringLiteral("0"));
+    // A printer that does not take the job leaves the new line unprinted, to
+    // be printed by the next print.
+    c.findChild<QCheckBox*>(QStringLiteral("chkPrintGroup"))->setChecked(false);
+    c.Lines()->PickGoods(QStringLiteral("G1"));
+    printer->stopped = true;
+    EXPECT_EQ(printNew(false), QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And PrintFlag=0 And MtlType<>2"),
+                    {bill}),
+              QStringLiteral("1"));
+    printer->stopped = false;
+    EXPECT_EQ(printNew(), QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(printer->submitted, QStringList(4, testprint::PdfPrinter::kQueue));
+    testprint::PrintToFile(QString());
+    Messages();
     EXPECT_TRUE(ok(c)) << Messages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX Where BillCode=? And CLCode In ('G1','G2')"), {bill}),
-              QStringLiteral("2"));
+              QStringLiteral("3"));
 }
 
 // The guest bill printed by the goods groups' printers: each print holds the
@@ -439,9 +453,9 @@ TEST_P(FrontDeskWindowTest, EachGroupPrinterPrintsItsLinesAndAllAreMarked)
     dlgOrder& again = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("group.pdf"));
-    frmPreview::SetPrintToFile(pdf);
+    testprint::PrintToFile(pdf);
     again.ProcPrintPreviewEx();
-    frmPreview::SetPrintToFile(QString());
+    testprint::PrintToFile(QString());
     // The last printer in name order prints only its group's line.
     const QString text = testpdf::Text(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("G2"))) << text.toStdString();
@@ -456,19 +470,20 @@ TEST_P(FrontDeskWindowTest, EachGroupPrinterPrintsItsLinesAndAllAreMarked)
 // stays as it was; OK with "确定后打印" prints as the print options say.
 TEST_P(FrontDeskWindowTest, AddedConsumptionPrintsOnTheKitchenPrinters)
 {
-    const QString programWas = gPrint().CurrentPrinter();
     const auto restore = qScopeGuard([after = gPrintAfter, byType = gPrintByType, kitchen = gPrinterDftNameAfter] {
         gPrintAfter = after;
         gPrintByType = byType;
         gPrinterDftNameAfter = kitchen;
-        frmPreview::SetPrintToFile(QString());
+        testprint::PrintToFile(QString());
     });
     gPrinterDftNameAfter = QStringLiteral("后厨打印机");
     const QString bill = openRoom(QStringLiteral("101"));
     ASSERT_FALSE(bill.isEmpty());
     QTemporaryDir dir;
     const QString groups = dir.filePath(QStringLiteral("groups.pdf"));
-    frmPreview::SetPrintToFile(groups);
+    testprint::PrintToFile(groups);
+    // The program prints on the desktop's default printer.
+    const QString programWas = gPrint().GetDftPrintName();
     dlgOrder& c = open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
     // The preview of the new lines: its printer and its lines' codes.
     const auto printNew = [&](int after, int byType) {
@@ -502,7 +517,7 @@ TEST_P(FrontDeskWindowTest, AddedConsumptionPrintsOnTheKitchenPrinters)
               QStringLiteral("0"));
     // OK with "确定后打印" and "直接到打印机" prints at once.
     const QString direct = dir.filePath(QStringLiteral("direct.pdf"));
-    frmPreview::SetPrintToFile(direct);
+    testprint::PrintToFile(direct);
     gPrintAfter = 0;
     gPrintByType = 0;
     c.Lines()->PickGoods(QStringLiteral("G1"));

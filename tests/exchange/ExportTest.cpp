@@ -396,7 +396,8 @@ TEST_P(Export, ATypedFolderIsUsedOrRefused)
             if (stayed)
                 w.cmdCancel->click();
         });
-        msgbox::ScriptAnswers({msgbox::Answer::No});
+        // 否 to opening the file written; a refused path is only told.
+        msgbox::ScriptAnswers(c.file.isEmpty() ? QList<msgbox::Answer>{} : QList<msgbox::Answer>{msgbox::Answer::No});
         msgbox::TakeShown();
         exchange::ProcExport(nullptr, &g, QStringLiteral("客户"));
         const auto shown = msgbox::TakeShown();
@@ -575,6 +576,12 @@ TEST_P(Export, ALongListGoesIntoAWorkbookAPageAtATime)
     EXPECT_LT(cost.peakGrowth, 16 * testenv::kMiB);
     EXPECT_EQ(rowsRead(g), read);
     EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("D2")).value, QStringLiteral("1.5"));
+    // The row numbers are numbers too.
+    for (const int row : {2, kRows + 1}) {
+        const sheetfiles::CellNumber number = sheetfiles::CellOf(book, QStringLiteral("A%1").arg(row));
+        EXPECT_EQ(number.type, QString()) << row;
+        EXPECT_EQ(number.value, QString::number(row - 1));
+    }
     EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("D%1").arg(kRows + 1)).value, QString::number(kRows * 1.5));
     sheet::Rows rows;
     QString error;

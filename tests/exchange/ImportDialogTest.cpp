@@ -26,6 +26,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 namespace importdialogtest {
@@ -161,6 +162,44 @@ TEST_P(ImportDialog, ChecksBeforeAnything)
     dlg->ProcImpData();
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("请选定数据内容，再导入！      "));
     EXPECT_EQ(count(), 0);
+}
+
+// The workbook kind names the files it reads, and a path typed into the
+// file box loads when the box is left; a path with no file there is told.
+TEST_P(ImportDialog, APathTypedIntoTheFileBoxLoadsTheFile)
+{
+    EXPECT_EQ(dlg->optDbType[0]->text(), QStringLiteral("&1.电子表格(*.xlsx;*.xls)"));
+    QString error;
+    sheet::SheetOut out;
+    out.rows = sheet::Rows{{QStringLiteral("编号"), QStringLiteral("名称")}, {QStringLiteral("KH1"), QStringLiteral("甲")}};
+    const QString book = dir.filePath(QStringLiteral("kehu.xlsx"));  // typed key by key: plain letters
+    ASSERT_TRUE(sheet::WriteXlsx(book, {out}, error)) << error.toStdString();
+    dlg->show();
+    struct Case {
+        const char* what;
+        QString typed;
+        bool loads;
+        QStringList told;
+    } const cases[] = {
+        {"no such file", dir.filePath(QStringLiteral("none.xlsx")), false,
+         {QStringLiteral("文件【") + dir.filePath(QStringLiteral("none.xlsx")) + QStringLiteral("】不存在，请重新选择！")}},
+        {"a workbook", book, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        msgbox::TakeShown();
+        dlg->txtFile->clear();
+        dlg->txtFile->setFocus();
+        QTest::keyClicks(dlg->txtFile, c.typed);
+        QTest::keyClick(dlg->txtFile, Qt::Key_Return);
+        EXPECT_EQ(dlg->actImport->isEnabled(), c.loads);
+        QStringList told;
+        for (const auto& shown : msgbox::TakeShown())
+            told << shown.text;
+        EXPECT_EQ(told, c.told);
+        if (c.loads)
+            EXPECT_EQ(dlg->grdTbl->TextMatrix(dlg->grdTbl->Rows() - 1, 2), QStringLiteral("甲"));
+    }
 }
 
 TEST_P(ImportDialog, ARowWithoutTheNameTheEntryLayoutRequiresIsLeftOut)

@@ -68,6 +68,14 @@ protected:
             return paths;
         });
     }
+    // Answers each showing of a dialog with the next choice, then with none.
+    void answerInTurn(QList<QStringList> choices)
+    {
+        SetFileDialogHook([this, choices](const FileDialogRequest& r) mutable {
+            asked.push_back(r);
+            return choices.isEmpty() ? QStringList() : choices.takeFirst();
+        });
+    }
     QString readAll(const QString& path)
     {
         QFile f(path);
@@ -167,7 +175,6 @@ TEST_F(FileUtilTest, SaveDialogReturnsTheChoiceAndAsksBeforeOverwritingAReadOnly
     } const cases[] = {
         {{}, {}, QString(), false},
         {{dir.filePath(QStringLiteral("new.xlsx"))}, {}, dir.filePath(QStringLiteral("new.xlsx")), false},
-        {{plain}, {}, plain, false},
         {{locked}, {msgbox::Answer::No}, QString(), true},
         {{locked}, {msgbox::Answer::Yes}, locked, true},
     };
@@ -287,6 +294,47 @@ TEST_F(FileUtilTest, TheSaveDialogAsksAboutAnExistingFileOnce)
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// Answered by the hook, a save dialog asks about an existing file as the
+// dialog does: 确定 takes it, 取消 shows the dialog again.
+TEST_F(FileUtilTest, AHookAnsweringASaveDialogMeetsTheQuestionAboutAnExistingFile)
+{
+    const QString taken = dir.filePath(QStringLiteral("taken.xlsx"));
+    const QString fresh = dir.filePath(QStringLiteral("new.xlsx"));
+    ASSERT_TRUE(WriteTextFile(QStringLiteral("x"), taken, false));
+    const QString question = QStringLiteral("文件") + taken + QStringLiteral("已经存在！确实要覆盖吗？");
+    struct Case {
+        const char* what;
+        QList<QStringList> choices;
+        QList<msgbox::Answer> answers;
+        QString expected;
+        int dialogs;
+        int questions;
+    } const cases[] = {
+        {"new file", {{fresh}}, {}, fresh, 1, 0},
+        {"taken, 确定", {{taken}}, {msgbox::Answer::Ok}, taken, 1, 1},
+        {"taken, 取消, another", {{taken}, {fresh}}, {msgbox::Answer::Cancel}, fresh, 2, 1},
+        {"taken, 取消, dialog cancelled", {{taken}, {}}, {msgbox::Answer::Cancel}, QString(), 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        asked.clear();
+        answerInTurn(c.choices);
+        msgbox::ScriptAnswers(c.answers);
+        EXPECT_EQ(SelectSaveFile(dir.path() + QLatin1Char('/'), QStringLiteral("xls")), c.expected);
+        EXPECT_EQ(static_cast<int>(asked.size()), c.dialogs);
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), c.questions);
+        if (c.questions) {
+            EXPECT_EQ(shown[0].text, question);
+            EXPECT_EQ(shown[0].buttons, msgbox::Buttons::OkCancel);
+        }
+    }
+    // An open dialog asks nothing about a file that is there.
+    answer({taken});
+    EXPECT_EQ(SelectOpenFile(QString(), QStringLiteral("xls")), taken);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+}
+
 TEST_F(FileUtilTest, AnExportsNameAndTypeAgree)
 {
     const QString taken = dir.filePath(QStringLiteral("有.xlsx"));
@@ -306,7 +354,7 @@ TEST_F(FileUtilTest, AnExportsNameAndTypeAgree)
         // A name made longer meets a file that is there: asked first.
         {"有", {msgbox::Answer::Cancel}, "", false},
         {"有", {msgbox::Answer::Ok}, "有.xlsx", false},
-        {"有.xlsx", {}, "有.xlsx", false},
+        {"有.xlsx", {msgbox::Answer::Ok}, "有.xlsx", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);

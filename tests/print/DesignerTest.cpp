@@ -19,6 +19,7 @@
 #include "print/frmPreview.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/PictureHead.h"
+#include "tests/support/PdfPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ protected:
     void TearDown() override
     {
         SetFileDialogHook({});
-        frmPreview::SetPrintToFile(QString());
+        testprint::PrintToFile(QString());
         delete w;
         msgbox::TakeShown();
     }
@@ -188,7 +189,7 @@ TEST_F(Designer, PageAndPrinterSettingsSurviveAndShapeThePaper)
     EXPECT_EQ(back.page.printer, QString());
     // Printed on that paper: 241 x 140 mm turned, so 140 mm (397 points) wide.
     const QString pdf = dir.filePath(QStringLiteral("纸.pdf"));
-    frmPreview::SetPrintToFile(pdf);
+    testprint::PrintToFile(pdf);
     click(QStringLiteral("Print"));
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

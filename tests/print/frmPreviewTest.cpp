@@ -25,7 +25,9 @@
 #include <QToolBar>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QGraphicsView>
 #include <QPointer>
+#include <QPrintPreviewWidget>
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QTimer>
@@ -34,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include "foundation/ShellUtil.h"
+#include "tests/support/PdfPrinter.h"
 #include <QUrl>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -100,7 +103,7 @@ protected:
     }
     void TearDown() override
     {
-        frmPreview::SetPrintToFile(QString());
+        testprint::PrintToFile(QString());
         delete w;
     }
 
@@ -238,7 +241,7 @@ TEST_F(Preview, MissingAndUnreadableTemplatesSaySo)
 TEST_F(Preview, DirectPrintMarksOnlyAfterPrinting)
 {
     const QString pdf = dir.filePath(QStringLiteral("打印.pdf"));
-    frmPreview::SetPrintToFile(pdf);
+    testprint::PrintToFile(pdf);
     int printed = 0;
     open(0, path, head(), lines(3));
     w->SetOnPrinted([&] { ++printed; });
@@ -254,7 +257,7 @@ TEST_F(Preview, DirectPrintMarksOnlyAfterPrinting)
     w = nullptr;
 
     // A print that fails marks nothing.
-    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
+    testprint::PrintToFile(dir.filePath(QStringLiteral("no/such/folder/x.pdf")));
     open(0, path, head(), lines(3));
     w->SetOnPrinted([&] { ++printed; });
     w->OpenRptFile();
@@ -262,7 +265,9 @@ TEST_F(Preview, DirectPrintMarksOnlyAfterPrinting)
     EXPECT_EQ(printed, 1);
 }
 
-TEST_F(Preview, APrintIntoAFileThatCannotBeWrittenSaysWhyAndIsLogged)
+// A printer that cannot take the job (here one writing a file it cannot
+// write): the print says why, is logged and counts as not printed.
+TEST_F(Preview, APrintThePrinterCannotTakeSaysWhyAndIsLogged)
 {
     QFile plain(dir.filePath(QStringLiteral("文件")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
@@ -271,8 +276,9 @@ TEST_F(Preview, APrintIntoAFileThatCannotBeWrittenSaysWhyAndIsLogged)
                                dir.filePath(QStringLiteral("文件/x.pdf"))};
     for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());
-        frmPreview::SetPrintToFile(target);
-        const QString told = QStringLiteral("打印失败！文件：") + target + QStringLiteral("\n无法写入文件");
+        testprint::PrintToFile(target);
+        const QString told = QStringLiteral("打印失败！打印机：") + testprint::PdfPrinter::kQueue
+                             + QStringLiteral("\n无法写入文件") + target;
         open(0, path, head(), lines(3))->OpenRptFile();
         shownTexts();
         EXPECT_FALSE(w->PrintNow());
@@ -284,6 +290,7 @@ TEST_F(Preview, APrintIntoAFileThatCannotBeWrittenSaysWhyAndIsLogged)
         const QString logged = QString::fromUtf8(log.readAll());
         EXPECT_TRUE(logged.contains(QStringLiteral("PrintDirect")) && logged.contains(QStringLiteral("PrintPicture")));
         EXPECT_EQ(logged.count(target), 2);
+        EXPECT_EQ(logged.count(testprint::PdfPrinter::kQueue), 2);
         log.close();
         log.remove();
         delete w;
@@ -636,7 +643,7 @@ TEST_F(Preview, APlaceNeverShownOrTooSmallIsNotTaken)
         return shown->width() >= area.width() * 8 / 10 && shown->height() >= area.height() * 8 / 10;
     };
     registry::DeleteKey(positions);
-    frmPreview::SetPrintToFile(dir.filePath(QStringLiteral("打印.pdf")));
+    testprint::PrintToFile(dir.filePath(QStringLiteral("打印.pdf")));
     QPointer<frmPreview> printed = print::ShowPreview(request(true));
     QTRY_VERIFY_WITH_TIMEOUT(printed.isNull(), 3000);
 
@@ -653,6 +660,34 @@ TEST_F(Preview, APlaceNeverShownOrTooSmallIsNotTaken)
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(usable(shown));
     QTRY_VERIFY(shown->Loaded());
+    shown->close();
+    QTRY_VERIFY(shown.isNull());
+    registry::DeleteKey(positions);
+}
+
+// A preview opens with the page as wide as the window, where its text reads,
+// not the whole page shrunk into the window's height.
+TEST_F(Preview, APreviewOpensWithThePageAsWideAsTheWindow)
+{
+    const QString positions = RegPositionsKey() + QStringLiteral("\\frmPreview");
+    registry::DeleteKey(positions);
+    print::PreviewRequest r;
+    r.templateFile = path;
+    r.master = head();
+    r.detail = lines(3);
+    r.modal = false;
+    QPointer<frmPreview> shown = print::ShowPreview(r);
+    ASSERT_FALSE(shown.isNull());
+    QTRY_VERIFY(shown->Loaded());
+    auto* page = shown->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    // A whole A4 page in the window's height would be well under half its width.
+    auto* view = page->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+    QTRY_VERIFY(view->sceneRect().width() > 0);
+    const double shownWidth = view->transform().m11() * view->sceneRect().width();
+    EXPECT_GT(shownWidth, view->viewport()->width() * 0.8) << shownWidth << " of " << view->viewport()->width();
     shown->close();
     QTRY_VERIFY(shown.isNull());
     registry::DeleteKey(positions);

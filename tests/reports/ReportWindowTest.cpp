@@ -40,6 +40,7 @@
 #include "platform/db/Dialect.h"
 #include "print/frmPreview.h"
 #include "platform/report/FillEngine.h"
+#include "tests/support/PdfPrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -195,9 +196,9 @@ protected:
         EXPECT_TRUE(preview->Loaded());
         const QString pdf = printDir.filePath(QStringLiteral("报表.pdf"));
         QFile::remove(pdf);
-        frmPreview::SetPrintToFile(pdf);
+        testprint::PrintToFile(pdf);
         EXPECT_TRUE(preview->PrintNow());
-        frmPreview::SetPrintToFile(QString());
+        testprint::PrintToFile(QString());
         return {preview, testpdf::Text(pdf, true)};
     }
     QComboBox* fieldOf(const QString& key)
@@ -654,7 +655,7 @@ TEST_P(ReportWindow, TheChartShowingPrintsTheChart)
     const QString was = gDftPathRpt;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("图表.pdf"));
-    frmPreview::SetPrintToFile(pdf);
+    testprint::PrintToFile(pdf);
     ASSERT_TRUE(w->SelectReport(9409));
     w->dtpEnd->setDateTime(QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)));
     ASSERT_TRUE(w->RunReport());
@@ -667,7 +668,7 @@ TEST_P(ReportWindow, TheChartShowingPrintsTheChart)
     EXPECT_FALSE(QFileInfo::exists(pdf));
     gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
     w->PrintReport(1);
-    frmPreview::SetPrintToFile(QString());
+    testprint::PrintToFile(QString());
     gDftPathRpt = was;
     const QString text = testpdf::Text(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("仓库库存构成"))) << text.toStdString();

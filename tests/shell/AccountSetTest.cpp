@@ -1,6 +1,7 @@
 // The main window on an account set made from the shipped template, after
 // start-up as the program runs it: the opening, the home page with the
 // shipped rows, the data-version check and the login watch.
+#include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Globals.h"
 #include "foundation/SettingsStore.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <QFile>
 #include <QLatin1String>
 #include <QListWidget>
 #include <QString>
@@ -191,6 +193,21 @@ TEST_P(AccountSet, TheThirdUpdateTickOpensTheCompanyPageOncePerDay)
         second.UpdateTick();
     EXPECT_EQ(urls.size(), 1);  // today's date is stored now
     gURL.clear();
+}
+
+// With no company page set (as deployed), the third tick opens nothing and
+// writes nothing into the error log.
+TEST_P(AccountSet, TheThirdUpdateTickWithNoCompanyPageOpensAndLogsNothing)
+{
+    gURL.clear();
+    SaveSettingValue(QStringLiteral("ShowDate"), QStringLiteral("2010-10-01"));
+    QFile::remove(ErrLogPath());
+    for (int i = 0; i < 3; ++i)
+        main->UpdateTick();
+    EXPECT_TRUE(urls.isEmpty());
+    QFile log(ErrLogPath());
+    EXPECT_FALSE(log.open(QIODevice::ReadOnly) && log.readAll().contains("GoWebURL"));
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 // Switching user reads the account set's options as a login does: what was

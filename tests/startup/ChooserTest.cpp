@@ -115,6 +115,8 @@ protected:
         chooser->show();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+        // With account sets listed there was no such question.
+        msgbox::ScriptAnswers({});
     }
 
     void click(const char* key)

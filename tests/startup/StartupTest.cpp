@@ -247,7 +247,8 @@ TEST(SystemDb, OpensWritableAndUpgradesLevelOneInOneStart)
     }
     QFile::setPermissions(sys, QFileDevice::ReadOwner);
     env.Init();
-    EXPECT_TRUE(QFileInfo(sys).isWritable());
+    // The owner's write bit, not the file's writability: root may write any file.
+    EXPECT_TRUE(QFileInfo(sys).permissions() & QFileDevice::WriteOwner);
     EXPECT_EQ(gDBSysVer, 2);
     EXPECT_EQ(GetDBSysVer(gDbSys.get()), 2);
     EXPECT_EQ(gDbSys->Scalar(QStringLiteral("Select Name From GridDisp Where GridType=99999")).toString(),

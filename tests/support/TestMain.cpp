@@ -1,9 +1,11 @@
 // Test programs run with a QApplication (offscreen), message boxes scripted
+// (an answer the box has no button for fails the test)
 // and the per-user key tree in a throwaway file of each test's own, so that a
 // setting one test saves never reaches the next when a program runs them all;
 // work a test started aside ends with it.
 #include "platform/db/Aside.h"
 #include "platform/msgbox/MsgBox.h"
+#include "platform/msgbox/ShowHook.h"
 #include "platform/registry/Registry.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +50,8 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     registry::SetFile(home.filePath(QStringLiteral("registry.ini")));
     msgbox::SetScripted(true);
+    // A scripted answer no button of the box gives fails the test.
+    msgbox::OnScriptMisfit([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshKeyTree(home));
     ::testing::UnitTest::GetInstance()->listeners().Append(new ScriptedBoxes);

@@ -273,7 +273,7 @@ TEST_P(LineEntry, Attachments)
     SetFileDialogHook(nullptr);
 
     order->CheckFlag = 1;
-    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    // An audited bill refuses at once, without asking.
     lines->AttachButton(QStringLiteral("Delete"));
     EXPECT_EQ(msgbox::TakeShown().at(0).text, QStringLiteral("单据已经审核，附件不能修改！"));
     EXPECT_EQ(lines->lstProp->count(), 1);

@@ -46,6 +46,7 @@
 #include "tests/support/TestEnv.h"
 
 #include "startup/ParmSet.h"
+#include "tests/support/PdfPrinter.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -837,7 +838,7 @@ TEST_P(BillListWindowTest, AnExportWhoseRowsCannotBeReadWritesNoFile)
         const QStringList logged = listReadsLogged();
         msgbox::TakeShown();
         setOutage(outage, true);
-        msgbox::ScriptAnswers({msgbox::Answer::No});
+        // The failure is told; no question about opening a file follows.
         click(&w, "Export");
         QCoreApplication::processEvents();
         EXPECT_TRUE(toldReadFailed(msgbox::TakeShown()));
@@ -1598,14 +1599,14 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
     const auto restore = qScopeGuard([&] {
         gDftPathRpt = rptWas;
-        frmPreview::SetPrintToFile(QString());
+        testprint::PrintToFile(QString());
     });
     auto* w = openIssueList();
     click(w, "FindOrder");
     grid::Grid* g = w->Page();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("列表.pdf"));
-    frmPreview::SetPrintToFile(pdf);
+    testprint::PrintToFile(pdf);
 
     // The command's preview, printed at once; the memory it took.
     frmPreview* p = nullptr;

@@ -10,6 +10,7 @@
 #include "shell/WindowClasses.h"
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/support/PdfText.h"
+#include "tests/support/PdfPrinter.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -58,10 +59,10 @@ protected:
     // Prints the bill straight to a PDF file and gives the filled report.
     const report::Report* printTo(dlgOrder& w, const QString& pdf)
     {
-        frmPreview::SetPrintToFile(pdf);
+        testprint::PrintToFile(pdf);
         w.chkPriintDirect->setChecked(true);
         w.ClickButton(QStringLiteral("PrintPreview"));
-        frmPreview::SetPrintToFile(QString());
+        testprint::PrintToFile(QString());
         auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
         return preview ? &preview->Filled() : nullptr;
     }

@@ -27,6 +27,7 @@
 #include "startup/ParmSet.h"
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/support/Placeholders.h"
+#include "tests/support/PdfPrinter.h"
 
 #include <functional>
 #include <initializer_list>
@@ -89,10 +90,10 @@ struct PrintSettings {
 // Prints the bill at once into a PDF file.
 void PrintDirectTo(dlgOrder& w, const QString& file)
 {
-    frmPreview::SetPrintToFile(file);
+    testprint::PrintToFile(file);
     w.findChild<QCheckBox*>(QStringLiteral("chkPriintDirect"))->setChecked(true);
     w.ClickButton(QStringLiteral("PrintPreview"));
-    frmPreview::SetPrintToFile(QString());
+    testprint::PrintToFile(QString());
 }
 
 // The new-bill commands of the shop and the kinds they open.

@@ -1,5 +1,6 @@
 // The message box on the screen: long texts keep the box and its buttons in view.
 #include "platform/msgbox/MsgBox.h"
+#include "platform/msgbox/ShowHook.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -10,6 +11,7 @@
 #include <QLatin1Char>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QString>
 #include <QStringList>
@@ -188,6 +190,66 @@ TEST_F(MsgBoxOnScreen, ACarriageReturnAloneBreaksTheLine)
         EXPECT_TRUE(shownLines[4].startsWith(QStringLiteral("您可以")));
         EXPECT_FALSE(shownLines.join(QString()).contains(QLatin1Char('\r')));
     }
+}
+
+// A scripted answer is given only where the box has that button: 是 on an
+// OK box, 确定 on a 是/否 box are told as misfits and the box answers with its
+// first button, as it does with no script; answers it has pass untold.
+TEST(MsgBoxScript, AnAnswerTheBoxHasNoButtonForIsTold)
+{
+    using msgbox::Answer;
+    using msgbox::Buttons;
+    struct Case {
+        Buttons buttons;
+        Answer scripted;
+        Answer given;
+        bool misfit;
+    } const cases[] = {
+        {Buttons::Ok, Answer::Yes, Answer::Ok, true},
+        {Buttons::Ok, Answer::Cancel, Answer::Ok, true},
+        {Buttons::YesNo, Answer::Ok, Answer::Yes, true},
+        {Buttons::YesNo, Answer::Cancel, Answer::Yes, true},
+        {Buttons::OkCancel, Answer::No, Answer::Ok, true},
+        {Buttons::RetryCancel, Answer::Ignore, Answer::Retry, true},
+        {Buttons::Ok, Answer::Ok, Answer::Ok, false},
+        {Buttons::YesNo, Answer::No, Answer::No, false},
+        {Buttons::YesNoCancel, Answer::Cancel, Answer::Cancel, false},
+        {Buttons::OkCancel, Answer::Cancel, Answer::Cancel, false},
+        {Buttons::AbortRetryIgnore, Answer::Ignore, Answer::Ignore, false},
+    };
+    QStringList told;
+    msgbox::OnScriptMisfit([&](const QString& what) { told << what; });
+    const auto restore = qScopeGuard([] {
+        msgbox::OnScriptMisfit([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.scripted));
+        told.clear();
+        msgbox::ScriptAnswers({c.scripted});
+        EXPECT_EQ(msgbox::Show(QStringLiteral("保存成功！"), c.buttons), c.given);
+        EXPECT_EQ(told.size(), c.misfit ? 1 : 0);
+        if (c.misfit)
+            EXPECT_TRUE(told.value(0).contains(QStringLiteral("保存成功！"))) << told.value(0).toStdString();
+    }
+    msgbox::TakeShown();
+}
+
+// A short text under a long title: the box is wide enough for the whole title.
+TEST_F(MsgBoxOnScreen, AShortTextKeepsTheTitleWhole)
+{
+    const QString title = QStringLiteral("眼镜店管理系统 - 总店 [2026年度账套]");
+    int width = 0;
+    int needed = 0;
+    BoxWatch watch([&](QMessageBox& box) {
+        QFont bold = box.font();
+        bold.setBold(true);
+        needed = msgbox::TitleWidth(box.windowTitle(), QFontMetrics(bold));
+        width = box.width();
+        box.button(QMessageBox::Ok)->click();
+    });
+    msgbox::Show(QStringLiteral("保存成功！"), msgbox::Buttons::Ok, msgbox::Icon::Information, nullptr, title);
+    EXPECT_GT(needed, QFontMetrics(QApplication::font()).horizontalAdvance(title));
+    EXPECT_GE(width, needed);
 }
 
 }  // namespace

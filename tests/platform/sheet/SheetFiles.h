@@ -294,10 +294,11 @@ inline QList<DrawnShape> DrawnShapes(const QByteArray& xml)
     return r.hasError() ? QList<DrawnShape>{} : out;
 }
 
-// The value and number format code of a cell ("B3") of a written
-// workbook's first sheet; the code is empty for the general format.
+// The value, number format code and type ("s" for a text, empty for a
+// number) of a cell ("B3") of a written workbook's first sheet; the code is
+// empty for the general format.
 struct CellNumber {
-    QString value, format;
+    QString value, format, type;
 };
 inline CellNumber CellOf(const QString& path, const QString& ref)
 {
@@ -309,8 +310,10 @@ inline CellNumber CellOf(const QString& path, const QString& ref)
         sheet.readNext();
         if (sheet.isStartElement() && sheet.name() == QLatin1String("c")) {
             in = sheet.attributes().value(QLatin1String("r")) == ref;
-            if (in)
+            if (in) {
                 style = sheet.attributes().value(QLatin1String("s")).toInt();
+                out.type = sheet.attributes().value(QLatin1String("t")).toString();
+            }
         } else if (in && sheet.isStartElement() && sheet.name() == QLatin1String("v")) {
             out.value = sheet.readElementText();
         }

@@ -6,6 +6,7 @@
 
 #include "lists/dlgInput.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/PdfPrinter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,7 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        frmPreview::SetPrintToFile(QString());
+        testprint::PrintToFile(QString());
         SetFileDialogHook({});
         for (QWidget* w : shell::LoadedWindows())
             if (qobject_cast<frmPreview*>(w))
@@ -138,7 +139,7 @@ TEST_P(EntryPrint, TheDropDownPrintsAtOnceOrOpensTheTemplateForDesignAndExportWr
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("会员.pdf"));
     const QString book = out.filePath(QStringLiteral("会员.xls"));
-    frmPreview::SetPrintToFile(pdf);
+    testprint::PrintToFile(pdf);
     SetFileDialogHook([book](const FileDialogRequest&) { return QStringList{book}; });
     msgbox::ScriptAnswers({msgbox::Answer::No});  // the exported workbook is not opened
     int designMode = -1;

@@ -137,7 +137,6 @@ TEST_P(EntryRules, TheAttachmentsViewButtonOpensItsFileAndWritesNoList)
     });
     {
         auto dlg = Open(3, 517, QStringLiteral("JXC_IOCKFJ"), 3);
-        msgbox::ScriptAnswers({msgbox::Answer::Yes, msgbox::Answer::Yes});
         Click(*dlg, "FilePathopen");
         // A file chosen for a new attachment opens before it is saved.
         auto fresh = Open(2, 517, QStringLiteral("JXC_IOCKFJ"));

@@ -333,9 +333,9 @@ TEST_P(EntryWindow, AnExistingCodeIsRefusedWhereCodesAreUniqueAndAskedAboutElsew
         const char* shown;
         int rows;  // rows of the code afterwards
     } cases[] = {
-        {"customer, code check on", 3001, "Pub_Customer", "Pub_CusGroup", true, msgbox::Answer::Yes,
+        {"customer, code check on", 3001, "Pub_Customer", "Pub_CusGroup", true, msgbox::Answer::Ok,
          "编码[X1]已存在，请重新输入！", 1},
-        {"customer, code check off", 3001, "Pub_Customer", "Pub_CusGroup", false, msgbox::Answer::Yes,
+        {"customer, code check off", 3001, "Pub_Customer", "Pub_CusGroup", false, msgbox::Answer::Ok,
          "编码[X1]已存在，请重新输入！", 1},
         {"employee, answered no", 7001, "RS_Employee", "RS_EmpGroup", true, msgbox::Answer::No,
          "编码[X1]已存在，是否继续增加？", 1},

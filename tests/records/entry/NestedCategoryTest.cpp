@@ -187,11 +187,10 @@ TEST_P(NestedCategory, TheItemMenusAddBesideTheSelectedCategoryAndDeleteNoCatego
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(rows(), before);
 
-    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    // Refused without a question (one would be answered 是).
     tree().SetSelectedNode(node(5));
     w->WinCmdMsg(3);
     Shown();
-    msgbox::ScriptAnswers({});
     EXPECT_EQ(rows(), before);
     EXPECT_EQ(children(node(1)), (QStringList{"1001|现金:2", "1002|银行存款:2", "1009|备用金:2"}));
 }
