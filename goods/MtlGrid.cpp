@@ -359,6 +359,7 @@ void UpdateGridRowToMtl(const grid::Grid& grid, int row, clsMtl& mtl)
     const double shownOrigin = mtl.OriginPrice();
     const double shownAgio = mtl.Agio();
     const double shownDeal = mtl.CJPrice();
+    const double shownPrice = mtl.Price();
 
     whole("ID", mtl.ID, true);
     str("Code", mtl.Code);
@@ -387,15 +388,23 @@ void UpdateGridRowToMtl(const grid::Grid& grid, int row, clsMtl& mtl)
 
     // Prices: only cells that differ from the line go back, each through its
     // setter; the deal price last, so that a stale discount cannot undo it.
-    // The price shown under "Price" is the line's sale price.
+    // The price shown under "Price" is the line's sale price. Where it was
+    // changed it is the price the person typed (the bill grids' 单价, 进价 and
+    // 实售价 are this column), so it also goes to the line's price.
     num("Price", mtl.SalePrice);
     const int cOrigin = col("OriginPrice");
     const int cAgio = col("Agio");
+    const int cPrice = col("Price");
     const int cDeal = col("CJPrice");
     if (cOrigin > 0 && differs(cellNumber(grid, row, cOrigin), shownOrigin))
         mtl.SetOriginPrice(cellNumber(grid, row, cOrigin));
     if (cAgio > 0 && differs(cellNumber(grid, row, cAgio), shownAgio))
         mtl.SetAgio(cellNumber(grid, row, cAgio));
+    if (cPrice > 0) {
+        const double p = cellNumber(grid, row, cPrice);
+        if (differs(p, shownPrice) && differs(p, RoundHalfEven(shownPrice, 4)))
+            mtl.UpdatePrice(p);
+    }
     if (cDeal > 0 && differs(cellNumber(grid, row, cDeal), shownDeal))
         mtl.SetCJPrice(cellNumber(grid, row, cDeal));
 

@@ -111,7 +111,8 @@ struct PriceEdit {
 class GridPriceEdit : public ::testing::TestWithParam<PriceEdit> {};
 
 // Typed price cells go back through the setters; the deal price wins over a
-// discount typed with it. "Price" sets the sale price and no other price.
+// discount typed with it. "Price" sets the sale price and, where it was
+// changed, the tax-inclusive price the deal price follows.
 TEST_P(GridPriceEdit, TypedPricesReachTheLine)
 {
     const PriceEdit c = GetParam();
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceEdit{"list_price", {{"OriginPrice", "200"}}, 200, 1, 200},
                       PriceEdit{"deal_price", {{"CJPrice", "80"}}, 100, 0.8, 80},
                       PriceEdit{"deal_price_after_stale_discount", {{"Agio", "0.9"}, {"CJPrice", "70"}}, 100, 0.7, 70},
-                      PriceEdit{"sale_price", {{"Price", "11.7"}}, 100, 1, 100},
+                      PriceEdit{"price_with_tax", {{"Price", "150"}}, 100, 1.2, 120},
                       PriceEdit{"deal_price_zero", {{"CJPrice", "0"}}, 0, 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

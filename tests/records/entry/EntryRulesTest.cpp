@@ -254,7 +254,9 @@ TEST_P(EntryRules, EnterOnAStaffCodeFillsTheNameAndDepartment)
     EXPECT_EQ(Field(*dlg, QStringLiteral("DepartMent"))->Text(), QStringLiteral("验光部"));
 }
 
-TEST_P(EntryRules, AnIssueAsksForTheReturnStepAndRefusesAssetsThatCannotMove)
+// Without a child layout the return step's confirmation has nothing to ask;
+// the step enables OK all the same (its question is asked in the copy test below).
+TEST_P(EntryRules, TheReturnStepEnablesOKAndAnIssueRefusesAssetsThatCannotMove)
 {
     Layout(6027, QStringLiteral("Equip_IOM"), {{"BillCode"}, {"ZCIOType", 1}, {"ProjName"}}, QStringLiteral("v_EquipMent"));
     Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name, UseState, Address, Amount) Values "
@@ -271,9 +273,10 @@ TEST_P(EntryRules, AnIssueAsksForTheReturnStepAndRefusesAssetsThatCannotMove)
     EXPECT_TRUE(dlg->cmdAddLike->isVisible());
     EXPECT_EQ(dlg->cmdAddLike->text(), QStringLiteral("入库确定"));
     EXPECT_FALSE(ok->isEnabled());
-    msgbox::ScriptAnswers({msgbox::Answer::Cancel});
+    Shown();
     QTest::mouseClick(dlg->cmdAddLike, Qt::LeftButton);
-    EXPECT_TRUE(ok->isEnabled()) << "whatever the answer";
+    EXPECT_EQ(Shown(), QStringList());
+    EXPECT_TRUE(ok->isEnabled());
     Pick(kind, QStringLiteral("借出"));
     EXPECT_FALSE(dlg->cmdAddLike->isVisible());
     EXPECT_TRUE(ok->isEnabled());
