@@ -173,12 +173,13 @@ public:
             mShown = true;
             mBar = new ServerWaitBar([this] { mCancelled = true; }, QApplication::activeWindow());
             mBar->SetText(QStringLiteral("正在查询，请稍候……"));
+            mHold.SetBar(mBar);
             mBar->show();
         }
         if (mBar)
             mBar->Step(ranMs);
-        QCoreApplication::processEvents(mShown ? QEventLoop::ExcludeSocketNotifiers
-                                               : QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        // Input goes to the bar alone (WaitHold drops the rest).
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
         return !mCancelled;
     }
 

@@ -772,8 +772,11 @@ void Connection::fail(const QString& sql, const QSqlError& error)
     // the server's for any other statement.
     const bool ended = isServer() && (error.nativeErrorCode() == QLatin1String("57014") || gaveUp);
     mCancelled = ended && mCancelAsked;
+    // A report's transaction holds the server to the read limit, the shorter.
+    const int shortestLimitMs = mReadLimitMs > 0 && (mWriteLimitMs <= 0 || mReadLimitMs < mWriteLimitMs) ? mReadLimitMs
+                                                                                                      : mWriteLimitMs;
     mTimedOut = ended && !mCancelAsked
-             && (mCallLimitPassed || (mWriteLimitMs > 0 && mCallTime.isValid() && mCallTime.elapsed() >= mWriteLimitMs));
+             && (mCallLimitPassed || (shortestLimitMs > 0 && mCallTime.isValid() && mCallTime.elapsed() >= shortestLimitMs));
     if (mTxDepth > 0 && !mTxFailed && transactionGone(mLostMet || gaveUp))
         endTransaction(error.text());
 }

@@ -360,9 +360,8 @@ TEST_P(TypeSetWindow, AKeeperWhoseAssetsCannotBeLookedUpIsNotDeleted)
     ASSERT_TRUE(ado().Execute(QStringLiteral("ALTER TABLE EquipMent RENAME TO EquipMentGone")));
     grid::Grid& g = *w->grdPage;
     g.Select(g.FixedRows(), g.ColIndex(QStringLiteral("Name")));
-    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    // The check comes before the question: nothing is asked.
     w->ToolbarClick(QStringLiteral("Delete"));
-    msgbox::ScriptAnswers({});
     const QStringList told = ShownTexts();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("删除失败"))) << told[0].toStdString();

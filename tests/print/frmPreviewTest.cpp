@@ -277,8 +277,9 @@ TEST_F(Preview, APrintThePrinterCannotTakeSaysWhyAndIsLogged)
     for (const QString& target : targets) {
         SCOPED_TRACE(target.toStdString());
         testprint::PrintToFile(target);
+        // The printer's own reason goes to the error log, not to the person.
         const QString told = QStringLiteral("打印失败！打印机：") + testprint::PdfPrinter::kQueue
-                             + QStringLiteral("\n无法写入文件") + target;
+                             + QStringLiteral("\n打印服务没有接受这个打印任务，原因已经写入错误日志！");
         open(0, path, head(), lines(3))->OpenRptFile();
         shownTexts();
         EXPECT_FALSE(w->PrintNow());
