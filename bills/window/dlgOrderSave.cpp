@@ -29,6 +29,33 @@
 
 using bills::order_window::setLabelColor;
 
+namespace {
+
+// The bill `o` as a copy for the head to be read into: what the window does
+// not show is kept from the stored bill.
+clsOrder headCopy(const clsOrder& o)
+{
+    clsOrder head;
+    head = std::move(*o.Clone());
+    head.ID = o.ID;
+    head.Code = o.Code;
+    head.FlagE = o.FlagE;
+    head.CheckFlag = o.CheckFlag;
+    head.FlagF = o.FlagF;
+    head.YSFMoney = o.YSFMoney;
+    head.YTMoney = o.YTMoney;
+    head.RelBillCode = o.RelBillCode;
+    head.DDState = o.DDState;
+    head.Custom6 = o.Custom6;
+    head.Custom7 = o.Custom7;
+    head.Custom8 = o.Custom8;
+    head.Custom9 = o.Custom9;
+    head.Custom10 = o.Custom10;
+    return head;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- save
 
 bool dlgOrder::loadHead(clsOrder& order, const QString& code)
@@ -129,22 +156,7 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
     if (mCtrlItems && !mCtrlItems->CheckTyped())
         return false;
     // The head is read into a copy: a refused save leaves the bill shown as it was.
-    clsOrder head;
-    head = std::move(*o.Clone());
-    head.ID = o.ID;
-    head.Code = o.Code;
-    head.FlagE = o.FlagE;
-    head.CheckFlag = o.CheckFlag;
-    head.FlagF = o.FlagF;
-    head.YSFMoney = o.YSFMoney;
-    head.YTMoney = o.YTMoney;
-    head.RelBillCode = o.RelBillCode;
-    head.DDState = o.DDState;
-    head.Custom6 = o.Custom6;
-    head.Custom7 = o.Custom7;
-    head.Custom8 = o.Custom8;
-    head.Custom9 = o.Custom9;
-    head.Custom10 = o.Custom10;
+    clsOrder head = headCopy(o);
     if (!saveUIToOrder(head))
         return false;
     if (mKind.gridType > 0 && lines.goods.empty() && lines.fees.empty()) {
@@ -342,22 +354,7 @@ void dlgOrder::modifyOrder(bool copyHead)
     }
     // The head is read into a copy: a refused modify leaves the bill shown as it was.
     const clsOrder& o = *mcOrder;
-    clsOrder head;
-    head = std::move(*o.Clone());
-    head.ID = o.ID;
-    head.Code = o.Code;
-    head.FlagE = o.FlagE;
-    head.CheckFlag = o.CheckFlag;
-    head.FlagF = o.FlagF;
-    head.YSFMoney = o.YSFMoney;
-    head.YTMoney = o.YTMoney;
-    head.RelBillCode = o.RelBillCode;
-    head.DDState = o.DDState;
-    head.Custom6 = o.Custom6;
-    head.Custom7 = o.Custom7;
-    head.Custom8 = o.Custom8;
-    head.Custom9 = o.Custom9;
-    head.Custom10 = o.Custom10;
+    clsOrder head = headCopy(o);
     if (copyHead && ((mCtrlItems && !mCtrlItems->CheckTyped()) || !saveUIToOrder(head)))
         return;
     BillLines lines;
