@@ -93,12 +93,13 @@ QStringList missingTables(db::Connection& conn, bool& readable)
 }
 
 // The version that the rows of Sys_DBInfo in a server backup file hold, 0
-// when none can be read.
-int archiveVersion(const QString& path)
+// when none can be read; `stopped` tells a read ended by the person or the limit.
+int archiveVersion(const QString& path, bool& stopped)
 {
     QString error, rows;
     if (!RunPgTool(QStringLiteral("pg_restore"), {}, {}, {},
-                   {QStringLiteral("--data-only"), QStringLiteral("--table=sys_dbinfo"), QStringLiteral("--file=-"), path}, error, &rows))
+                   {QStringLiteral("--data-only"), QStringLiteral("--table=sys_dbinfo"), QStringLiteral("--file=-"), path}, error, &rows,
+                   &stopped))
         return 0;
     int version = 0;
     bool copying = false;
@@ -250,14 +251,20 @@ BackupFault CheckServerArchive(const QString& path, QString& detail, QString* co
 {
     detail.clear();
     QString list;
+    bool stopped = false;
     // Reads the file only: no server is asked.
-    if (!RunPgTool(QStringLiteral("pg_restore"), {}, {}, {}, {QStringLiteral("--list"), path}, detail, &list)) {
+    if (!RunPgTool(QStringLiteral("pg_restore"), {}, {}, {}, {QStringLiteral("--list"), path}, detail, &list, &stopped)) {
+        if (stopped)
+            return BackupFault::Cancelled;
         detail = LoggedReason(QStringLiteral("读不出备份文件的目录"), detail);
         return BackupFault::Damaged;
     }
     if (contents)
         *contents = list;
-    if (const int version = archiveVersion(path); version > data::kAccountDBVer) {
+    const int version = archiveVersion(path, stopped);
+    if (stopped)
+        return BackupFault::Cancelled;
+    if (version > data::kAccountDBVer) {
         detail = QString::number(version);
         return BackupFault::Newer;
     }

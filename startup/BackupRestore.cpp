@@ -306,8 +306,11 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     // stopped (by the person, or at its time limit) says so.
     bool stopped = false;
     const auto unreadable = [&](const QString& why) {
-        if (stopped)
-            return failed(why);
+        if (stopped) {
+            if (refused)
+                *refused = true;
+            return failed(QStringLiteral("恢复已经停止（%1），帐套还是原来的数据！").arg(why));
+        }
         return failed(refusal(startup::BackupFault::Damaged, startup::LoggedReason(QStringLiteral("备份文件中的数据读不出来"), why),
                               refused));
     };

@@ -155,9 +155,11 @@ bool runPgTool(const QString& program, const QString& server, const QString& use
 }  // namespace
 
 bool RunPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
-               const QStringList& args, QString& error, QString* output)
+               const QStringList& args, QString& error, QString* output, bool* stopped)
 {
-    return runPgTool(program, server, user, password, args, error, output, {});
+    if (stopped)
+        *stopped = false;
+    return runPgTool(program, server, user, password, args, error, output, {}, stopped);
 }
 
 bool StreamPgTool(const QString& program, const QStringList& args, const std::function<bool(const QByteArray&)>& sink,

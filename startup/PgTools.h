@@ -20,9 +20,10 @@ void SplitServer(const QString& server, QString& host, int& port);
 // Runs a client program with the connection arguments of `server` and `user`
 // before `args`; true on a zero exit. `error` receives what the program said
 // (on its error channel only when `output` takes what it writes). A program
-// still running at the time limit, or stopped by the person, is ended: false.
+// still running at the time limit, or stopped by the person, is ended: false,
+// with `stopped` (when given) set.
 bool RunPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
-               const QStringList& args, QString& error, QString* output = nullptr);
+               const QStringList& args, QString& error, QString* output = nullptr, bool* stopped = nullptr);
 
 // Runs a client program that reads a file only (no server is asked), handing
 // what it writes to `sink` piece by piece as it comes; a false from `sink`

@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -525,6 +526,59 @@ TEST_P(BackupWindow, OtherSessionsAreNamedAsTheyLoggedIn)
     }
     db::Connection::SetClientName({});
     EXPECT_EQ(startup::OtherSessions(code, gDbAdo.get()), expected);
+}
+
+// 取消 pressed while the backup is read, at each of its steps (its table of
+// contents, its version, its rows), stops the restore, says so, and leaves
+// the live set as it was.
+TEST_P(BackupWindow, ARestoreStoppedWhileTheBackupIsReadSaysSoAndKeepsTheSet)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server restore only";
+    const QString backup = env->path(QStringLiteral("stopped.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    QString real = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    ASSERT_FALSE(real.isEmpty());
+    // A pg_restore that hangs at one step until it is ended, and runs the
+    // real one at the others.
+    const QString tools = env->path(QStringLiteral("tools"));
+    ASSERT_TRUE(QDir().mkpath(tools));
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    qputenv("PATH", QFile::encodeName(tools) + ':' + path);
+    struct Case {
+        const char* step;  // a word of the step's arguments
+        QString told;
+    };
+    const QString checked = QStringLiteral("已经取消检查备份文件，没有恢复！");
+    for (const Case& c : {Case{"--list", checked}, Case{"--table=sys_dbinfo", checked},
+                          Case{"--use-list=", QStringLiteral("恢复已经停止（pg_restore已经被取消！），帐套还是原来的数据！")}}) {
+        SCOPED_TRACE(c.step);
+        QFile script(tools + QStringLiteral("/pg_restore"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write(QByteArrayLiteral("#!/bin/sh\ncase \" $* \" in *\" ") + c.step
+                     + QByteArrayLiteral("\"*) exec tail -f /dev/null;; esac\nexec '") + QFile::encodeName(real)
+                     + QByteArrayLiteral("' \"$@\"\n"));
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        dlgBackRestore dlg;
+        dlg.Init(gDbAdo.get(), 1);
+        dlg.show();
+        dlg.cmbDB->setCurrentIndex(dlg.cmbDB->findText(code));
+        dlg.txtFileName->setText(backup);
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [&] {
+            auto* bar = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (bar && bar->objectName() == QLatin1String("PgToolProgress") && bar->isVisible())
+                bar->findChild<QPushButton*>()->click();
+        });
+        clock.start(50);
+        EXPECT_NO_THROW(dlg.Restore());
+        clock.stop();
+        EXPECT_EQ(env->Messages(), QStringList{c.told});
+        ASSERT_TRUE(gDbAdo->IsOpen() || gDbAdo->Open());
+        EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID = 1")).toString(), QStringLiteral("saved"));
+    }
 }
 
 // The server's list holds every database the login may see; a backup goes
