@@ -10,7 +10,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QPointer>
-#include <QScopeGuard>
+#include <QString>
 #include <QSet>
 #include <QWidget>
 #include <QWindow>
@@ -123,6 +123,48 @@ private:
     QPointer<QWidget> mBar;
 };
 
+// One turn of a wait on the program's thread: the busy pointer while it
+// lasts, and past its delay the bar with 取消; input goes to the bar alone
+// (WaitHold drops the rest).
+class ServedWait {
+public:
+    ServedWait(std::function<void()> cancel, QString text = {})
+        : mCancel(std::move(cancel)), mText(std::move(text))
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~ServedWait()
+    {
+        delete mBar.data();
+        QApplication::restoreOverrideCursor();
+    }
+    ServedWait(const ServedWait&) = delete;
+    ServedWait& operator=(const ServedWait&) = delete;
+
+    void Serve(qint64 waitedMs)
+    {
+        if (!mShown && waitedMs >= gBarAfterMs) {
+            mShown = true;
+            mBar = new ServerWaitBar(mCancel, QApplication::activeWindow());
+            if (!mText.isEmpty())
+                mBar->SetText(mText);
+            mHold.SetBar(mBar);
+            mBar->show();
+        }
+        if (mBar)
+            mBar->Step(waitedMs);
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    }
+
+private:
+    std::function<void()> mCancel;
+    QString mText;
+    WaitHold mHold;
+    // Held weakly: the window it belongs to takes it along if it goes first.
+    QPointer<ServerWaitBar> mBar;
+    bool mShown = false;
+};
+
 void waitServingWindows(const std::function<bool(int)>& done, const std::function<void()>& cancel)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -130,27 +172,11 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
         }
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    WaitHold hold;
+    ServedWait wait(cancel);
     QElapsedTimer waited;
     waited.start();
-    // Held weakly: the window it belongs to takes it along if it goes first.
-    QPointer<ServerWaitBar> bar;
-    const auto removeBar = qScopeGuard([&bar] { delete bar.data(); });
-    bool shown = false;
-    while (!done(kServeMs)) {
-        if (!shown && waited.elapsed() >= gBarAfterMs) {
-            shown = true;
-            bar = new ServerWaitBar(cancel, QApplication::activeWindow());
-            hold.SetBar(bar);
-            bar->show();
-        }
-        if (bar)
-            bar->Step(waited.elapsed());
-        // Input goes to the bar alone (WaitHold drops the rest).
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
-    }
+    while (!done(kServeMs))
+        wait.Serve(waited.elapsed());
 }
 
 // A file statement that runs on the program's thread, past a moment: the
@@ -158,36 +184,15 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
 // its delay.
 class FileStatementWait : public db::FileWait {
 public:
-    FileStatementWait() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~FileStatementWait() override
-    {
-        delete mBar.data();
-        QApplication::restoreOverrideCursor();
-    }
-    FileStatementWait(const FileStatementWait&) = delete;
-    FileStatementWait& operator=(const FileStatementWait&) = delete;
-
     bool Step(qint64 ranMs) override
     {
-        if (!mBar && !mShown && ranMs >= gBarAfterMs) {
-            mShown = true;
-            mBar = new ServerWaitBar([this] { mCancelled = true; }, QApplication::activeWindow());
-            mBar->SetText(QStringLiteral("正在查询，请稍候……"));
-            mHold.SetBar(mBar);
-            mBar->show();
-        }
-        if (mBar)
-            mBar->Step(ranMs);
-        // Input goes to the bar alone (WaitHold drops the rest).
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+        mWait.Serve(ranMs);
         return !mCancelled;
     }
 
 private:
-    WaitHold mHold;
-    QPointer<ServerWaitBar> mBar;
-    bool mShown = false;
     bool mCancelled = false;
+    ServedWait mWait{[this] { mCancelled = true; }, QStringLiteral("正在查询，请稍候……")};
 };
 
 std::unique_ptr<db::FileWait> waitForFileStatement()
