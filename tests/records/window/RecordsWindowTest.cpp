@@ -1088,11 +1088,12 @@ TEST_P(RecordsWindow, CardLossShowsItsWholePromptAndThePaneShowsTheStoredRecord)
 }
 
 // A password an older set or an import kept as typed opens the card as typed;
-// an empty entry opens only a card without a password.
+// an empty entry opens only a card without a password, stored either way.
 TEST_P(RecordsWindow, APasswordKeptAsTypedOpensTheCard)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, UseFlag, Pwd) Values (1, 'HY001', '王五', 2, '可用', '8888'), "
-                        "(2, 'HY002', '赵六', 2, '可用', Null)"));
+                        "(2, 'HY002', '赵六', 2, '可用', Null), (3, 'HY003', '钱七', 2, '可用', ?)"),
+         {password::Hash(QStringLiteral("1234"))});
     dlgCustomer* w = openKind(3, nullptr, 1704);
     const auto lose = [&](int row, const QString& typed) {
         QTimer::singleShot(0, [typed] {
@@ -1120,6 +1121,8 @@ TEST_P(RecordsWindow, APasswordKeptAsTypedOpensTheCard)
         {1, "8888", {}, "不可用"},
         {2, "1", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
         {2, "", {}, "不可用"},
+        {3, "", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
+        {3, "1234", {}, "不可用"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
