@@ -1674,6 +1674,34 @@ TEST_P(RecordsWindow, AnAddedOrEditedRecordShowsOnTheDetailsPage)
     EXPECT_EQ(name->Text(), QStringLiteral("李明明"));
 }
 
+// A new member's card balance, points and spending come from its payments
+// and bills: the add form offers none of them for typing, and they start at 0.
+TEST_P(RecordsWindow, ANewMembersTotalsAreNotOfferedForTyping)
+{
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    const QStringList totals{QStringLiteral("TotalJE"), QStringLiteral("TotalJF"), QStringLiteral("TotalXF"),
+                             QStringLiteral("TotalXFCZK")};
+    QStringList offered;
+    entrytest::WhenEntryShown([&](records::dlgInputEx& dlg) {
+        for (const QString& field : totals) {
+            forms::ControlItem* item = entrytest::Field(dlg, field);
+            ASSERT_TRUE(item && item->txtBox) << field.toStdString();
+            item->txtBox->setFocus();
+            QTest::keyClicks(item->txtBox, QStringLiteral("500"));
+            if (item->txtBox->isEnabled() || item->txtBox->text().contains(QStringLiteral("500")))
+                offered << field;
+        }
+        entrytest::Type(dlg, QStringLiteral("Name"), QStringLiteral("王五"));
+        entrytest::Press(dlg, QStringLiteral("OK"));
+    });
+    w->ToolbarClick(QStringLiteral("Add"));
+    EXPECT_EQ(offered, QStringList());
+    EXPECT_EQ(column(*w, QStringLiteral("Name")), QStringList{QStringLiteral("王五")});
+    for (const QString& field : totals)
+        EXPECT_EQ(scalar(QStringLiteral("Select COALESCE(") + field + QStringLiteral(", 0) From Member")).toDouble(), 0)
+            << field.toStdString();
+}
+
 // A record added (or edited) through the entry window shows its details at
 // once, also the first one of an empty list, whose row was current already.
 TEST_P(RecordsWindow, AnAddedVendorShowsItsDetailsAtOnce)
