@@ -31,6 +31,9 @@ bool PrintOrder(db::Connection& conn, const clsOrder& order, report::Sheet& cont
                                          {order.Code});
     if (!head)
         return fail(conn.LastErrorText());
+    // A bill deleted since it was listed prints no empty form.
+    if (head->RecordCount() == 0)
+        return fail(QStringLiteral("单据不存在"));
     // A bill kind without lines prints its head alone.
     report::DataSet lines;
     if (db::sql::IsIdentifier(lineTable)) {

@@ -16,6 +16,7 @@ class clsOrder;
 // into `control` again, fills it (head and lines for a master/detail
 // template, else the lines), writes the bill's parameters into it and prints
 // it on the program's printer. False, with the reason in the error log, when
-// the bill cannot be read, the template cannot be read or printing fails.
+// the bill cannot be read or is not there, the template cannot be read or
+// printing fails.
 bool PrintOrder(db::Connection& conn, const clsOrder& order, report::Sheet& control, const QString& templateFile,
                 QWidget* owner);

@@ -262,11 +262,18 @@ TEST_P(BillPrintOut, PrintOrderReadsTheTemplateAgainForEachBill)
         EXPECT_EQ(control.Rows(), 2 + 40 + 1);
     }
 
-    // Gone: nothing goes to the printer, the control keeps no earlier bill.
-    ASSERT_TRUE(QFile::remove(tab));
+    // A bill no longer stored prints no empty form.
     testprint::PdfPrinter* printer = testprint::PrintToFile(dir.filePath(QStringLiteral("none.pdf")));
     clsOrder order;
     ASSERT_TRUE(ops.Load(order, 41, codes[0]));
+    clsOrder gone;
+    ASSERT_TRUE(ops.Load(gone, 41, codes[0]));
+    gone.Code = QStringLiteral("XS-NONE");
+    EXPECT_FALSE(PrintOrder(*gDbAdo, gone, control, tab, nullptr));
+    EXPECT_TRUE(printer->submitted.isEmpty());
+
+    // The template gone: nothing goes to the printer, the control keeps no earlier bill.
+    ASSERT_TRUE(QFile::remove(tab));
     EXPECT_FALSE(PrintOrder(*gDbAdo, order, control, tab, nullptr));
     EXPECT_TRUE(printer->submitted.isEmpty());
     testprint::PrintToFile(QString());
