@@ -222,6 +222,7 @@ TEST(ExportNumbers, ShownNumbersReadAsTheirPlainText)
         {"¥12", nullptr, false},
         {"%", nullptr, false},
         {"1e999", nullptr, false},
+        {"1e-999", nullptr, false},
         {"１２", nullptr, false},
     };
     for (const Case& c : cases) {
