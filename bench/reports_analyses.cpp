@@ -487,11 +487,10 @@ bool ClickQuery(frmReport& w)
     if (!button)
         return false;
     msgbox::TakeShown();
-    benchgrid::NextPaint paint(*w.grdPage->viewport());
-    // The button's own part, left of its menu's arrow.
+    // The button's own part, left of its menu's arrow; the run ends before
+    // the click returns, its paint comes after.
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 3, button->height() / 2));
-    if (!paint.Wait())
-        return false;
+    benchgrid::Paint(*w.grdPage);
     return msgbox::TakeShown().isEmpty() && w.grdPage->Rows() > w.grdPage->FixedRows();
 }
 
@@ -530,9 +529,10 @@ bool runBare(QSqlDatabase& db, const std::vector<Sent>& sent)
 
 // 商品进销存汇总 as its window runs it and fills its grid, over the lines of
 // kManyGoods goods: the administrator's 查询 of the half year clicked in the
-// report window and timed to its grid painted through the event loop, beside the hand-written statement of the same figures read through
-// the bare driver; the statements that 查询 sends, run through the bare
-// driver, are timed apart.
+// report window and timed to its grid painted through the event loop, beside
+// the hand-written statement of the same figures read through the bare
+// driver; the statements that 查询 sends, run through the bare driver, are
+// timed apart.
 void StockLedgerWindowBesideHand(benchmark::State& state)
 {
     db::Connection* c = nullptr;
