@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountConnection.h"
+#include "startup/BackupCheck.h"
 #include "startup/BackupRestore.h"
 #include "startup/RestoreLeftovers.h"
 #include "tests/support/TestDb.h"
@@ -85,9 +86,14 @@ protected:
     // roles or the live file.
     std::vector<int> killPoints()
     {
-        // A program reads the template's definitions at its first restore
-        // and keeps them: the restores stopped here come after one.
-        EXPECT_EQ(restore(), QString());
+        // A program reads the template's definitions at its first check of
+        // a set and keeps them: the restores stopped here come after one.
+        {
+            EXPECT_TRUE(DBAdoConnect(gDbAdo));
+            QString detail;
+            EXPECT_EQ(startup::CheckAccountSetDb(*gDbAdo, detail), startup::BackupFault::None) << detail.toStdString();
+            gDbAdo->Close();
+        }
         QStringList sent;
         db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql.simplified(); });
         EXPECT_EQ(restore(), QString());
