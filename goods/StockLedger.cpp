@@ -401,8 +401,10 @@ bool StockPosting::storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>
         params << ck.trimmed() << line->Code << others;
     }
     const auto rs = mConn->OpenRecordset(
-        QStringLiteral("Update JXC_CKCJB Set GG='1', Amount=v.o+COALESCE((Select Sum(m.Amount*m.IOType) From v_cjkc m "
-                       "Where m.BillCode=? And m.CKName=v.ck And m.CLCode=v.code),0) From (Values ")
+        // The bill's moves are read once, by its number alone.
+        QStringLiteral("With m As Materialized (Select CKName, CLCode, Sum(Amount*IOType) As s From v_cjkc Where BillCode=? "
+                       "Group By CKName, CLCode) Update JXC_CKCJB Set GG='1', Amount=v.o+COALESCE((Select m.s From m "
+                       "Where m.CKName=v.ck And m.CLCode=v.code),0) From (Values ")
             + values.join(QLatin1Char(','))
             + QStringLiteral(") As v(ck, code, o) Where JXC_CKCJB.CKName=v.ck And JXC_CKCJB.CLCode=v.code "
                              "Returning JXC_CKCJB.CKName, JXC_CKCJB.CLCode, JXC_CKCJB.Amount"),
