@@ -97,6 +97,10 @@ void LossyProxy::relay(int client)
             return;
         }
     }
+    while (mHoldNew && !mAway && !mStop) {
+        pollfd idle{-1, 0, 0};
+        ::poll(&idle, 0, 5);
+    }
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;

@@ -41,6 +41,9 @@ public:
     // The server goes away (every relayed connection breaks and a new one is
     // closed at once) until it is brought back.
     void SetAway(bool away) { mAway = away; }
+    // New connections are taken and left unanswered (as by a server that
+    // does not answer) until released, or until the server goes away.
+    void SetHoldNew(bool hold) { mHoldNew = hold; }
     // Cancel requests are taken and never answered nor passed on, as by a
     // server (or a network) that leaves them hanging. Counted.
     void SetSwallowCancels(bool on) { mSwallowCancels = on; }
@@ -57,6 +60,7 @@ private:
     std::atomic<bool> mStop = false;
     std::atomic<bool> mLost = false;
     std::atomic<bool> mAway = false;
+    std::atomic<bool> mHoldNew = false;
     std::atomic<bool> mSwallowCancels = false;
     std::atomic<int> mSwallowed = 0;
     QByteArray mMarker;
