@@ -663,13 +663,16 @@ bool Connection::Reconnect()
     mReconnecting = false;
     if (!opened || (mIdentity.isEmpty() && !before.isEmpty())) {
         const QString error = mLastError;
+        const bool cancelled = mCancelled;
         Close();
         mIdentity = before;
         mIdentityOf = beforeOf;
         if (failureHook())
             failureHook()(QStringLiteral("CONNECT ") + SourceText(), error);
         mLost = true;
-        mLastError = UnreachableText() + QStringLiteral(" (") + error + QLatin1Char(')');
+        // Ended at the person's word, it says so, not that the server is unreachable.
+        mCancelled = cancelled;
+        mLastError = cancelled ? error : UnreachableText() + QStringLiteral(" (") + error + QLatin1Char(')');
         return false;
     }
     // A connection pointed at another database since is simply opened there.
