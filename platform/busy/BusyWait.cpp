@@ -264,6 +264,8 @@ void WorkWait::Unstoppable(const QString& text)
         return;
     d->stoppable = false;
     d->wait.EndCancel(text);
+    // Seen before the work goes on.
+    d->serve();
 }
 
 bool WorkWait::Stopped() const

@@ -39,7 +39,7 @@ public:
     // What the bar says is done.
     void SetText(const QString& text);
     // From here on the work can no longer be stopped: the bar offers no 取消
-    // and says `text`.
+    // and says `text`, at once.
     void Unstoppable(const QString& text);
     bool Stopped() const;
 
