@@ -19,7 +19,10 @@ bool ReadsAsDatabase(db::Connection& conn)
     return conn.isServer() || conn.OpenRecordset(QStringLiteral("SELECT count(*) FROM sqlite_master")) != nullptr;
 }
 
-QString ConnectFailureReason(const db::Connection& conn)
+namespace {
+
+// The reason in the person's words; empty for a failure the program has no words for.
+QString knownFailureReason(const db::Connection& conn)
 {
     if (conn.LastErrorWasCancelled())
         return db::Connection::CancelledText();
@@ -36,7 +39,15 @@ QString ConnectFailureReason(const db::Connection& conn)
         return db::Connection::UnreachableText();
     if (conn.WasReplaced())
         return db::Connection::ReplacedText();
-    return QStringLiteral("错误信息：") + error;
+    return {};
+}
+
+}  // namespace
+
+QString ConnectFailureReason(const db::Connection& conn)
+{
+    const QString known = knownFailureReason(conn);
+    return known.isEmpty() ? QStringLiteral("错误信息：") + conn.LastErrorText() : known;
 }
 
 QString ConnectFailureMessage(const db::Connection& conn)
@@ -139,12 +150,15 @@ void TestServerConnection(const QString& server, const QString& user, const QStr
     conn.DBKind = 1;
     conn.Password = password;
     conn.User = user;
-    conn.Server = server;
+    conn.Server = server.trimmed();
     // The server's own maintenance database stands in for "master".
     conn.Database = QStringLiteral("postgres");
     if (!conn.Open()) {
-        msgbox::Warn(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!错误信息：")
-                         + conn.LastErrorText(),
+        // In the program's words; the server's own are in the error log.
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("TestServerConnection"), conn.SourceText(), conn.LastErrorText());
+        const QString known = knownFailureReason(conn);
+        msgbox::Warn(QStringLiteral("连接数据库 ") + conn.Server + QStringLiteral(" 失败！")
+                         + (known.isEmpty() ? QStringLiteral("详细的错误信息已经写入错误日志。") : known),
                      owner);
         return;
     }

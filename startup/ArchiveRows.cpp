@@ -1,5 +1,6 @@
 #include "startup/ArchiveRows.h"
 
+#include "platform/busy/BusyWait.h"
 #include "platform/db/Connection.h"
 #include "platform/db/CopyIn.h"
 #include "platform/db/Dialect.h"
@@ -251,6 +252,9 @@ bool ArchiveRows::Take(const QByteArray& piece)
                 if (!mTo.Put(mRows.constData(), mRows.size()))
                     return failed(mTo.LastErrorText());
                 mRows.clear();
+                // The windows answer between the pieces; 取消 stops the reading.
+                if (busy::WorkWait* work = busy::WorkWait::Current(); work && !work->Step())
+                    return false;
             }
         } else if (!line(mPartial.mid(from, end - from))) {
             return false;

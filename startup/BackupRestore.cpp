@@ -4,6 +4,7 @@
 #include "data/TemplateDb.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "platform/busy/BusyWait.h"
 #include "platform/db/ClientName.h"
 #include "platform/db/CopyIn.h"
 #include "platform/db/Dialect.h"
@@ -262,6 +263,9 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         *refused = false;
     if (!startup::IsDatabaseCode(database))
         return QStringLiteral("invalid database name");
+    // The whole restore under one bar: 取消 stops it until the restored set
+    // takes the live one's place.
+    busy::WorkWait progress(QStringLiteral("正在检查备份文件，请稍候..."));
     auto admin = startup::OpenServerAdmin();
     if (!admin->IsOpen())
         return admin->LastErrorText();
@@ -298,19 +302,24 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         return admin->Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(db::sql::QuotedIdentifier(from), db::sql::QuotedIdentifier(to)));
     };
     QString error;
+    // A failure of pg_restore reading the file turns the backup away; one
+    // stopped (by the person, or at its time limit) says so, as does a
+    // restore the person stopped at any other step, whatever failed then.
+    bool stopped = false;
+    const auto stoppedText = [&](const QString& why) {
+        if (refused)
+            *refused = true;
+        return QStringLiteral("恢复已经停止（%1），帐套还是原来的数据！").arg(why);
+    };
     const auto failed = [&](const QString& why) {
         drop(staging);
+        if (progress.Stopped() && !stopped)
+            return stoppedText(QStringLiteral("已经取消"));
         return why.isEmpty() ? QStringLiteral("restore failed") : why;
     };
-    // A failure of pg_restore reading the file turns the backup away; one
-    // stopped (by the person, or at its time limit) says so.
-    bool stopped = false;
     const auto unreadable = [&](const QString& why) {
-        if (stopped) {
-            if (refused)
-                *refused = true;
-            return failed(QStringLiteral("恢复已经停止（%1），帐套还是原来的数据！").arg(why));
-        }
+        if (stopped)
+            return failed(stoppedText(why));
         return failed(refusal(startup::BackupFault::Damaged, startup::LoggedReason(QStringLiteral("备份文件中的数据读不出来"), why),
                               refused));
     };
@@ -338,7 +347,8 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     const QString list = work.filePath(QStringLiteral("rows.list"));
     if (!writeFile(list, rowEntries))
         return failed(QStringLiteral("cannot write %1").arg(list));
-    if (!makeFromTemplate(*admin, staging, error))
+    progress.SetText(QStringLiteral("正在恢复数据库，请稍候..."));
+    if (!progress.Step() || !makeFromTemplate(*admin, staging, error))
         return failed(error);
     QHash<QString, QStringList> templateColumns;
     {
@@ -362,23 +372,30 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
             return unreadable(error);
         if (!rows.Finish())
             return failed(rows.Fault() != startup::BackupFault::None ? refusal(rows.Fault(), rows.Detail(), refused) : rows.Error());
-        if (!to.Execute(QStringLiteral("COMMIT")))
+        if (!progress.Step() || !to.Execute(QStringLiteral("COMMIT")))
             return failed(to.LastErrorText());
     }
+    progress.SetText(QStringLiteral("正在检查恢复的帐套，请稍候..."));
     {
         auto restored = startup::OpenServerAdmin(staging);
+        if (!progress.Step())
+            return failed({});
         const startup::BackupFault fault = startup::CheckAccountSetDb(*restored, detail);
         if (fault != startup::BackupFault::None)
             return failed(refusal(fault, detail, refused));
-        if (!startup::FollowLargestIds(*restored, error, refused))
+        if (!progress.Step() || !startup::FollowLargestIds(*restored, error, refused))
             return failed(error);
         // Upgraded as an account set of an earlier release is at its opening.
-        if (!data::UpgradeAccountSet(*restored, &error))
+        if (!progress.Step() || !data::UpgradeAccountSet(*restored, &error))
             return failed(upgradeFailure(error));
         // The restored set is analysed before it goes live (a failure,
         // logged, leaves it to the next opening).
         db::RefreshStatistics(*restored);
     }
+    // The last word of the person: from here the live set is being replaced.
+    if (!progress.Step())
+        return failed({});
+    progress.Unstoppable(QStringLiteral("正在用恢复的数据替换帐套，这一步不能取消，请稍候..."));
     // The live database steps aside (its sessions ended) and is dropped only
     // once the restored one carries its name; a failed step puts it back. A
     // program stopped between the two renames leaves this to the next

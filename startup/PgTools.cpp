@@ -1,6 +1,7 @@
 #include "startup/PgTools.h"
 
 #include "foundation/BusyBar.h"
+#include "platform/busy/BusyWait.h"
 #include "platform/db/Connection.h"
 
 #include <QApplication>
@@ -109,9 +110,11 @@ bool runPgTool(const QString& program, const QString& server, const QString& use
     const QDeadlineTimer deadline(static_cast<qint64>(gPgToolSeconds) * 1000);
     // Windows are there to keep answering only in a program that has them;
     // the bar is modal to all of them, so that none starts other work (or
-    // closes the window that waits here) meanwhile.
+    // closes the window that waits here) meanwhile. Work waited for as a
+    // whole (a restore) shows its own.
+    busy::WorkWait* const work = busy::WorkWait::Current();
     std::optional<BusyBar> bar;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!work && qobject_cast<QApplication*>(QCoreApplication::instance()))
         bar.emplace(nullptr, QStringLiteral("PgToolProgress"), QStringLiteral("备份恢复"), busyText(program));
     QString stopped;
     bool taken = true;
@@ -122,7 +125,7 @@ bool runPgTool(const QString& program, const QString& server, const QString& use
             stopped = QStringLiteral("%1的输出没有被接受").arg(program);
         else if (deadline.hasExpired())
             stopped = QStringLiteral("%1运行超过%2秒，已经停止！").arg(program).arg(gPgToolSeconds);
-        else if (bar && !bar->Step())
+        else if ((bar && !bar->Step()) || (work && !work->Step()))
             stopped = QStringLiteral("%1已经被取消！").arg(program);
         if (!stopped.isEmpty()) {
             if (ended)

@@ -2,6 +2,7 @@
 
 #include "data/TemplateDb.h"
 #include "startup/BackupCheck.h"
+#include "platform/busy/BusyWait.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -406,7 +407,10 @@ bool FollowLargestIds(db::Connection& conn, QString& error, bool* refused)
                              ? QStringLiteral("SELECT setval(?::regclass, coalesce((SELECT max(%1) FROM %2), 0) + 1, false)")
                              : QStringLiteral("UPDATE main.sqlite_sequence SET seq = coalesce((SELECT max(%1) FROM main.%2), 0) "
                                               "WHERE name = ?");
+    busy::WorkWait* const work = busy::WorkWait::Current();
     for (const QStringList& k : keys) {
+        if (work && !work->Step())
+            return false;
         if (!conn.Execute(step.arg(db::sql::QuotedIdentifier(k[1]), db::sql::QuotedIdentifier(k[0])), {k[2]})) {
             error = conn.LastErrorText();
             return false;

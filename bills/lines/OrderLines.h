@@ -171,6 +171,10 @@ public:
     QAction* AddRelOperButton(const QString& key, const QString& caption, const QString& tip = {});
     // Shows or hides the related-operations toolbar's order button.
     void SetRelOrderButtonVisible(bool on);
+    // Whether the buttons and the quick entry that change the lines or the
+    // bill's files are offered (not once the account set was restored under
+    // the window); exporting, printing and viewing stay.
+    void OfferChanges(bool offered);
     // The attachment toolbar: add, open, rename and delete the bill's files.
     void AttachButton(const QString& key);
 
@@ -207,6 +211,7 @@ public:
     QWidget* mDetailPane = nullptr;
     QSplitter* mSplit = nullptr;
     bool mPanesShown = false;  // the window has restored its panes
+    bool mChangesOffered = true;
     QLineEdit* txtBarCode = nullptr;
     QComboBox* cmbSep = nullptr;
     QLineEdit* txtCLCode = nullptr;

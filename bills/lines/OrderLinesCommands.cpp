@@ -43,6 +43,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHash>
 #include <QListWidget>
 #include <QStringList>
@@ -51,6 +52,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <QWidgetAction>
 
 namespace bills {
 
@@ -349,6 +351,30 @@ void OrderLines::SetRelOrderButtonVisible(bool on)
     for (QAction* a : tbrRelOper->actions())
         if (tbrRelOper->widgetForAction(a) == btnRelOrder)
             a->setVisible(on);
+}
+
+void OrderLines::OfferChanges(bool offered)
+{
+    mChangesOffered = offered;
+    static const QStringList kept{QStringLiteral("Excel"), QStringLiteral("ExpPrice"), QStringLiteral("PrintNew"),
+                                  QStringLiteral("Find")};
+    for (QToolBar* bar : {tbrProp, tbrRelOper, tbrPropEx})
+        for (QAction* a : bar->actions()) {
+            // A drop-down button is a widget of the bar, its key its name.
+            auto* const held = qobject_cast<QWidgetAction*>(a);
+            QWidget* const w = held ? bar->widgetForAction(a) : nullptr;
+            if (kept.contains(w ? w->objectName() : a->objectName()))
+                continue;
+            if (w)
+                w->setEnabled(offered);
+            else
+                a->setEnabled(offered);
+        }
+    for (QGroupBox* f : frameInput)
+        if (f)
+            f->setEnabled(offered);
+    if (offered)
+        consumptionButtons(grdPage->Row());
 }
 
 void OrderLines::RelOperButton(const QString& keyText)

@@ -1211,7 +1211,7 @@ void OrderLines::consumptionButtons(int row)
         row >= grdPage->Rows())
         return;
     const auto m = goods::RowMtl(*grdPage, row);
-    if (!m)
+    if (!m || !mChangesOffered)
         return;
     // A stored line is returned, a new one deleted.
     for (QAction* a : tbrRelOper->actions()) {

@@ -437,9 +437,12 @@ void dlgOrder::initToolbar()
         mButtons.value(QStringLiteral("Oper"))->setVisible(!mbHotelMode);
     }
     mToolbar1->setVisible(!modal || !mButtons.value(QStringLiteral("JZ"))->isHidden());
-    if (restoredUnder())
+    if (restoredUnder()) {
         for (const QString& k : writeButtons())
             mButtons.value(k)->setEnabled(false);
+        if (mLines)
+            mLines->OfferChanges(false);
+    }
 }
 
 const QStringList& dlgOrder::writeButtons()

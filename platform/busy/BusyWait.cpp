@@ -148,6 +148,8 @@ public:
             mBar = new ServerWaitBar(mCancel, QApplication::activeWindow());
             if (!mText.isEmpty())
                 mBar->SetText(mText);
+            if (!mCancellable)
+                mBar->EndCancel();
             mHold.SetBar(mBar);
             mBar->show();
         }
@@ -156,17 +158,134 @@ public:
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     }
 
+    void SetText(const QString& text)
+    {
+        mText = text;
+        if (mBar)
+            mBar->SetText(text);
+    }
+
+    // 取消 goes; the bar says `text`.
+    void EndCancel(const QString& text)
+    {
+        mCancellable = false;
+        if (mBar)
+            mBar->EndCancel();
+        SetText(text);
+    }
+
 private:
     std::function<void()> mCancel;
     QString mText;
+    bool mCancellable = true;
     WaitHold mHold;
     // Held weakly: the window it belongs to takes it along if it goes first.
     QPointer<ServerWaitBar> mBar;
     bool mShown = false;
 };
 
+// The work waited for on this thread, and its wait.
+thread_local WorkWait* tWork = nullptr;
+thread_local WorkWait::State* tWorkState = nullptr;
+
+void waitServingWindows(const std::function<bool(int)>& done, const std::function<void()>& cancel);
+
+}  // namespace
+
+struct WorkWait::State {
+    explicit State(const QString& text) : wait([this] { cancel(); }, text) { since.start(); }
+
+    void cancel()
+    {
+        if (!stoppable || stopped)
+            return;
+        stopped = true;
+        if (statement)
+            statement();
+    }
+
+    void serve()
+    {
+        wait.Serve(since.elapsed());
+        served.restart();
+    }
+
+    // A statement of the work that keeps it waiting; `cancel` ends it.
+    void serveStatement(const std::function<bool(int)>& done, const std::function<void()>& cancel)
+    {
+        statement = cancel;
+        while (!done(kServeMs))
+            serve();
+        statement = nullptr;
+    }
+
+    ServedWait wait;
+    QElapsedTimer since, served;
+    std::function<void()> statement;
+    bool stoppable = true;
+    bool stopped = false;
+};
+
+WorkWait::WorkWait(const QString& text)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || tWork)
+        return;
+    d = std::make_unique<State>(text);
+    tWork = this;
+    tWorkState = d.get();
+}
+
+WorkWait::~WorkWait()
+{
+    if (!d)
+        return;
+    tWork = nullptr;
+    tWorkState = nullptr;
+}
+
+bool WorkWait::Step()
+{
+    if (!d)
+        return true;
+    if (!d->served.isValid() || d->served.hasExpired(kServeMs))
+        d->serve();
+    return !d->stopped;
+}
+
+void WorkWait::SetText(const QString& text)
+{
+    if (d)
+        d->wait.SetText(text);
+}
+
+void WorkWait::Unstoppable(const QString& text)
+{
+    if (!d)
+        return;
+    d->stoppable = false;
+    d->wait.EndCancel(text);
+    // Seen before the work goes on.
+    d->serve();
+}
+
+bool WorkWait::Stopped() const
+{
+    return d && d->stopped;
+}
+
+WorkWait* WorkWait::Current()
+{
+    return tWork;
+}
+
+namespace {
+
 void waitServingWindows(const std::function<bool(int)>& done, const std::function<void()>& cancel)
 {
+    if (tWorkState) {
+        tWorkState->serveStatement(done, cancel);
+        return;
+    }
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         while (!done(1000)) {
         }

@@ -45,6 +45,12 @@ void ServerWaitBar::SetText(const QString& text)
     mText->setText(text);
 }
 
+void ServerWaitBar::EndCancel()
+{
+    mCancel->setEnabled(false);
+    mCancel->hide();
+}
+
 void ServerWaitBar::reject()
 {
     // Closing the bar is taking back the wait, as 取消 is; the bar goes when the wait ends.

@@ -24,6 +24,8 @@ public:
     void Step(qint64 waitedMs);
     // What the bar says is waited for.
     void SetText(const QString& text);
+    // What is waited for can no longer be stopped: 取消 goes.
+    void EndCancel();
 
     QPushButton* CancelButton() const { return mCancel; }
 

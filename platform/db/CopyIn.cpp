@@ -8,8 +8,19 @@ namespace db {
 
 CopyIn::~CopyIn()
 {
+    if (mCancel)
+        PQfreeCancel(mCancel);
     if (mConn)
         PQfinish(mConn);
+}
+
+void CopyIn::run(const std::function<void()>& call)
+{
+    mDriver.Run(call, [this] {
+        char error[256];
+        if (mCancel)
+            PQcancel(mCancel, error, sizeof error);
+    });
 }
 
 bool CopyIn::fail()
@@ -28,14 +39,19 @@ bool CopyIn::Open(const QString& server, const QString& user, const QString& pas
     const char* keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", "options", nullptr};
     const char* values[] = {h.constData(), p.constData(), u.constData(), pw.constData(), d.constData(), "10",
                             "-c jit=off", nullptr};
-    mConn = PQconnectdbParams(keys, values, 0);
-    return PQstatus(mConn) == CONNECTION_OK || fail();
+    run([&] { mConn = PQconnectdbParams(keys, values, 0); });
+    if (PQstatus(mConn) != CONNECTION_OK)
+        return fail();
+    mCancel = PQgetCancel(mConn);
+    return true;
 }
 
 bool CopyIn::Execute(const QString& sql)
 {
     Connection::NoteStatement(sql);
-    PGresult* r = PQexec(mConn, sql.toUtf8().constData());
+    const QByteArray text = sql.toUtf8();
+    PGresult* r = nullptr;
+    run([&] { r = PQexec(mConn, text.constData()); });
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
     return ok || fail();
@@ -43,13 +59,18 @@ bool CopyIn::Execute(const QString& sql)
 
 bool CopyIn::SetEncoding(const QString& name)
 {
-    return PQsetClientEncoding(mConn, name.toLatin1().constData()) == 0 || fail();
+    const QByteArray encoding = name.toLatin1();
+    int set = -1;
+    run([&] { set = PQsetClientEncoding(mConn, encoding.constData()); });
+    return set == 0 || fail();
 }
 
 bool CopyIn::Start(const QString& sql)
 {
     Connection::NoteStatement(sql);
-    PGresult* r = PQexec(mConn, sql.toUtf8().constData());
+    const QByteArray text = sql.toUtf8();
+    PGresult* r = nullptr;
+    run([&] { r = PQexec(mConn, text.constData()); });
     const bool ok = PQresultStatus(r) == PGRES_COPY_IN;
     PQclear(r);
     return ok || fail();
@@ -57,22 +78,28 @@ bool CopyIn::Start(const QString& sql)
 
 bool CopyIn::Put(const char* data, qsizetype size)
 {
-    return size == 0 || PQputCopyData(mConn, data, static_cast<int>(size)) == 1 || fail();
+    if (size == 0)
+        return true;
+    int put = 0;
+    run([&] { put = PQputCopyData(mConn, data, static_cast<int>(size)); });
+    return put == 1 || fail();
 }
 
 bool CopyIn::End()
 {
-    if (PQputCopyEnd(mConn, nullptr) != 1)
-        return fail();
-    bool ok = true;
-    while (PGresult* r = PQgetResult(mConn)) {
-        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-            ok = false;
-            mError = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    bool sent = false, ok = true;
+    run([&] {
+        if (!(sent = PQputCopyEnd(mConn, nullptr) == 1))
+            return;
+        while (PGresult* r = PQgetResult(mConn)) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+                ok = false;
+                mError = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            }
+            PQclear(r);
         }
-        PQclear(r);
-    }
-    return ok;
+    });
+    return sent ? ok : fail();
 }
 
 }  // namespace db

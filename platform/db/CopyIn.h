@@ -1,12 +1,19 @@
 #pragma once
 // A server connection of its own that takes rows in COPY's text form. Every
 // statement it runs is the program's; the rows it is handed are data only,
-// which the server reads as values of the columns the program named.
+// which the server reads as values of the columns the program named. Its
+// calls run on a thread of their own, waited for as a connection's are
+// (db/DriverThread.h), whose cancel asks the server to end the statement.
+
+#include "platform/db/DriverThread.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 struct pg_conn;
+struct pg_cancel;
 
 namespace db {
 
@@ -33,7 +40,11 @@ public:
 
 private:
     bool fail();
+    // `call` on the driver's thread.
+    void run(const std::function<void()>& call);
     pg_conn* mConn = nullptr;
+    pg_cancel* mCancel = nullptr;
+    DriverThread mDriver;
     QString mError;
 };
 

@@ -23,9 +23,13 @@
 #include "tests/support/LogIn.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QPointer>
 #include <QTest>
+#include <QToolBar>
+#include <QWidgetAction>
 
 #include <memory>
 #include <utility>
@@ -197,12 +201,29 @@ TEST_P(RestoreNoticed, ASaveThatFindsTheSetRestoredIsToldOnceAndTheWindowOffersN
     EXPECT_TRUE(bill->isVisible());
     for (const char* key : {"Save", "SaveAdd", "Add", "Edit"})
         EXPECT_FALSE(bill->Button(QLatin1String(key))->isEnabled()) << key;
+    // Nor do the lines' own buttons and quick entry, but their export and the files' viewing stay.
+    const auto linesOffer = [&lines] {
+        QStringList offered;
+        for (QToolBar* bar : {lines.tbrProp, lines.tbrRelOper, lines.tbrPropEx})
+            for (QAction* a : bar->actions()) {
+                QWidget* w = qobject_cast<QWidgetAction*>(a) ? bar->widgetForAction(a) : nullptr;
+                if (w ? w->isEnabled() : a->isEnabled())
+                    offered << bar->objectName() + QLatin1Char('.') + (w ? w->objectName() : a->objectName());
+            }
+        for (QGroupBox* f : lines.frameInput)
+            if (f->isEnabled())
+                offered << f->objectName();
+        return offered;
+    };
+    const QStringList kept{QStringLiteral("tbrProp.Excel"), QStringLiteral("tbrPropEx.Find")};
+    EXPECT_EQ(linesOffer(), kept);
     // 退出 → 否: asked once more, the window stays and still offers no save.
     msgbox::ScriptAnswers({msgbox::Answer::No});
     bill->ClickButton(QStringLiteral("Exit"));
     EXPECT_EQ(env->Messages(), QStringList{question});
     ASSERT_TRUE(bill);
     EXPECT_FALSE(bill->Button(QStringLiteral("Save"))->isEnabled());
+    EXPECT_EQ(linesOffer(), kept);
 
     ModalScript script;
     script.then([](QWidget* w) {

@@ -11,7 +11,9 @@
 #include "tests/support/LossyProxy.h"
 #include "tests/support/WaitBarWatch.h"
 #include "startup/AccountConnection.h"
+#include "startup/dlgSysSet.h"
 #include "startup/frmLoginDB.h"
+#include "startup/ParmSet.h"
 #include "startup/Services.h"
 #include "tests/startup/ModalScript.h"
 #include "startup/ManagementDb.h"
@@ -109,6 +111,77 @@ TEST(ServerConnection, APasswordWithBlanksIsStoredAsTypedAndFailuresSayWhy)
         EXPECT_FALSE(errorLogText().contains(QStringLiteral("pa ss"))) << k.what;
     }
     gDbAdo.reset();
+}
+
+// 测试连接 of the connection window and of the options' version page tells
+// a failed connection in the program's words, as a log-in does; the
+// server's own words go to the error log only.
+TEST(ServerConnection, TheConnectionTestTellsAFailureInTheProgramsWords)
+{
+    testdb::OwnPgServer server(QStringLiteral("right pw"));
+    SKIP_UNLESS_OWN_SERVER(server);
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    StartupEnv env(db::Kind::File);
+    env.Init();
+    env.MakeAccountSet(StartupEnv::CodeStem() + QStringLiteral("t1"));
+    InitParmSet();
+    LoadSysSetting();
+    struct Case {
+        const char* what;
+        QString server;
+        QString pwd;
+        QString told;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"wrong password", server.Server(), QStringLiteral("wrong pw"),
+         QStringLiteral("数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！"), "password authentication failed"},
+        {"right password", server.Server(), QStringLiteral("right pw"), {}, nullptr},
+        // The port of the server once it stopped: nothing listens there.
+        {"wrong port", server.Server(), QStringLiteral("right pw"),
+         QStringLiteral("无法连接到数据库服务器，请确定数据库服务器已经开启以及网络连接正常！"), "Connection refused"},
+    };
+    // The two windows' boxes and button.
+    struct Window {
+        const char* name;
+        QLineEdit* server;
+        QLineEdit* user;
+        QLineEdit* pwd;
+        QLineEdit* database;
+        QPushButton* test;
+    };
+    frmLoginDB login;
+    login.InitEx({}, {}, {}, {});
+    login.show();
+    dlgSysSet options;
+    options.Init(QStringLiteral("06K"));
+    options.show();
+    const Window windows[] = {
+        {"connection window", login.txtServer, login.txtUserName, login.txtPwd, login.txtDBName, login.cmdTest},
+        {"options", options.txtServer, options.txtUserName, options.txtPwd, options.txtDBName, options.cmdTest},
+    };
+    for (const Case& c : cases) {
+        if (QLatin1String(c.what) == QLatin1String("wrong port"))
+            ASSERT_TRUE(server.Stop());
+        for (const Window& w : windows) {
+            SCOPED_TRACE(std::string(c.what) + " / " + w.name);
+            QFile::remove(ErrLogPath());
+            w.server->setText(c.server);
+            w.user->setText(QStringLiteral("postgres"));
+            w.pwd->setText(c.pwd);
+            w.database->setText(QStringLiteral("postgres"));
+            QTest::mouseClick(w.test, Qt::LeftButton);
+            const QStringList shown = env.Messages();
+            ASSERT_EQ(shown.size(), 1);
+            if (!c.logged) {
+                EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接服务器和数据库成功!"))) << shown[0].toStdString();
+                continue;
+            }
+            EXPECT_EQ(shown[0], QStringLiteral("连接数据库 ") + c.server + QStringLiteral(" 失败！") + c.told);
+            EXPECT_TRUE(errorLogText().contains(QLatin1String(c.logged))) << errorLogText().toStdString();
+            EXPECT_FALSE(errorLogText().contains(c.pwd));
+        }
+    }
 }
 
 // The first start against a server that refuses the login: told in the

@@ -19,13 +19,16 @@
 #include "startup/MachineSettings.h"
 #include "startup/Paths.h"
 #include "startup/PgTools.h"
+#include "startup/RestoreLeftovers.h"
 #include "startup/Startup.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgInputDB.h"
 #include "startup/frmAbout.h"
 #include "startup/frmLoginDB.h"
 #include "startup/frmSplash.h"
+#include "tests/support/BusyWaitScope.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/WaitBarWatch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -113,8 +116,8 @@ TEST(ConnectionSettings, TestMessagesStoreAndCancel)
     QTest::mouseClick(dlg.cmdTest, Qt::LeftButton);
     QStringList shown = env.Messages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!错误信息：")));
-    EXPECT_GT(shown[0].size(), 60);  // the server's own words follow
+    // In the program's words; the server's own go to the error log.
+    EXPECT_EQ(shown[0], QStringLiteral("连接数据库 127.0.0.1:1 失败！无法连接到数据库服务器，请确定数据库服务器已经开启以及网络连接正常！"));
 
     dlg.txtServer->setText(server.Server);
     QTest::mouseClick(dlg.cmdTest, Qt::LeftButton);
@@ -539,9 +542,10 @@ TEST_P(BackupWindow, ARestoreStoppedWhileTheBackupIsReadSaysSoAndKeepsTheSet)
     ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
     QString real = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
     ASSERT_FALSE(real.isEmpty());
-    // A pg_restore that hangs at one step until it is ended, and runs the
-    // real one at the others.
+    // A pg_restore that hangs at one step until it is ended (leaving a mark
+    // when it does), and runs the real one at the others.
     const QString tools = env->path(QStringLiteral("tools"));
+    const QString mark = tools + QStringLiteral("/hung");
     ASSERT_TRUE(QDir().mkpath(tools));
     const QByteArray path = qgetenv("PATH");
     const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
@@ -554,13 +558,11 @@ TEST_P(BackupWindow, ARestoreStoppedWhileTheBackupIsReadSaysSoAndKeepsTheSet)
     for (const Case& c : {Case{"--list", checked}, Case{"--table=sys_dbinfo", checked},
                           Case{"--use-list=", QStringLiteral("恢复已经停止（pg_restore已经被取消！），帐套还是原来的数据！")}}) {
         SCOPED_TRACE(c.step);
-        // It leaves a mark once it hangs: the bars of the steps before are not the one to cancel.
-        const QString hangs = tools + QStringLiteral("/hangs");
-        QFile::remove(hangs);
         QFile script(tools + QStringLiteral("/pg_restore"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(QByteArrayLiteral("#!/bin/sh\ncase \" $* \" in *\" ") + c.step + QByteArrayLiteral("\"*) : > '")
-                     + QFile::encodeName(hangs) + QByteArrayLiteral("'; exec tail -f /dev/null;; esac\nexec '")
+        QFile::remove(mark);
+        script.write(QByteArrayLiteral("#!/bin/sh\ncase \" $* \" in *\" ") + c.step + QByteArrayLiteral("\"*) touch '")
+                     + QFile::encodeName(mark) + QByteArrayLiteral("'; exec tail -f /dev/null;; esac\nexec '")
                      + QFile::encodeName(real) + QByteArrayLiteral("' \"$@\"\n"));
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -569,19 +571,158 @@ TEST_P(BackupWindow, ARestoreStoppedWhileTheBackupIsReadSaysSoAndKeepsTheSet)
         dlg.show();
         dlg.cmbDB->setCurrentIndex(dlg.cmbDB->findText(code));
         dlg.txtFileName->setText(backup);
-        QTimer clock;
-        QObject::connect(&clock, &QTimer::timeout, [&] {
-            auto* bar = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (bar && bar->objectName() == QLatin1String("PgToolProgress") && bar->isVisible() && QFile::exists(hangs))
-                bar->findChild<QPushButton*>()->click();
-        });
-        clock.start(50);
+        // The restore's bar, pressed once the step hangs.
+        const testenv::BusyWaitScope wait(0);
+        const testenv::WaitBarWatch watch(
+            [&](busy::ServerWaitBar& bar) {
+                if (!QFileInfo::exists(mark))
+                    return false;
+                QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+                return true;
+            },
+            true);
         EXPECT_NO_THROW(dlg.Restore());
-        clock.stop();
+        EXPECT_EQ(watch.Done(), 1);
         EXPECT_EQ(env->Messages(), QStringList{c.told});
         ASSERT_TRUE(gDbAdo->IsOpen() || gDbAdo->Open());
         EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID = 1")).toString(), QStringLiteral("saved"));
     }
+}
+
+// Counts the paints of a window.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    int Count() const { return mCount; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++mCount;
+        return false;
+    }
+
+private:
+    int mCount = 0;
+};
+
+// Once the backup has been read into the program, its own server work (the
+// COPY of the rows, here kept waiting by another session's lock on every
+// table of the new set) goes on under the restore's bar with 取消 while the
+// window keeps painting; 取消 there stops the restore and keeps the set.
+TEST_P(BackupWindow, TheRowsOfARestoreWaitUnderItsBarWhoseCancelKeepsTheSet)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server restore only";
+    const QString backup = env->path(QStringLiteral("rows.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name='live'"));
+    dlgBackRestore dlg;
+    dlg.Init(gDbAdo.get(), 1);
+    dlg.show();
+    dlg.txtFileName->setText(backup);
+    const PaintCount paints(&dlg);
+    const testenv::BusyWaitScope wait(0);
+    std::unique_ptr<db::Connection> holder;
+    int paintsAtCopy = -1;
+    // Just before the first COPY of rows is sent.
+    db::Connection::SetStatementHook([&](const QString& sql) {
+        if (!sql.startsWith(QLatin1String("COPY public.")) || holder)
+            return;
+        holder = startup::OpenServerAdmin(startup::StagingName(code));
+        // The server ends the holder's session should nothing end the wait.
+        ASSERT_TRUE(holder->Execute(QStringLiteral("SET idle_in_transaction_session_timeout = '20s'")))
+            << holder->LastErrorText().toStdString();
+        ASSERT_TRUE(holder->BeginTrans());
+        const QString tables = holder->Scalar(QStringLiteral("SELECT string_agg(quote_ident(relname), ', ') FROM pg_class "
+                                                             "WHERE relkind = 'r' AND relnamespace = 'public'::regnamespace"))
+                                   .toString();
+        ASSERT_TRUE(holder->Execute(QStringLiteral("LOCK TABLE ") + tables + QStringLiteral(" IN ACCESS EXCLUSIVE MODE")))
+            << holder->LastErrorText().toStdString();
+        paintsAtCopy = paints.Count();
+        dlg.update();
+    });
+    const auto hookBack = qScopeGuard([] { db::Connection::SetStatementHook({}); });
+    QString barText;
+    const testenv::WaitBarWatch watch(
+        [&](busy::ServerWaitBar& bar) {
+            // Pressed once the COPY waits and the window has painted since.
+            if (paintsAtCopy < 0 || paints.Count() <= paintsAtCopy)
+                return false;
+            barText = bar.findChild<QLabel*>()->text();
+            EXPECT_TRUE(bar.CancelButton()->isVisible());
+            QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+            return true;
+        },
+        true);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_NO_THROW(dlg.Restore());
+    EXPECT_LT(took.elapsed(), 15000);
+    EXPECT_EQ(watch.Done(), 1);
+    EXPECT_EQ(barText, QStringLiteral("正在恢复数据库，请稍候..."));
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("恢复已经停止（已经取消），帐套还是原来的数据！")});
+    ASSERT_TRUE(gDbAdo->IsOpen() || gDbAdo->Open());
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID = 1")).toString(), QStringLiteral("live"));
+    EXPECT_FALSE(gDbAdo->DatabaseExists(startup::StagingName(code)));
+}
+
+// 取消 at each step of the program's own work on the restored set stops the
+// restore and keeps the set; the replacing of the set at the end can no
+// longer be stopped, and its bar says so and offers no 取消.
+TEST_P(BackupWindow, TheWorkOnTheRestoredSetStopsAtCancelUntilTheSetIsReplaced)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server restore only";
+    const QString backup = env->path(QStringLiteral("steps.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    const testenv::BusyWaitScope wait(0);
+    const auto hookBack = qScopeGuard([] { db::Connection::SetStatementHook({}); });
+    const auto bar = [] { return qobject_cast<busy::ServerWaitBar*>(QApplication::activeModalWidget()); };
+    // The statement at whose start the person presses 取消.
+    for (const char* step : {"SELECT setval(", "ANALYZE "}) {
+        SCOPED_TRACE(step);
+        gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name='live'"));
+        dlgBackRestore dlg;
+        dlg.Init(gDbAdo.get(), 1);
+        dlg.show();
+        dlg.txtFileName->setText(backup);
+        bool pressed = false;
+        db::Connection::SetStatementHook([&](const QString& sql) {
+            if (pressed || !sql.startsWith(QLatin1String(step)))
+                return;
+            pressed = true;
+            ASSERT_TRUE(bar());
+            EXPECT_TRUE(bar()->CancelButton()->isVisible());
+            QTest::mouseClick(bar()->CancelButton(), Qt::LeftButton);
+        });
+        EXPECT_NO_THROW(dlg.Restore());
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("恢复已经停止（已经取消），帐套还是原来的数据！")});
+        ASSERT_TRUE(gDbAdo->IsOpen() || gDbAdo->Open());
+        EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID = 1")).toString(), QStringLiteral("live"));
+        EXPECT_FALSE(gDbAdo->DatabaseExists(startup::StagingName(code)));
+    }
+
+    // The renaming: the bar without 取消, saying that this step cannot be stopped.
+    QStringList seen;
+    db::Connection::SetStatementHook([&](const QString& sql) {
+        if (!sql.startsWith(QLatin1String("ALTER DATABASE")) || !bar())
+            return;
+        seen << bar()->findChild<QLabel*>()->text() + (bar()->CancelButton()->isVisible() ? QStringLiteral("|取消") : QString());
+    });
+    dlgBackRestore dlg;
+    dlg.Init(gDbAdo.get(), 1);
+    dlg.show();
+    dlg.txtFileName->setText(backup);
+    EXPECT_THROW(dlg.Restore(), startup::ProgramEnded);
+    EXPECT_FALSE(seen.isEmpty());
+    seen.removeDuplicates();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("正在用恢复的数据替换帐套，这一步不能取消，请稍候...")});
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库") + code + QStringLiteral("恢复成功！请重新启动系统 使恢复的数据生效！")});
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID = 1")).toString(), QStringLiteral("saved"));
 }
 
 // The server's list holds every database the login may see; a backup goes
