@@ -4,6 +4,8 @@
 // right of the fixed column. The header rows and the fixed column are drawn by
 // the view's headers.
 
+#include "platform/grid/GridStore.h"
+
 #include <QAbstractTableModel>
 #include <QModelIndex>
 #include <QVariant>
@@ -19,9 +21,15 @@ class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(Grid* grid);
 
-    // Re-reads which rows are shown; resets the view, or with `appended` (the
+    // Re-reads which rows are shown, walking the grid's rows up to `end` (not
+    // included; the rest by Walk); resets the view, or with `appended` (the
     // rows changed only by rows added at the end) tells it of the new rows.
-    void Rebuild(bool appended = false);
+    void Rebuild(int end, bool appended = false);
+    // Walks on up to row `end` (not included) and tells the view of the rows
+    // shown among them; the rows walked before must not have changed since.
+    void Walk(int end);
+    // The grid's rows walked so far; the rows from it on are not in the view yet.
+    int Walked() const;
     // The grid row of a view row, -1 when out of range.
     int DataRow(int viewRow) const;
     // The view row of a grid row, -1 when the row is not shown.
@@ -40,6 +48,7 @@ public:
 private:
     Grid* mGrid;
     std::vector<int> mShown;
+    GridStore::VisibleScan mScan;  // where the walk for mShown stopped
     int mColumns = 0;
 };
 

@@ -482,23 +482,30 @@ void GridStore::VisibleRows(std::vector<int>& out, const std::function<bool(cons
 {
     out.clear();
     out.reserve(size_t(qMax(0, Rows() - mFixedRows)));
-    bool inCollapsed = false;
-    int collapsedLevel = 0;
-    for (int r = mFixedRows; r < Rows(); ++r) {
+    VisibleScan scan;
+    MoreVisibleRows(out, scan, Rows(), unseen);
+}
+
+void GridStore::MoreVisibleRows(std::vector<int>& out, VisibleScan& scan, int end,
+                                const std::function<bool(const GridRow&)>& unseen) const
+{
+    int r = scan.next < 0 ? mFixedRows : scan.next;
+    for (end = qMin(end, Rows()); r < end; ++r) {
         const GridRow& row = mRows[size_t(r)];
         const int level = row.node ? row.level : kLeafLevel;
-        if (inCollapsed) {
-            if (level > collapsedLevel)
+        if (scan.inCollapsed) {
+            if (level > scan.collapsedLevel)
                 continue;
-            inCollapsed = false;
+            scan.inCollapsed = false;
         }
         if (!row.hidden && !(unseen && unseen(row)))
             out.push_back(r);
         if (row.node && row.collapsed) {
-            inCollapsed = true;
-            collapsedLevel = row.level;
+            scan.inCollapsed = true;
+            scan.collapsedLevel = row.level;
         }
     }
+    scan.next = r;
 }
 
 const std::vector<int>& GridStore::SelectedRows() const

@@ -115,6 +115,17 @@ public:
     // Data rows a view shows: not hidden, not inside a collapsed node, not
     // dropped by the caller's test (rows too low to see).
     void VisibleRows(std::vector<int>& out, const std::function<bool(const GridRow&)>& unseen) const;
+    // Where a walk over the rows for VisibleRows stopped: the next row, and
+    // the collapsed node whose rows it was leaving out.
+    struct VisibleScan {
+        int next = -1;  // -1: the first data row
+        bool inCollapsed = false;
+        int collapsedLevel = 0;
+    };
+    // As VisibleRows, adding to `out` the rows from where `scan` stopped up
+    // to `end` (not included) or the last row; `scan` then stops there.
+    void MoreVisibleRows(std::vector<int>& out, VisibleScan& scan, int end,
+                         const std::function<bool(const GridRow&)>& unseen) const;
 
     // Selected rows.
     int SelectedCount() const { return mSelectedCount; }
