@@ -31,8 +31,6 @@ constexpr int kDefaultColPixels = 80;
 constexpr int kFetchAllRows = 5000;
 // The rows a row source reads at a time for a cell asked for.
 constexpr int kReadRows = 100;
-// The grid's rows the view takes at a time beyond those it shows.
-constexpr int kWalkRows = 50000;
 
 // A row given back to its source: no text, data or styles, read when needed.
 void emptyUnread(GridRow& row)
@@ -129,7 +127,7 @@ void Grid::flush(bool appended)
     mDirty = 0;
     if (dirty & DirtyStructure) {
         // As far as the view went, and a slice on.
-        mModel->Rebuild(qMax(mModel->Walked(), FixedRows()) + kWalkRows, appended);
+        mModel->Rebuild(qMax(mModel->Walked(), FixedRows()), appended);
         mHasTree = false;
         findTree(FixedRows(), mModel->Walked());
         verticalHeader()->setDefaultSectionSize(defaultRowPixels());
@@ -224,7 +222,7 @@ void Grid::walkThrough(int row)
     if (from >= Rows() || row < from)
         return;
     const int shown = mModel->ShownRows();
-    mModel->Walk(qMax(row + 1, from + kWalkRows));
+    mModel->Walk(row + 1);
     findTree(from - 1, mModel->Walked());
     applyRowHeights(shown);
     if (mModel->Walked() < Rows())

@@ -4,6 +4,7 @@
 #include "platform/grid/Units.h"
 
 #include <QBrush>
+#include <QElapsedTimer>
 #include <QModelIndex>
 #include <QVariant>
 
@@ -15,6 +16,10 @@ namespace {
 
 // The rows read for the view at a time.
 constexpr int kFetchRows = 200;
+// A slice of the walk over the grid's rows: as many steps of rows as fit in
+// its time, one at least.
+constexpr int kWalkStepRows = 1000;
+constexpr qint64 kWalkSliceMs = 20;
 
 }  // namespace
 
@@ -35,7 +40,7 @@ void GridModel::Rebuild(int end, bool appended)
     const GridStore& store = mGrid->mStore;
     std::vector<int> shown;
     GridStore::VisibleScan scan;
-    store.MoreVisibleRows(shown, scan, end, TooLowToSee);
+    walk(shown, scan, end);
     const int columns = qMax(0, store.Cols() - store.FixedCols());
     if (appended && columns == mColumns && shown.size() > mShown.size()
         && std::equal(mShown.begin(), mShown.end(), shown.begin())) {
@@ -55,12 +60,23 @@ void GridModel::Rebuild(int end, bool appended)
 void GridModel::Walk(int end)
 {
     std::vector<int> added;
-    mGrid->mStore.MoreVisibleRows(added, mScan, end, TooLowToSee);
+    walk(added, mScan, end);
     if (added.empty())
         return;
     beginInsertRows({}, ShownRows(), ShownRows() + int(added.size()) - 1);
     mShown.insert(mShown.end(), added.begin(), added.end());
     endInsertRows();
+}
+
+void GridModel::walk(std::vector<int>& out, GridStore::VisibleScan& scan, int end) const
+{
+    const GridStore& store = mGrid->mStore;
+    QElapsedTimer clock;
+    clock.start();
+    const int from = scan.next < 0 ? store.FixedRows() : scan.next;
+    store.MoreVisibleRows(out, scan, qMax(end, from + kWalkStepRows), TooLowToSee);
+    while (scan.next < store.Rows() && !clock.hasExpired(kWalkSliceMs))
+        store.MoreVisibleRows(out, scan, scan.next + kWalkStepRows, TooLowToSee);
 }
 
 int GridModel::Walked() const

@@ -21,12 +21,14 @@ class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(Grid* grid);
 
-    // Re-reads which rows are shown, walking the grid's rows up to `end` (not
-    // included; the rest by Walk); resets the view, or with `appended` (the
-    // rows changed only by rows added at the end) tells it of the new rows.
+    // Re-reads which rows are shown, walking the grid's rows a slice: up to
+    // row `end` (not included) at least, the rest by Walk; resets the view,
+    // or with `appended` (the rows changed only by rows added at the end)
+    // tells it of the new rows.
     void Rebuild(int end, bool appended = false);
-    // Walks on up to row `end` (not included) and tells the view of the rows
-    // shown among them; the rows walked before must not have changed since.
+    // Walks on a slice, up to row `end` (not included) at least, and tells
+    // the view of the rows shown among them; the rows walked before must not
+    // have changed since.
     void Walk(int end);
     // The grid's rows walked so far; the rows from it on are not in the view yet.
     int Walked() const;
@@ -46,6 +48,8 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
+    void walk(std::vector<int>& out, GridStore::VisibleScan& scan, int end) const;
+
     Grid* mGrid;
     std::vector<int> mShown;
     GridStore::VisibleScan mScan;  // where the walk for mShown stopped
