@@ -19,7 +19,7 @@ constexpr int kFetchRows = 200;
 // A slice of the walk over the grid's rows: as many steps of rows as fit in
 // its time, one at least.
 constexpr int kWalkStepRows = 1000;
-constexpr qint64 kWalkSliceMs = 20;
+constexpr qint64 kWalkSliceMs = 10;
 
 }  // namespace
 
