@@ -660,7 +660,7 @@ bool BillEngine::IsHasYY(const clsOrder& order, QString& text, int* byType, QStr
     // A check that could not be made holds the bill, and says so.
     const auto failedCheck = [&] {
         logErr(QStringLiteral("IsHasYY"), QStringLiteral("cOrder"));
-        text = mConn.FailureMessageWithReason(QStringLiteral("无法检查该单据是否被其他单据引用"));
+        text = mConn.FailureMessage(QStringLiteral("无法检查该单据是否被其他单据引用，操作没有执行！"));
         if (checkFailed)
             *checkFailed = true;
         return true;

@@ -619,9 +619,10 @@ bool dlgTypeSet::IsNotCanDel(qint64 typeId)
         const QString name = grdPage->TextMatrix(row, nameCol);
         auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select ID From EquipMent Where BGMan = ?"), {name});
         if (!rs) {
-            // A check that could not be made lets nothing go.
-            const QString told = gDbAdo->FailureMessageWithReason(QStringLiteral("删除失败"));
-            WriteErrLog(this, QStringLiteral("ProcType"), QString(), gDbAdo->LastErrorText());
+            // A check that could not be made lets nothing go; the driver's text goes to the log.
+            const QString told = gDbAdo->FailureMessage(QStringLiteral("删除失败：无法检查保管员【") + name
+                                                        + QStringLiteral("】名下的资产，该保管员没有删除！"));
+            WriteErrLog(this, QStringLiteral("ProcType"), name, gDbAdo->LastErrorText());
             msgbox::Warn(told, this);
             return true;
         }

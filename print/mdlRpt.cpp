@@ -76,17 +76,20 @@ QString DataCode(const report::Sheet& sheet) { return sheet.UserString(1, 1); }
 bool IsMasterDetail(const report::Sheet& sheet) { return sheet.UserValue(1, 1) == 1; }
 int MinRecordsPerPage(const report::Sheet& sheet) { return static_cast<int>(sheet.UserValue(1, 2)); }
 
-bool PrintOrder(const report::DataSet& head, const report::DataSet& lines, const QHash<QString, QString>& parms,
-                const QString& templateFile, const QString& printer, QWidget* owner)
+bool PrintTemplate(report::Sheet& control, const report::DataSet& head, const report::DataSet& lines,
+                   const QHash<QString, QString>& parms, const QString& templateFile, const QString& printer,
+                   QWidget* owner)
 {
-    report::Sheet tpl;
+    // What the control held before (an earlier bill, filled) is never printed again.
+    control = report::Sheet();
     QString error;
-    if (!report::ReadTabFile(templateFile, tpl, &error)) {
+    if (!report::ReadTabFile(templateFile, control, &error)) {
         WriteErrLog(kModule, QStringLiteral("PrintOrder"), templateFile, error);
         return false;
     }
-    CalcRptUserValue(tpl, parms);
-    const report::Report rep = report::Fill(tpl, IsMasterDetail(tpl) ? &head : nullptr, lines);
+    report::Report rep = report::Fill(control, IsMasterDetail(control) ? &head : nullptr, lines);
+    CalcRptUserValue(rep.sheet, parms);
+    control = rep.sheet;
     return print::PrintReport(rep, printer, {}, QFileInfo(templateFile).completeBaseName(), owner);
 }
 

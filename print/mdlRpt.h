@@ -36,11 +36,14 @@ QString DataCode(const report::Sheet& sheet);
 bool IsMasterDetail(const report::Sheet& sheet);
 int MinRecordsPerPage(const report::Sheet& sheet);
 
-// Fills the template from the head and lines (the lines alone unless it is
-// a master/detail template) and prints it on the named printer (empty: the
-// program's); false, logged, when the template cannot be read or printing fails.
-bool PrintOrder(const report::DataSet& head, const report::DataSet& lines, const QHash<QString, QString>& parms,
-                const QString& templateFile, const QString& printer, QWidget* owner);
+// Reads the template into `control` again, fills it from the head and lines
+// (the lines alone unless it is a master/detail template), writes the
+// parameters into the filled sheet, which the control then holds, and prints
+// it on the named printer (empty: the program's); false, logged, when the
+// template cannot be read or printing fails.
+bool PrintTemplate(report::Sheet& control, const report::DataSet& head, const report::DataSet& lines,
+                   const QHash<QString, QString>& parms, const QString& templateFile, const QString& printer,
+                   QWidget* owner);
 
 // A connection text without its password, as handed to a template.
 QString WithoutPassword(const QString& source);

@@ -16,6 +16,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/report/DataSet.h"
+#include "platform/report/Sheet.h"
 #include "print/PrintData.h"
 #include "print/frmPreview.h"
 #include "print/mdlRpt.h"
@@ -216,13 +217,14 @@ void dlgOrder::ProcPrintPreviewEx(bool unprintedOnly)
     const auto head = BuildPrintHeadSql(conn, desk, mKind.tableName);
     const report::DataSet headData = head ? report::DataSet::FromRecordset(*head) : report::DataSet();
     // Each printer gets the lines of its goods groups.
+    report::Sheet control;
     for (const GroupPrint& g : BuildGroupPrints(conn, desk.room.BillCode, unprintedOnly)) {
         const auto lines = conn.OpenRecordset(g.lines.sql, g.lines.params);
         if (!lines) {
             WriteErrLog(kSource, QStringLiteral("ProcPrintPreviewEx"), g.printer, conn.LastErrorText());
             continue;
         }
-        mdlRpt::PrintOrder(headData, report::DataSet::FromRecordset(*lines), parms, path, g.printer, this);
+        mdlRpt::PrintTemplate(control, headData, report::DataSet::FromRecordset(*lines), parms, path, g.printer, this);
     }
     MarkGuestBillPrinted(conn, QStringLiteral("Hotel_XFMX"), desk.room.BillCode);
     markLinesPrinted(mLines->grdPage);

@@ -152,8 +152,8 @@ TEST_P(PostingTest, AReferenceCheckThatFailsHoldsTheBillAndSaysSo)
         const OpOutcome out = voiding ? ops.Void(o) : ops.Delete(o);
         EXPECT_FALSE(out.done);
         ASSERT_FALSE(out.messages.empty());
-        EXPECT_TRUE(out.messages.front().first.startsWith(QStringLiteral("无法检查该单据是否被其他单据引用")))
-            << out.messages.front().first.toStdString();
+        // In the program's words; the database's own text goes to the error log.
+        EXPECT_EQ(out.messages.front().first, QStringLiteral("无法检查该单据是否被其他单据引用，操作没有执行！"));
         EXPECT_FALSE(out.messages.front().first.contains(QStringLiteral("已被引用")));
         ASSERT_FALSE(out.events.empty());
         EXPECT_EQ(out.events.front().kind, QStringLiteral("failed"));

@@ -1,6 +1,7 @@
 // The category window driven as a person does: types, items, edits, rights.
 #include "dictionary/GroupTree.h"
 #include "dictionary/dlgTypeSet.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/SettingsStore.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFile>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -364,7 +366,13 @@ TEST_P(TypeSetWindow, AKeeperWhoseAssetsCannotBeLookedUpIsNotDeleted)
     w->ToolbarClick(QStringLiteral("Delete"));
     const QStringList told = ShownTexts();
     ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].startsWith(QStringLiteral("删除失败"))) << told[0].toStdString();
+    // Told in the program's words; the database's own text is in the log only.
+    EXPECT_EQ(told[0], QStringLiteral("删除失败：无法检查保管员【李雷】名下的资产，该保管员没有删除！"));
+    QFile log(ErrLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("dlgTypeSet.ProcType"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("EquipMent"), Qt::CaseInsensitive)) << logged.toStdString();
     ASSERT_TRUE(ado().Execute(QStringLiteral("ALTER TABLE EquipMentGone RENAME TO EquipMent")));
     EXPECT_EQ(Column(ado(), QStringLiteral("SELECT Name FROM Pub_TypeDetail WHERE ObjID = 86")), QStringList{"李雷"});
     EXPECT_EQ(GridColumn(g, QStringLiteral("Name")), QStringList{"李雷"});

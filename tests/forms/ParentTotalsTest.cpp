@@ -114,6 +114,16 @@ TEST_P(Rollups, MemberTotalsFollowPaymentsBillsAndFrontDesk)
           "Values (1, 99, 'M7', 200, 200, '储值卡扣除')"},
          "mem_pay",
          {500, 0, 500, 500}},
+        // The card pays what a check-out leaves after the deposit, signed and
+        // voucher amounts; a deposit above the bill takes nothing off the card.
+        {"a front-desk card payment takes what the card paid",
+         {"Insert Into Mem_Pay (ID, ObjID, JFValue, JF) Values (1, 7, 1000, 0)",
+          "Insert Into Hotel_SFB (ID, ObjID, CustomerCode, TotalPrice, SSMoney, SKMode) "
+          "Values (1, 99, 'M7', 600, 100, '储值卡扣除')",
+          "Insert Into Hotel_SFB (ID, ObjID, CustomerCode, TotalPrice, SSMoney, SKMode) "
+          "Values (2, 99, 'M7', 300, -200, '储值卡扣除')"},
+         "hotel_sfb",
+         {900, 0, 900, 100}},
         {"another member's rows do not count",
          {"Insert Into Mem_Pay (ID, ObjID, JFValue, JF) Values (1, 8, 500, 9)"},
          "mem_pay",

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -74,6 +78,34 @@ TEST_P(ShippedSkins, ACaptionBesideADropDownArrowIsNotCut)
                 : b->width() - b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &opt, b);
             EXPECT_LE((b->width() + b->fontMetrics().horizontalAdvance(b->text())) / 2, arrowLeft);
         }
+    }
+}
+
+// A field that takes no typing (a figure the program works out) is drawn
+// apart from one that does: not as a white box to type into.
+TEST_P(ShippedSkins, AFieldThatTakesNoTypingDoesNotLookLikeOne)
+{
+    QWidget window;
+    const auto make = [&window](int kind) -> QWidget* {
+        switch (kind) {
+        case 0: return new QLineEdit(&window);
+        case 1: return new QComboBox(&window);
+        case 2: return new QDateTimeEdit(&window);
+        default: return new QPlainTextEdit(&window);
+        }
+    };
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        QWidget* open = make(kind);
+        QWidget* locked = make(kind);
+        locked->setEnabled(false);
+        for (QWidget* w : {open, locked})
+            w->resize(120, 24);
+        window.show();
+        const QImage a = open->grab().toImage();
+        const QImage b = locked->grab().toImage();
+        // Inside the border, above any text.
+        EXPECT_NE(a.pixelColor(60, 3), b.pixelColor(60, 3));
     }
 }
 

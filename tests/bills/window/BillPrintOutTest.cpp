@@ -5,7 +5,12 @@
 #include "platform/report/PdfTextLayer.h"
 #include "platform/report/Renderer.h"
 #include "platform/sheet/CsvFile.h"
+#include "bills/BillOps.h"
+#include "bills/PrintOrder.h"
+#include "bills/clsOrder.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/FileUtil.h"
+#include "platform/report/TabFile.h"
 #include "print/frmPreview.h"
 #include "shell/WindowClasses.h"
 #include "tests/bills/window/BillWindowEnv.h"
@@ -171,6 +176,112 @@ TEST_P(BillPrintOut, ExportToACsvNameWritesCsv)
                                  QStringLiteral("钛合金全框镜架（哑光黑）")})
         EXPECT_TRUE(all.contains(shown)) << shown.toStdString();
     EXPECT_FALSE(QFileInfo::exists(csv + QLatin1Char('x')));
+}
+
+// A bill template of the head's number and title, the customer's phone and
+// name with the shop's name in parameter cells (keys in any case), and the
+// lines' goods and quantities.
+report::Sheet billTemplate(const QString& title)
+{
+    report::Sheet s(4, 3);
+    for (int c = 1; c <= 3; ++c)
+        s.SetColWidth(c, 240);
+    s.SetText(1, 1, QStringLiteral("{Code}"));
+    s.SetUserValue({1, 1, 1, 1}, 1);  // master/detail
+    s.SetText(1, 2, title);
+    s.SetText(1, 3, QStringLiteral("电话"));
+    s.SetUserString(1, 3, QStringLiteral("  C_Phone "));
+    s.SetUserString(2, 1, QStringLiteral("c_name|l_corpname"));
+    s.SetText(3, 1, QStringLiteral("[CLName]"));
+    s.SetText(3, 2, QStringLiteral("[Amount]"));
+    s.SetText(4, 1, QStringLiteral("合计"));
+    return s;
+}
+
+// A stored bill printed straight from its template, without a preview: its
+// head, every line and the parameter cells reach the printer.
+TEST_P(BillPrintOut, PrintOrderPrintsTheStoredBillWithItsLinesAndParameters)
+{
+    dlgOrder& w = Open(41, 1084);
+    ASSERT_TRUE(saveSalesIssue(w));
+    const QString code = w.txtCode->text();
+    QTemporaryDir dir;
+    const QString tab = dir.filePath(QStringLiteral("销售单.tab"));
+    ASSERT_TRUE(report::WriteTabFile(tab, billTemplate(QStringLiteral("销售单"))));
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    testprint::PdfPrinter* printer = testprint::PrintToFile(pdf);
+    clsOrder order;
+    BillOps ops(*gDbAdo, EngineOptions{}, gDbSys.get());
+    ASSERT_TRUE(ops.Load(order, 41, code));
+    report::Sheet control;
+    EXPECT_TRUE(PrintOrder(*gDbAdo, order, control, tab, &w));
+    EXPECT_EQ(printer->submitted.size(), 1);
+    testprint::PrintToFile(QString());
+    const QString text = testpdf::Text(pdf);
+    for (const QString& shown : {code, QStringLiteral("销售单"), QStringLiteral("0571-88886666"),
+                                 QStringLiteral("张先生明亮眼镜店"), QStringLiteral("钛合金全框镜架（哑光黑）"),
+                                 QStringLiteral("1.60非球面防蓝光树脂镜片")})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("电话")));
+    // The control holds what it printed: one row per line between head and foot.
+    EXPECT_EQ(control.Rows(), 2 + 40 + 1);
+    EXPECT_EQ(control.Text(1, 1), code);
+}
+
+// Bills printed one after another read the template again each time; a
+// template that cannot be read prints nothing and is logged.
+TEST_P(BillPrintOut, PrintOrderReadsTheTemplateAgainForEachBill)
+{
+    QString codes[2];
+    for (QString& code : codes) {
+        dlgOrder& w = Open(41, 1084);
+        ASSERT_TRUE(saveSalesIssue(w));
+        code = w.txtCode->text();
+        w.close();
+    }
+    ASSERT_NE(codes[0], codes[1]);
+    QTemporaryDir dir;
+    const QString tab = dir.filePath(QStringLiteral("销售单.tab"));
+    BillOps ops(*gDbAdo, EngineOptions{}, gDbSys.get());
+    report::Sheet control;
+    const QString titles[2] = {QStringLiteral("第一版"), QStringLiteral("第二版")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(report::WriteTabFile(tab, billTemplate(titles[i])));
+        const QString pdf = dir.filePath(QStringLiteral("out%1.pdf").arg(i));
+        testprint::PrintToFile(pdf);
+        clsOrder order;
+        ASSERT_TRUE(ops.Load(order, 41, codes[i]));
+        EXPECT_TRUE(PrintOrder(*gDbAdo, order, control, tab, nullptr));
+        testprint::PrintToFile(QString());
+        const QString text = testpdf::Text(pdf);
+        EXPECT_TRUE(text.contains(titles[i])) << text.toStdString();
+        EXPECT_TRUE(text.contains(codes[i])) << text.toStdString();
+        EXPECT_FALSE(text.contains(titles[1 - i])) << text.toStdString();
+        EXPECT_FALSE(text.contains(codes[1 - i])) << text.toStdString();
+        EXPECT_EQ(control.Rows(), 2 + 40 + 1);
+    }
+
+    // A bill no longer stored prints no empty form.
+    testprint::PdfPrinter* printer = testprint::PrintToFile(dir.filePath(QStringLiteral("none.pdf")));
+    clsOrder order;
+    ASSERT_TRUE(ops.Load(order, 41, codes[0]));
+    clsOrder gone;
+    ASSERT_TRUE(ops.Load(gone, 41, codes[0]));
+    gone.Code = QStringLiteral("XS-NONE");
+    EXPECT_FALSE(PrintOrder(*gDbAdo, gone, control, tab, nullptr));
+    EXPECT_TRUE(printer->submitted.isEmpty());
+
+    // The template gone: nothing goes to the printer, the control keeps no earlier bill.
+    ASSERT_TRUE(QFile::remove(tab));
+    EXPECT_FALSE(PrintOrder(*gDbAdo, order, control, tab, nullptr));
+    EXPECT_TRUE(printer->submitted.isEmpty());
+    testprint::PrintToFile(QString());
+    EXPECT_EQ(control.Text(1, 1), QString());
+    QFile log(ErrLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("mdlRptPrintOrder"))) << logged.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillPrintOut, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -1088,11 +1088,12 @@ TEST_P(RecordsWindow, CardLossShowsItsWholePromptAndThePaneShowsTheStoredRecord)
 }
 
 // A password an older set or an import kept as typed opens the card as typed;
-// an empty entry opens only a card without a password.
+// an empty entry opens only a card without a password, stored either way.
 TEST_P(RecordsWindow, APasswordKeptAsTypedOpensTheCard)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, UseFlag, Pwd) Values (1, 'HY001', '王五', 2, '可用', '8888'), "
-                        "(2, 'HY002', '赵六', 2, '可用', Null)"));
+                        "(2, 'HY002', '赵六', 2, '可用', Null), (3, 'HY003', '钱七', 2, '可用', ?)"),
+         {password::Hash(QStringLiteral("1234"))});
     dlgCustomer* w = openKind(3, nullptr, 1704);
     const auto lose = [&](int row, const QString& typed) {
         QTimer::singleShot(0, [typed] {
@@ -1120,6 +1121,8 @@ TEST_P(RecordsWindow, APasswordKeptAsTypedOpensTheCard)
         {1, "8888", {}, "不可用"},
         {2, "1", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
         {2, "", {}, "不可用"},
+        {3, "", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
+        {3, "1234", {}, "不可用"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -1669,6 +1672,34 @@ TEST_P(RecordsWindow, AnAddedOrEditedRecordShowsOnTheDetailsPage)
     entry(QStringLiteral("李明明"));
     w->ToolbarClick(QStringLiteral("Edit"));
     EXPECT_EQ(name->Text(), QStringLiteral("李明明"));
+}
+
+// A new member's card balance, points and spending come from its payments
+// and bills: the add form offers none of them for typing, and they start at 0.
+TEST_P(RecordsWindow, ANewMembersTotalsAreNotOfferedForTyping)
+{
+    dlgCustomer* w = openKind(3, nullptr, 1704);
+    const QStringList totals{QStringLiteral("TotalJE"), QStringLiteral("TotalJF"), QStringLiteral("TotalXF"),
+                             QStringLiteral("TotalXFCZK")};
+    QStringList offered;
+    entrytest::WhenEntryShown([&](records::dlgInputEx& dlg) {
+        for (const QString& field : totals) {
+            forms::ControlItem* item = entrytest::Field(dlg, field);
+            ASSERT_TRUE(item && item->txtBox) << field.toStdString();
+            item->txtBox->setFocus();
+            QTest::keyClicks(item->txtBox, QStringLiteral("500"));
+            if (item->txtBox->isEnabled() || item->txtBox->text().contains(QStringLiteral("500")))
+                offered << field;
+        }
+        entrytest::Type(dlg, QStringLiteral("Name"), QStringLiteral("王五"));
+        entrytest::Press(dlg, QStringLiteral("OK"));
+    });
+    w->ToolbarClick(QStringLiteral("Add"));
+    EXPECT_EQ(offered, QStringList());
+    EXPECT_EQ(column(*w, QStringLiteral("Name")), QStringList{QStringLiteral("王五")});
+    for (const QString& field : totals)
+        EXPECT_EQ(scalar(QStringLiteral("Select COALESCE(") + field + QStringLiteral(", 0) From Member")).toDouble(), 0)
+            << field.toStdString();
 }
 
 // A record added (or edited) through the entry window shows its details at
