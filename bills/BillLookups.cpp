@@ -50,15 +50,20 @@ std::unique_ptr<db::Recordset> GetRsByName(db::Connection& conn, const QString& 
     return byName(conn, name, table, QStringLiteral("GetRsByName"));
 }
 
-QString GetValueByNameEx(db::Connection& conn, const QString& name, const QString& table, const QString& field)
+QString GetValueByNameEx(db::Connection& conn, const QString& name, const QString& table, const QString& field,
+                         bool* failed)
 {
     const auto rs = byName(conn, name, table, QStringLiteral("GetValueByNameEx"));
+    if (failed)
+        *failed = !rs;
     return firstText(rs.get(), field);
 }
 
-QString GetValueByName(db::Connection& conn, int id, const QString& table, const QString& field)
+QString GetValueByName(db::Connection& conn, int id, const QString& table, const QString& field, bool* failed)
 {
     const auto rs = OpenRsByID(conn, id, table);
+    if (failed)
+        *failed = !rs;
     if (!rs) {
         WriteErrLog(kLookupModule, QStringLiteral("GetValueByName"), table, conn.LastErrorText());
         return {};

@@ -16,9 +16,11 @@ class Recordset;
 std::unique_ptr<db::Recordset> OpenRsByID(db::Connection& conn, int id, const QString& table);
 // The rows of table whose Name is `name`; nullptr on failure (logged).
 std::unique_ptr<db::Recordset> GetRsByName(db::Connection& conn, const QString& name, const QString& table);
-// Text of `field` in the first row by name or by id; empty without a row or on failure (logged).
-QString GetValueByNameEx(db::Connection& conn, const QString& name, const QString& table, const QString& field);
-QString GetValueByName(db::Connection& conn, int id, const QString& table, const QString& field);
+// Text of `field` in the first row by name or by id; empty without a row or
+// on failure (logged, and `failed` set when given).
+QString GetValueByNameEx(db::Connection& conn, const QString& name, const QString& table, const QString& field,
+                         bool* failed = nullptr);
+QString GetValueByName(db::Connection& conn, int id, const QString& table, const QString& field, bool* failed = nullptr);
 // The number in the first column of the first row of a trusted statement; 0
 // without a row or on failure. Every "#" of the text becomes "'" first, in the
 // caller's text too, so that "#date#" literals read as dates.

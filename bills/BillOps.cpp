@@ -602,7 +602,23 @@ bool BillOps::runModify(clsOrder& order, const clsOrder& current, const BillLine
     return current.CustomerCode == order.CustomerCode || mEngine.UpdateCrmInfoByOrder(current);
 }
 
-OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly, int uncertainId)
+std::optional<bool> BillOps::storedBy(const UncertainSave& retry, const clsOrder& current, const clsOrder& order)
+{
+    if (current.ID != retry.id || current.BillMan != order.BillMan || !mConn.isServer() || retry.transaction == 0)
+        return false;
+    // The same number and id may be another save's of the same user, made
+    // after that one was not kept: its transaction tells. One the server has
+    // not handed out yet is asked nothing (the server would refuse it).
+    const QVariant status = mConn.Scalar(
+        QStringLiteral("SELECT CASE WHEN CAST(? AS bigint) < txid_snapshot_xmax(txid_current_snapshot()) "
+                       "THEN txid_status(CAST(? AS bigint)) ELSE 'unknown' END"),
+        {retry.transaction, retry.transaction});
+    if (!status.isValid())
+        return std::nullopt;
+    return status.toString() == QLatin1String("committed");
+}
+
+OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly, const UncertainSave& retry)
 {
     OpOutcome out;
     const int t = order.OrderType();
@@ -648,7 +664,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
     // this one order whether or not it carries a number.
     QStringList after;
     // A number kept from an uncertain save is not taken by another numbering meanwhile.
-    if (order.Code.isEmpty() || uncertainId != 0)
+    if (order.Code.isEmpty() || retry.id != 0)
         after << keylocks::NumberSeries(GetOrderTable(t));
     after << keylocks::IdAllocation(GetOrderTable(t));
     if (!GetOrderDetailTable(t).isEmpty())
@@ -658,12 +674,19 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
-    if (stored && uncertainId != 0 && (current.ID != uncertainId || current.BillMan != order.BillMan)) {
-        // The uncertain save was not kept: another bill took its number.
-        tx.Rollback();
-        order.Code.clear();
-        order.ID = 0;
-        return saveImpl(order, lines, assembly, 0);
+    if (stored && retry.id != 0) {
+        const std::optional<bool> own = storedBy(retry, current, order);
+        if (!own) {
+            failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+            return out;
+        }
+        if (!*own) {
+            // The uncertain save was not kept: another bill took its number.
+            tx.Rollback();
+            order.Code.clear();
+            order.ID = 0;
+            return saveImpl(order, lines, assembly, {});
+        }
     }
     if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out))
         return out;
@@ -673,19 +696,28 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
     }
     order.OperType = 2;
     bool fresh = false;
-    if (!takeNewKeys(order, fresh)) {
+    BillEngine::OwnMoney own;
+    if (!takeNewKeys(order, fresh, &own)) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
     if (order.BillDate.isEmpty())
         order.BillDate = mapping::NowText();
-    // A new bill is neither referenced, paid nor returned yet.
+    // A new bill is not referenced yet; what is paid and returned of it is
+    // what names its number already.
     order.FlagF = 0;
-    order.YSFMoney = 0;
-    order.YTMoney = 0;
-    bool ok = mEngine.AddOrder(order) && mEngine.UpdateOwnMoney(order);
+    order.YSFMoney = own.paid;
+    order.YTMoney = own.returned;
+    bool ok = mEngine.AddOrder(order) && (own.read || mEngine.UpdateOwnMoney(order));
     ok = ok && saveProp(order, lines, assembly, BillLines{}, fresh);
     ok = ok && (!mExtraWrite || mExtraWrite(order, fresh));
+    // On the server the transaction's number, by which a save again after
+    // an uncertain commit learns whether this one was kept.
+    qint64 transaction = 0;
+    if (ok && mConn.isServer()) {
+        transaction = mConn.Scalar(QStringLiteral("SELECT txid_current()")).toLongLong();
+        ok = transaction != 0;
+    }
     if (!ok || !tx.Commit()) {
         // An uncertain save keeps its number and head id: saving again finds the bill if it was kept.
         const bool uncertain = mConn.LastErrorWasUncertain();
@@ -694,6 +726,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         if (uncertain && !out.messages.empty()) {
             out.events.back().bill = order.Code;
+            out.uncertain = {order.ID, transaction};
             out.messages.back().first += UncertainBillText(order.Code);
         }
         return out;
@@ -703,7 +736,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
     return out;
 }
 
-bool BillOps::takeNewKeys(clsOrder& order, bool& fresh)
+bool BillOps::takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own)
 {
     const int t = order.OrderType();
     const QString lineTable = GetOrderDetailTable(t);
@@ -713,7 +746,7 @@ bool BillOps::takeNewKeys(clsOrder& order, bool& fresh)
         cleared.prepend(lineTable);
     const bool numbered = order.Code.isEmpty();
     const OrderInfo info = numbered && mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
-    return mEngine.TakeNewKeys(order, info, cleared, fresh, QStringLiteral("ProcSaveOrder"))
+    return mEngine.TakeNewKeys(order, info, cleared, fresh, QStringLiteral("ProcSaveOrder"), own)
         && (!numbered || mEngine.posting().Adopt(order.Code));
 }
 
@@ -970,10 +1003,10 @@ OpOutcome BillOps::shown(OpOutcome out)
     return out;
 }
 
-OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly, int uncertainId)
+OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly, const UncertainSave& retry)
 {
     const PostingEnd end{mEngine};
-    OpOutcome out = saveImpl(order, lines, assembly, uncertainId);
+    OpOutcome out = saveImpl(order, lines, assembly, retry);
     autoRequisition(order, out);
     out = shown(std::move(out));
     keepStatistics(out);

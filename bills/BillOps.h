@@ -39,6 +39,14 @@ struct BillEvent {
     QString message;
 };
 
+// What a new bill's save told uncertain took, which saving it again passes:
+// its head id and, on the server, its transaction, whose end the server is
+// asked for (the number and id alone could be another save's of that user).
+struct UncertainSave {
+    int id = 0;
+    qint64 transaction = 0;
+};
+
 struct OpOutcome {
     bool done = false;  // the operation's writes were committed
     std::vector<BillEvent> events;
@@ -47,6 +55,8 @@ struct OpOutcome {
     // Goods whose new stock leaves a warehouse's upper or lower limit (the
     // line check of a save); the window colours their lines.
     QStringList limitGoods;
+    // A new bill's save told uncertain: what saving it again passes.
+    UncertainSave uncertain;
 };
 
 class BillOps {
@@ -61,12 +71,12 @@ public:
 
     // The Save command: the checks, then a new bill is added, a stored one
     // modified. `assembly` is the assembled goods of a bill of type 58.
-    // A new bill whose save was told uncertain keeps the number and head id
-    // it took (the message names the number); saved again with
-    // `uncertainId` that id, it is changed when stored under the number with
-    // that id, added under the number when none is stored, and numbered anew
+    // A new bill whose save was told uncertain keeps the number it took (the
+    // message names the number); saved again with `retry` the outcome's
+    // `uncertain`, it is changed when that save stored the bill under the
+    // number, added under the number when none is stored, and numbered anew
     // when another bill holds the number.
-    OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr, int uncertainId = 0);
+    OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr, const UncertainSave& retry = {});
     // A write of the caller's (the bill window's anti-counterfeit codes) that
     // a save or modify runs in its transaction after the head and lines; its
     // failure fails the whole save. `tables` are the tables it writes rows of
@@ -137,7 +147,10 @@ private:
     // Delete (voiding false) or void of a stored bill, with their guards.
     OpOutcome takeBackImpl(clsOrder& order, bool voiding);
     OpOutcome modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
-    OpOutcome saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly, int uncertainId);
+    OpOutcome saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly, const UncertainSave& retry);
+    // Whether `current`, stored under the number a save told uncertain took,
+    // is the bill that save stored; nothing when the server could not be asked.
+    std::optional<bool> storedBy(const UncertainSave& retry, const clsOrder& current, const clsOrder& order);
     // Reads the stored bills an operation works on (into the caller's
     // variables) and gives their lock keys; nothing when a query failed.
     using StoredKeys = std::function<std::optional<QStringList>()>;
@@ -167,8 +180,9 @@ private:
     // A new bill's number when it has none, and its head's and lines' ids,
     // read under the save's locks in the numbering's statements (or in one
     // of their own); `fresh` when no line or extra row is stored under the
-    // number. False when a look-up failed.
-    bool takeNewKeys(clsOrder& order, bool& fresh);
+    // number; `own` the new head's own money when read with them. False
+    // when a look-up failed.
+    bool takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own = nullptr);
     // A requirement (bill type 7) after its lines: DDState "已分" when every
     // line is allotted, else empty.
     bool markAllotted(clsOrder& order);

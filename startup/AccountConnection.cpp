@@ -53,10 +53,12 @@ bool EnsureAccountConnection()
     // Work inside a transaction is never cut short by a reconnect.
     if (gDbAdo->TransactionDepth() > 0)
         return true;
-    if (gDbAdo->IsOpen() && gDbAdo->Scalar(QStringLiteral("SELECT 1")).isValid())
+    const bool open = gDbAdo->IsOpen();
+    if (open && gDbAdo->Scalar(QStringLiteral("SELECT 1")).isValid())
         return true;
-    // Only the database this run opened: a restored one is never taken silently.
-    if (gDbAdo->Reconnect())
+    // Only the database this run opened: a restored one is never taken
+    // silently. A wait the person has just ended with 取消 is not tried again.
+    if (!(open && gDbAdo->LastErrorWasCancelled()) && gDbAdo->Reconnect())
         return true;
     WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("EnsureAccountConnection"), gDbAdo->SourceText(),
                 gDbAdo->LastErrorText());

@@ -237,6 +237,10 @@ bool SaveControls(clsOrder& o, forms::ControlItems* items, db::Connection& conn)
             it.SetFocus();
             return false;
         };
+        // A code that could not be read (the read failed or was cancelled)
+        // stops the save: the bill would post to no party or employee.
+        bool unread = false;
+        auto refuseUnread = [&] { return refuse(conn.FailureMessage(QStringLiteral("保存失败"))); };
         if (key == QLatin1String("code")) {
         } else if (key == QLatin1String("oldcode")) { o.OldCode = t;
         } else if (key == QLatin1String("htcode")) { o.HTCode = t;
@@ -307,21 +311,27 @@ bool SaveControls(clsOrder& o, forms::ControlItems* items, db::Connection& conn)
         } else if (key == QLatin1String("empman")) {
             o.EmpMan = t;
             if (it.cmbBox && chosen)
-                o.EmpCode = GetValueByName(conn, data, QStringLiteral("RS_Employee"), QStringLiteral("Code"));
+                o.EmpCode = GetValueByName(conn, data, QStringLiteral("RS_Employee"), QStringLiteral("Code"), &unread);
             else if (o.EmpMan.isEmpty())
                 o.EmpCode.clear();  // no salesman: no employee, not one without a name
             else
-                o.EmpCode = GetValueByNameEx(conn, o.EmpMan, QStringLiteral("RS_Employee"), QStringLiteral("Code"));
+                o.EmpCode = GetValueByNameEx(conn, o.EmpMan, QStringLiteral("RS_Employee"), QStringLiteral("Code"), &unread);
+            if (unread)
+                return refuseUnread();
         } else if (key == QLatin1String("bgman")) { o.BGMan = t;
         } else if (key == QLatin1String("ysman")) { o.YSMan = t;
         } else if (key == QLatin1String("remark")) { o.Remark = t;
         } else if (key == QLatin1String("vender")) {
             o.Vender = t;
-            o.CustomerCode = GetValueByNameEx(conn, o.Vender, QStringLiteral("Pub_Vender"), QStringLiteral("Code"));
+            o.CustomerCode = GetValueByNameEx(conn, o.Vender, QStringLiteral("Pub_Vender"), QStringLiteral("Code"), &unread);
+            if (unread)
+                return refuseUnread();
             if (o.CustomerCode.isEmpty() && !t.isEmpty()) {
                 // A vendor typed by its code: the bill keeps its code and name.
                 const auto rs = conn.OpenRecordset(QStringLiteral("Select Code, Name From Pub_Vender Where Code=?"), {t});
-                if (rs && rs->RecordCount() > 0) {
+                if (!rs)
+                    return refuseUnread();
+                if (rs->RecordCount() > 0) {
                     rs->MoveFirst();
                     o.CustomerCode = rs->Text(QStringLiteral("Code"));
                     o.Vender = rs->Text(QStringLiteral("Name"));
@@ -335,7 +345,9 @@ bool SaveControls(clsOrder& o, forms::ControlItems* items, db::Connection& conn)
             o.Customer = t;
             if (o.CustomerCode.isEmpty())
                 o.CustomerCode =
-                    GetValueByNameEx(conn, o.Customer, QStringLiteral("Pub_Customer"), QStringLiteral("Code"));
+                    GetValueByNameEx(conn, o.Customer, QStringLiteral("Pub_Customer"), QStringLiteral("Code"), &unread);
+            if (unread)
+                return refuseUnread();
         } else if (key == QLatin1String("linkman")) { o.LinkMan = t;
         } else if (key == QLatin1String("linkcall")) { o.LinkCall = t;
         } else if (key == QLatin1String("corpaddress")) { o.CorpAddress = t;

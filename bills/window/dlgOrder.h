@@ -9,6 +9,7 @@
 // then show; a modal opener reads mRet afterwards.
 
 #include "bills/BillEngine.h"
+#include "bills/BillOps.h"
 #include "bills/window/OrderKind.h"
 #include "bills/window/OrderState.h"
 
@@ -19,7 +20,6 @@
 #include <QVariant>
 #include <QWidget>
 
-class BillOps;
 class QCheckBox;
 class QComboBox;
 class QDateTimeEdit;
@@ -295,12 +295,12 @@ private:
     QString mstrMsg;
     QString mstrCurField;
     QString mstrProposedCode;
-    // A new bill whose save was told uncertain: the number and head id that
+    // A new bill whose save was told uncertain: the number and what else that
     // save took, which the next save of the same bill looks for.
-    struct UncertainSave {
+    struct UncertainBill {
         std::weak_ptr<clsOrder> order;
         QString code;
-        int id = 0;
+        UncertainSave save;
     } mUncertain;
     bool uncertainSaveOf(const clsOrder& order) const;
     bool mbLoaded = false;

@@ -174,10 +174,10 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
     }
     std::shared_ptr<clsMtl> assembly = assemblyFromHead();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const OpOutcome out = ops().Save(head, lines, assembly.get(), retry ? mUncertain.id : 0);
+    const OpOutcome out = ops().Save(head, lines, assembly.get(), retry ? mUncertain.save : UncertainSave{});
     QApplication::restoreOverrideCursor();
     if (!out.done && !isStored && !out.events.empty() && out.events.back().reason == QLatin1String("uncertain")) {
-        mUncertain = {mcOrder, head.Code, head.ID};
+        mUncertain = {mcOrder, head.Code, out.uncertain};
         o.Code = head.Code;
         txtCode->setText(o.Code);
         if (forms::ControlItem* c = Field(QStringLiteral("code")))

@@ -8,6 +8,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/StringUtil.h"
 #include "tests/support/BusyWaitScope.h"
+#include "tests/support/LossyProxy.h"
 #include "tests/support/WaitBarWatch.h"
 #include "startup/AccountConnection.h"
 #include "startup/frmLoginDB.h"
@@ -295,6 +296,47 @@ TEST_F(ReconnectingServer, AStatementReconnectsAfterARestartAndSaysWhenTheServer
     // Back: the next statement connects again.
     ASSERT_TRUE(server.Start());
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT count(*) FROM saved")).toInt(), 1);
+    EXPECT_TRUE(env.Messages().isEmpty());
+    gDbAdo.reset();
+}
+
+// 取消 on the busy bar while the lost account-set connection is opened
+// again: told as cancelled, with no second try behind the person's back;
+// the next command connects.
+TEST(ServerConnection, ACancelWhileReconnectingIsToldAsCancelled)
+{
+    testdb::OwnPgServer server(QStringLiteral("s3cret"));
+    SKIP_UNLESS_OWN_SERVER(server);
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    StartupEnv env(db::Kind::File);
+    env.Init();
+    testdb::LossyProxy relay(server.Server());
+    useServer(server, QStringLiteral("s3cret"), QStringLiteral("postgres"));
+    gDBSource = relay.Server();
+    ASSERT_TRUE(DBAdoConnect(gDbAdo)) << gDbAdo->LastErrorText().toStdString();
+
+    // The server restarts; the connect that follows gets no answer until
+    // 取消, and then the server is gone.
+    ASSERT_TRUE(server.Stop());
+    ASSERT_TRUE(server.Start());
+    relay.SetHoldNew(true);
+    const testenv::BusyWaitScope wait(300);
+    const testenv::WaitBarWatch watch([&](busy::ServerWaitBar& bar) {
+        QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+        relay.SetAway(true);
+        return true;
+    });
+    EXPECT_FALSE(startup::EnsureAccountConnection());
+    EXPECT_EQ(watch.Done(), 1);
+    EXPECT_TRUE(gDbAdo->LastErrorWasCancelled());
+    EXPECT_EQ(gDbAdo->LastErrorText(), db::Connection::CancelledText());
+    EXPECT_EQ(startup::ConnectFailureMessage(*gDbAdo),
+              QStringLiteral("连接数据库 ") + relay.Server() + QStringLiteral(" 失败！") + db::Connection::CancelledText());
+
+    relay.SetHoldNew(false);
+    relay.SetAway(false);
+    EXPECT_TRUE(startup::EnsureAccountConnection()) << gDbAdo->LastErrorText().toStdString();
+    EXPECT_EQ(watch.Done(), 1);
     EXPECT_TRUE(env.Messages().isEmpty());
     gDbAdo.reset();
 }

@@ -52,6 +52,15 @@ void LossyProxy::LoseReplyTo(const QByteArray& marker)
 {
     mMarker = marker;
     mLost = false;
+    mBeforeServer = false;
+    mArmed = true;
+}
+
+void LossyProxy::LoseRequest(const QByteArray& marker)
+{
+    mMarker = marker;
+    mLost = false;
+    mBeforeServer = true;
     mArmed = true;
 }
 
@@ -88,6 +97,10 @@ void LossyProxy::relay(int client)
             return;
         }
     }
+    while (mHoldNew && !mAway && !mStop) {
+        pollfd idle{-1, 0, 0};
+        ::poll(&idle, 0, 5);
+    }
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -104,9 +117,18 @@ void LossyProxy::relay(int client)
                 break;
             if (p[0].revents) {
                 const ssize_t n = ::read(client, buf, sizeof buf);
-                if (n <= 0 || ::write(server, buf, static_cast<size_t>(n)) != n)
+                if (n <= 0)
                     break;
-                if (mArmed && QByteArray::fromRawData(buf, static_cast<qsizetype>(n)).contains(mMarker)) {
+                const bool marked = mArmed && QByteArray::fromRawData(buf, static_cast<qsizetype>(n)).contains(mMarker);
+                if (marked && mBeforeServer) {
+                    // Lost on its way: the server sees its connection end instead.
+                    mArmed = false;
+                    mLost = true;
+                    break;
+                }
+                if (::write(server, buf, static_cast<size_t>(n)) != n)
+                    break;
+                if (marked) {
                     mArmed = false;
                     dropping = true;
                 }

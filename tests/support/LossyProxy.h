@@ -2,7 +2,7 @@
 // A TCP relay to the test server that can lose one reply: the statement
 // whose text holds a marker reaches the server, which runs it, and then the
 // connection breaks before its reply comes back, as a network that fails at
-// that moment would leave it. Every other byte passes unchanged. It can also
+// that moment would leave it; or lose the statement itself on its way. Every other byte passes unchanged. It can also
 // stand for a server gone away for a while, or one that never answers a
 // cancel request.
 
@@ -33,11 +33,17 @@ public:
     std::unique_ptr<db::Connection> Connect(const QString& database) const;
     // The reply to the next message that holds `marker` is lost, with its connection.
     void LoseReplyTo(const QByteArray& marker);
+    // The next message that holds `marker` is lost on its way, with its
+    // connection: the server never runs it.
+    void LoseRequest(const QByteArray& marker);
     // Whether a reply was lost since.
     bool Lost() const { return mLost; }
     // The server goes away (every relayed connection breaks and a new one is
     // closed at once) until it is brought back.
     void SetAway(bool away) { mAway = away; }
+    // New connections are taken and left unanswered (as by a server that
+    // does not answer) until released, or until the server goes away.
+    void SetHoldNew(bool hold) { mHoldNew = hold; }
     // Cancel requests are taken and never answered nor passed on, as by a
     // server (or a network) that leaves them hanging. Counted.
     void SetSwallowCancels(bool on) { mSwallowCancels = on; }
@@ -54,10 +60,12 @@ private:
     std::atomic<bool> mStop = false;
     std::atomic<bool> mLost = false;
     std::atomic<bool> mAway = false;
+    std::atomic<bool> mHoldNew = false;
     std::atomic<bool> mSwallowCancels = false;
     std::atomic<int> mSwallowed = 0;
     QByteArray mMarker;
     std::atomic<bool> mArmed = false;
+    std::atomic<bool> mBeforeServer = false;  // the armed loss is the request's
     std::thread mThread;
 };
 

@@ -41,10 +41,14 @@ protected:
                             QStringLiteral("2"));
         return w;
     }
-    // The save whose COMMIT reaches the server and whose answer is lost; the number it named.
-    QString saveUncertainly(dlgOrder& w)
+    // The save whose COMMIT reaches the server and whose answer is lost, or
+    // whose COMMIT is lost on its way; the number it named.
+    QString saveUncertainly(dlgOrder& w, bool commitReachesServer = true)
     {
-        relay->LoseReplyTo("COMMIT");
+        if (commitReachesServer)
+            relay->LoseReplyTo("COMMIT");
+        else
+            relay->LoseRequest("COMMIT");
         w.ClickButton(QStringLiteral("Save"));
         EXPECT_TRUE(relay->Lost());
         const QStringList shown = billwin::Messages();
@@ -142,6 +146,58 @@ TEST_P(UncertainSave, ANumberAnotherBillTookMeanwhileIsNotChanged)
     EXPECT_EQ(Value(QStringLiteral("Select BillMan From JXC_IOCK Where Code=?"), {code}), QStringLiteral("clerk"));
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=?"), {code}), QStringLiteral("1"));
     EXPECT_EQ(Value(QStringLiteral("Select CLCode From JXC_IOCKCJB Where BillCode=?"), {code}), QStringLiteral("G2"));
+}
+
+TEST_P(UncertainSave, ANumberTheSameUserTookAfterASaveThatWasNotKeptIsNotChanged)
+{
+    const int lastId = Value(QStringLiteral("Select Max(ID) From JXC_IOCK")).toInt();
+    dlgOrder& w = typedReceipt();
+    const QString code = saveUncertainly(w, false);
+    ASSERT_FALSE(code.isEmpty());
+    ASSERT_EQ(receipts(), 0);
+    // The same user on another workstation saves a receipt: it takes the
+    // number and the head id the lost save had taken.
+    EngineOptions same;
+    same.UserID = gUserID;
+    same.UserName = gUserName;
+    BillOps other(*direct, same, gDbSys.get());
+    clsOrder theirs;
+    theirs.SetOrderType(31);
+    theirs.InOutType = 1;
+    theirs.InCK = QStringLiteral("门店仓");
+    theirs.CustomerCode = QStringLiteral("V01");
+    theirs.Customer = QStringLiteral("明光眼镜厂");
+    BillLines lines = Goods(QStringLiteral("G2"), 1, 20);
+    theirs.TotalPrice = 20;
+    ASSERT_TRUE(other.Save(theirs, lines).done);
+    billwin::Messages();
+    ASSERT_EQ(theirs.Code, code);
+    ASSERT_EQ(theirs.ID, lastId + 1);
+
+    w.ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    EXPECT_EQ(receipts(), 2);
+    EXPECT_NE(w.txtCode->text(), code);
+    EXPECT_EQ(Value(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {code}).toDouble(), 20);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCKCJB Where BillCode=?"), {code}), QStringLiteral("1"));
+    EXPECT_EQ(Value(QStringLiteral("Select CLCode From JXC_IOCKCJB Where BillCode=?"), {code}), QStringLiteral("G2"));
+    EXPECT_EQ(Value(QStringLiteral("Select CLCode From JXC_IOCKCJB Where BillCode=?"), {w.txtCode->text()}),
+              QStringLiteral("G1"));
+}
+
+TEST_P(UncertainSave, SavingAgainAfterACommitLostOnItsWayStoresItOnceUnderItsNumber)
+{
+    const double stock = Stock(QStringLiteral("门店仓"), QStringLiteral("G1"));
+    dlgOrder& w = typedReceipt();
+    const QString code = saveUncertainly(w, false);
+    ASSERT_FALSE(code.isEmpty());
+    ASSERT_EQ(receipts(), 0);
+    w.ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    EXPECT_EQ(receipts(), 1);
+    EXPECT_EQ(receipts(code), 1);
+    EXPECT_EQ(w.txtCode->text(), code);
+    EXPECT_DOUBLE_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), stock + 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, UncertainSave, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
