@@ -196,10 +196,16 @@ QString LastRowsFirst(const QString& sql)
     return sql.left(at) + by + reversed.join(QStringLiteral(", ")) + QStringLiteral(", ID Desc");
 }
 
-// Runs the events until the list is counted.
+// Whether the grid's view has taken every row the list counted.
+bool AllShown(grid::Grid& g)
+{
+    return g.model()->rowCount() == g.Rows() - g.FixedRows();
+}
+
+// Runs the events until the list is counted and its view holds every row.
 void Settle(bills::dlgFindOrder& w)
 {
-    if (!QTest::qWaitFor([&w] { return !w.Page()->HasMoreRows(); }, 600000))
+    if (!QTest::qWaitFor([&w] { return !w.Page()->HasMoreRows() && AllShown(*w.Page()); }, 600000))
         std::cerr << "the list was not counted in ten minutes\n";
 }
 
@@ -217,9 +223,10 @@ void ClickFind(bills::dlgFindOrder& w)
 }
 
 // What a click on 查找 shows, timed through the program's own event loop:
-// to the first page painted, to the whole list counted, to the sum strip
-// filled; and the longest the window did not answer meanwhile (a timer of
-// the window's thread looked at every 5 ms).
+// to the first page painted, to the whole list counted and in the view (its
+// scroll bar reaching the last row), to the sum strip filled; and the longest
+// the window did not answer meanwhile (a timer of the window's thread looked
+// at every 5 ms).
 struct FindTimes {
     double firstPaint = 0;  // seconds
     double counted = 0;
@@ -282,7 +289,7 @@ FindTimes ClickFindAndWait(bills::dlgFindOrder& w)
     t.longestStall = qMax(t.longestStall, beat.nsecsElapsed() / 1e9);
     beat.start();
     QTest::qWaitFor([&] { return painted; }, 600000);
-    QTest::qWaitFor([&] { return !g.HasMoreRows(); }, 600000);
+    QTest::qWaitFor([&] { return !g.HasMoreRows() && AllShown(g); }, 600000);
     t.counted = clock.nsecsElapsed() / 1e9;
     QTest::qWaitFor([&] { return summed; }, 600000);
     ticks.stop();

@@ -287,8 +287,10 @@ struct CountedList {
                 TellReadFailed(grid, c, true);
                 return;
             }
+            // Keys read aside are not copied down to their size here: the
+            // copy of a long list's keys would hold the window.
+            all.shrink_to_fit();
         }
-        all.shrink_to_fit();
         const size_t shown = std::min(feed->keys.size(), static_cast<size_t>(std::max(0, grid.Rows() - grid.FixedRows())));
         const bool same = shown == feed->keys.size() && all.size() >= shown
                           && std::equal(feed->keys.begin(), feed->keys.end(), all.begin());

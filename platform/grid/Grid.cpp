@@ -91,6 +91,11 @@ Grid::Grid(QWidget* parent) : QTableView(parent)
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
         connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar](int) { scrollAction(bar); });
 
+    mWalkTimer = new QTimer(this);
+    mWalkTimer->setSingleShot(true);
+    mWalkTimer->setInterval(0);
+    connect(mWalkTimer, &QTimer::timeout, this, &Grid::showMoreRows);
+
     markDirty(DirtyStructure);
     flush();
 }
@@ -121,15 +126,19 @@ void Grid::flush(bool appended)
     const int dirty = mDirty;
     mDirty = 0;
     if (dirty & DirtyStructure) {
-        mModel->Rebuild(appended);
+        // As far as the view went, and a slice on.
+        mModel->Rebuild(qMax(mModel->Walked(), FixedRows()), appended);
         mHasTree = false;
-        for (int r = FixedRows(); r + 1 < Rows() && !mHasTree; ++r)
-            mHasTree = mStore.HasChildren(r);
+        findTree(FixedRows(), mModel->Walked());
         verticalHeader()->setDefaultSectionSize(defaultRowPixels());
         applyRowHeights();
         syncViewCurrent();
+        if (mModel->Walked() < Rows())
+            mWalkTimer->start();
+    } else if (dirty & DirtyAppended) {
+        walkThrough(mModel->Walked());
     }
-    if (dirty & (DirtyStructure | DirtyColumns))
+    if (dirty & (DirtyStructure | DirtyColumns | DirtyAppended))
         applyColumns();
     viewport()->update();
     mHeader->viewport()->update();
@@ -198,10 +207,38 @@ void Grid::layFollowersOut()
         }
 }
 
-void Grid::applyRowHeights()
+void Grid::showMoreRows()
+{
+    mDirty |= DirtyAppended;
+    flush();
+}
+
+void Grid::walkThrough(int row)
+{
+    // Rows changed since the view's walk: the next flush walks them anew.
+    if (mDirty & DirtyStructure)
+        return;
+    const int from = mModel->Walked();
+    if (from >= Rows() || row < from)
+        return;
+    const int shown = mModel->ShownRows();
+    mModel->Walk(row + 1);
+    findTree(from - 1, mModel->Walked());
+    applyRowHeights(shown);
+    if (mModel->Walked() < Rows())
+        mWalkTimer->start();
+}
+
+void Grid::findTree(int from, int to)
+{
+    for (int r = qMax(from, FixedRows()); r < to && r + 1 < Rows() && !mHasTree; ++r)
+        mHasTree = mStore.HasChildren(r);
+}
+
+void Grid::applyRowHeights(int from)
 {
     QHeaderView* rows = verticalHeader();
-    for (int v = 0; v < mModel->ShownRows(); ++v) {
+    for (int v = from; v < mModel->ShownRows(); ++v) {
         const int height = mStore.Row(mModel->DataRow(v)).height;
         if (height >= 0)
             rows->resizeSection(v, TwipsToPixels(height));
@@ -211,6 +248,7 @@ void Grid::applyRowHeights()
 void Grid::syncViewCurrent()
 {
     QScopedValueRollback syncing(mSyncing, true);
+    walkThrough(mRow);
     selectionModel()->setCurrentIndex(viewIndex(mRow, mCol), QItemSelectionModel::NoUpdate);
 }
 
@@ -889,6 +927,7 @@ int Grid::TopRow()
 void Grid::SetTopRow(int row)
 {
     flush();
+    walkThrough(row);
     const int viewRow = mModel->ViewRow(row);
     if (viewRow >= 0)
         scrollTo(mModel->index(viewRow, 0), QAbstractItemView::PositionAtTop);
@@ -921,6 +960,7 @@ void Grid::SetLeftCol(int col)
 void Grid::ShowCell(int row, int col)
 {
     flush();
+    walkThrough(row);
     const QModelIndex index = viewIndex(row, qMax(col, FixedCols()));
     if (index.isValid())
         scrollTo(index);
@@ -929,6 +969,7 @@ void Grid::ShowCell(int row, int col)
 QRect Grid::CellRectPixels(int row, int col)
 {
     flush();
+    walkThrough(row);
     if (!mStore.ValidCell(row, col))
         return {};
     int x = 0;
@@ -1031,7 +1072,7 @@ void Grid::AppendUnreadRows(int count, int level, bool node)
         return;
     mStore.AppendUnreadRows(count, qint16(level), node);
     ++mRowsVersion;
-    markDirty(DirtyStructure);
+    markDirty(DirtyAppended);
 }
 
 bool Grid::IsRowRead(int row) const

@@ -27,6 +27,9 @@
 //
 // Changes to rows and cells are cheap: the view catches up once, when control
 // returns to the event loop or before the next input event or geometry query.
+// Of a long list the view takes a slice of rows at a time, the next as the
+// program turns or as it is scrolled to its end, so that a count of many
+// rows keeps the window answering.
 
 #include "platform/grid/GridNode.h"
 #include "platform/grid/GridStore.h"
@@ -53,6 +56,7 @@
 #include <utility>
 
 class QScrollBar;
+class QTimer;
 
 namespace grid {
 
@@ -389,7 +393,8 @@ private:
     friend class GridRowHeader;
     friend class GridNode;
 
-    enum Dirty { DirtyPaint = 1, DirtyColumns = 2, DirtyStructure = 4 };
+    // DirtyAppended: rows added at the end, nothing else.
+    enum Dirty { DirtyPaint = 1, DirtyColumns = 2, DirtyStructure = 4, DirtyAppended = 8 };
     enum class SelectHow { Replace, Toggle, Extend, Keep };
     struct CellRange {
         int row1, col1, row2, col2;
@@ -407,6 +412,13 @@ private:
     void markDirty(int what);
     // `appended`: the rows changed only by rows added at the end.
     void flush(bool appended = false);
+    // Tells the view of the next slice of rows it does not show yet, the
+    // view in step first.
+    void showMoreRows();
+    // Tells the view of the rows through `row` not walked yet, a slice at least.
+    void walkThrough(int row);
+    // Notes whether a row among from..to-1 is a node with children.
+    void findTree(int from, int to);
     // Reads the unread rows the view shows.
     void readShownRows();
     // Reads the unread rows of the page of rows that holds the row.
@@ -414,7 +426,8 @@ private:
     // Appends every row the feed has left.
     void fetchFeed();
     void applyColumns();
-    void applyRowHeights();
+    // The heights of the view's rows from view row `from` on.
+    void applyRowHeights(int from = 0);
     void layFollowersOut();
     void syncViewCurrent();
     int defaultRowPixels() const;
@@ -481,6 +494,7 @@ private:
     int mDirty = 0;
     quint64 mRowsVersion = 0;        // goes up whenever rows are added, removed or reordered
     bool mFlushQueued = false;
+    QTimer* mWalkTimer = nullptr;    // the view takes the next slice of rows
     RowFeed mFeed;
     RowSource mSource;
     bool mReading = false;           // the row source is reading

@@ -4,6 +4,7 @@
 #include "platform/grid/Units.h"
 
 #include <QBrush>
+#include <QElapsedTimer>
 #include <QModelIndex>
 #include <QVariant>
 
@@ -15,39 +16,87 @@ namespace {
 
 // The rows read for the view at a time.
 constexpr int kFetchRows = 200;
+// A slice of the walk over the grid's rows: as many steps of rows as fit in
+// its time, one at least.
+constexpr int kWalkStepRows = 1000;
+constexpr qint64 kWalkSliceMs = 10;
 
 }  // namespace
 
 GridModel::GridModel(Grid* grid) : QAbstractTableModel(grid), mGrid(grid) {}
 
-void GridModel::Rebuild(bool appended)
+namespace {
+
+// Rows set lower than a pixel (tree placeholders) are not shown.
+bool TooLowToSee(const GridRow& row)
+{
+    return row.height >= 0 && TwipsToPixels(row.height) < 1;
+}
+
+}  // namespace
+
+void GridModel::Rebuild(int end, bool appended)
 {
     const GridStore& store = mGrid->mStore;
     std::vector<int> shown;
-    // Rows set lower than a pixel (tree placeholders) are not shown.
-    store.VisibleRows(shown, [](const GridRow& row) { return row.height >= 0 && TwipsToPixels(row.height) < 1; });
+    GridStore::VisibleScan scan;
+    walk(shown, scan, end);
     const int columns = qMax(0, store.Cols() - store.FixedCols());
     if (appended && columns == mColumns && shown.size() > mShown.size()
         && std::equal(mShown.begin(), mShown.end(), shown.begin())) {
         beginInsertRows({}, int(mShown.size()), int(shown.size()) - 1);
         mShown = std::move(shown);
+        mScan = scan;
         endInsertRows();
         return;
     }
     beginResetModel();
     mShown = std::move(shown);
+    mScan = scan;
     mColumns = columns;
     endResetModel();
 }
 
+void GridModel::Walk(int end)
+{
+    std::vector<int> added;
+    walk(added, mScan, end);
+    if (added.empty())
+        return;
+    beginInsertRows({}, ShownRows(), ShownRows() + int(added.size()) - 1);
+    mShown.insert(mShown.end(), added.begin(), added.end());
+    endInsertRows();
+}
+
+void GridModel::walk(std::vector<int>& out, GridStore::VisibleScan& scan, int end) const
+{
+    const GridStore& store = mGrid->mStore;
+    QElapsedTimer clock;
+    clock.start();
+    const int from = scan.next < 0 ? store.FixedRows() : scan.next;
+    store.MoreVisibleRows(out, scan, qMax(end, from + kWalkStepRows), TooLowToSee);
+    while (scan.next < store.Rows() && !clock.hasExpired(kWalkSliceMs))
+        store.MoreVisibleRows(out, scan, scan.next + kWalkStepRows, TooLowToSee);
+}
+
+int GridModel::Walked() const
+{
+    return mScan.next < 0 ? mGrid->mStore.FixedRows() : mScan.next;
+}
+
 bool GridModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && mGrid->HasMoreRows();
+    return !parent.isValid() && (Walked() < mGrid->Rows() || mGrid->HasMoreRows());
 }
 
 void GridModel::fetchMore(const QModelIndex& parent)
 {
-    if (!parent.isValid())
+    if (parent.isValid())
+        return;
+    // The rows counted and not shown yet come first.
+    if (Walked() < mGrid->Rows())
+        mGrid->showMoreRows();
+    else
         mGrid->FetchMoreRows(kFetchRows);
 }
 

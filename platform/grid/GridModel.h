@@ -4,6 +4,8 @@
 // right of the fixed column. The header rows and the fixed column are drawn by
 // the view's headers.
 
+#include "platform/grid/GridStore.h"
+
 #include <QAbstractTableModel>
 #include <QModelIndex>
 #include <QVariant>
@@ -19,9 +21,17 @@ class GridModel : public QAbstractTableModel {
 public:
     explicit GridModel(Grid* grid);
 
-    // Re-reads which rows are shown; resets the view, or with `appended` (the
-    // rows changed only by rows added at the end) tells it of the new rows.
-    void Rebuild(bool appended = false);
+    // Re-reads which rows are shown, walking the grid's rows a slice: up to
+    // row `end` (not included) at least, the rest by Walk; resets the view,
+    // or with `appended` (the rows changed only by rows added at the end)
+    // tells it of the new rows.
+    void Rebuild(int end, bool appended = false);
+    // Walks on a slice, up to row `end` (not included) at least, and tells
+    // the view of the rows shown among them; the rows walked before must not
+    // have changed since.
+    void Walk(int end);
+    // The grid's rows walked so far; the rows from it on are not in the view yet.
+    int Walked() const;
     // The grid row of a view row, -1 when out of range.
     int DataRow(int viewRow) const;
     // The view row of a grid row, -1 when the row is not shown.
@@ -38,8 +48,11 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 private:
+    void walk(std::vector<int>& out, GridStore::VisibleScan& scan, int end) const;
+
     Grid* mGrid;
     std::vector<int> mShown;
+    GridStore::VisibleScan mScan;  // where the walk for mShown stopped
     int mColumns = 0;
 };
 

@@ -253,6 +253,7 @@ Grid::CellRange Grid::headerRange(int row, int col) const
 void Grid::GetMergedRange(int row, int col, int& row1, int& col1, int& row2, int& col2)
 {
     flush();
+    walkThrough(row);
     row1 = row2 = row;
     col1 = col2 = col;
     if (!mStore.ValidCell(row, col) || col < FixedCols())

@@ -77,7 +77,15 @@ GridStore::~GridStore()
 void GridStore::SetRows(int count)
 {
     count = qMax(0, count);
+    // Rows not made yet go without being made.
+    if (count < Rows() && size_t(count) >= mRows.size()) {
+        mTail = count - int(mRows.size());
+        mFixedRows = qMin(mFixedRows, count);
+        rowsChanged();
+        return;
+    }
     if (count < Rows()) {
+        mTail = 0;
         for (int r = count; r < Rows(); ++r)
             if (mRows[size_t(r)].selected) {
                 --mSelectedCount;
@@ -85,6 +93,8 @@ void GridStore::SetRows(int count)
             }
         FreeRows(mRows, size_t(count));
     }
+    if (count > Rows())
+        makeWholeTail();
     mRows.resize(size_t(count));
     mFixedRows = qMin(mFixedRows, count);
     rowsChanged();
@@ -92,17 +102,31 @@ void GridStore::SetRows(int count)
 
 void GridStore::AppendUnreadRows(int count, qint16 level, bool node)
 {
-    // Room for many small appends grows as a vector does, not row by row.
-    const size_t needed = mRows.size() + size_t(qMax(0, count));
+    if (count <= 0)
+        return;
+    if (mTail > 0 && (level != mTailLevel || node != mTailNode))
+        makeWholeTail();
+    // Room for many small appends grows as a vector does, not row by row;
+    // room taken is not touched until the rows are made.
+    const size_t needed = size_t(Rows()) + size_t(count);
     if (needed > mRows.capacity())
         mRows.reserve(std::max(needed, 2 * mRows.size()));
-    for (int i = 0; i < count; ++i) {
+    mTail += count;
+    mTailLevel = level;
+    mTailNode = node;
+    rowsChanged();
+}
+
+void GridStore::makeTail(int through) const
+{
+    const int made = qMin(through + 1 - int(mRows.size()), mTail);
+    for (int i = 0; i < made; ++i) {
         GridRow& row = mRows.emplace_back();
-        row.level = level;
-        row.node = node;
+        row.level = mTailLevel;
+        row.node = mTailNode;
         row.unread = true;
     }
-    rowsChanged();
+    mTail -= qMax(0, made);
 }
 
 void GridStore::SetCols(int count)
@@ -218,6 +242,7 @@ int GridStore::ColIndex(const QString& key) const
 void GridStore::InsertRow(int index)
 {
     index = std::clamp(index, 0, Rows());
+    makeTail(index - 1);
     mRows.insert(mRows.begin() + index, GridRow());
     rowsChanged();
 }
@@ -240,6 +265,7 @@ void GridStore::MoveRow(int from, int to)
 {
     if (!ValidRow(from) || !ValidRow(to) || from == to)
         return;
+    makeTail(qMax(from, to));
     if (from < to)
         std::rotate(mRows.begin() + from, mRows.begin() + from + 1, mRows.begin() + to + 1);
     else
@@ -288,6 +314,7 @@ void GridStore::Sort(int col, bool ascending)
     const int first = mFixedRows;
     if (!ValidCol(col) || Rows() - first < 2)
         return;
+    makeWholeTail();
     // Numbers sort before texts; an empty cell counts as 0 in a number column.
     struct Key {
         bool number;
@@ -450,6 +477,7 @@ int GridStore::MoveNode(int r, NodeMove move)
 {
     if (!ValidRow(r) || r < mFixedRows)
         return r;
+    makeWholeTail();
     const int end = SubtreeEnd(r);
     const auto it = mRows.begin();
     switch (move) {
@@ -482,23 +510,30 @@ void GridStore::VisibleRows(std::vector<int>& out, const std::function<bool(cons
 {
     out.clear();
     out.reserve(size_t(qMax(0, Rows() - mFixedRows)));
-    bool inCollapsed = false;
-    int collapsedLevel = 0;
-    for (int r = mFixedRows; r < Rows(); ++r) {
-        const GridRow& row = mRows[size_t(r)];
+    VisibleScan scan;
+    MoreVisibleRows(out, scan, Rows(), unseen);
+}
+
+void GridStore::MoreVisibleRows(std::vector<int>& out, VisibleScan& scan, int end,
+                                const std::function<bool(const GridRow&)>& unseen) const
+{
+    int r = scan.next < 0 ? mFixedRows : scan.next;
+    for (end = qMin(end, Rows()); r < end; ++r) {
+        const GridRow& row = Row(r);
         const int level = row.node ? row.level : kLeafLevel;
-        if (inCollapsed) {
-            if (level > collapsedLevel)
+        if (scan.inCollapsed) {
+            if (level > scan.collapsedLevel)
                 continue;
-            inCollapsed = false;
+            scan.inCollapsed = false;
         }
         if (!row.hidden && !(unseen && unseen(row)))
             out.push_back(r);
         if (row.node && row.collapsed) {
-            inCollapsed = true;
-            collapsedLevel = row.level;
+            scan.inCollapsed = true;
+            scan.collapsedLevel = row.level;
         }
     }
+    scan.next = r;
 }
 
 const std::vector<int>& GridStore::SelectedRows() const
@@ -506,7 +541,7 @@ const std::vector<int>& GridStore::SelectedRows() const
     if (mSelectedDirty) {
         mSelected.clear();
         if (mSelectedCount > 0)
-            for (int r = 0; r < Rows(); ++r)
+            for (int r = 0; r < int(mRows.size()); ++r)
                 if (mRows[size_t(r)].selected)
                     mSelected.push_back(r);
         mSelectedDirty = false;

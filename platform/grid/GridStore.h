@@ -65,9 +65,11 @@ public:
     GridStore(const GridStore&) = delete;
     GridStore& operator=(const GridStore&) = delete;
 
-    int Rows() const { return int(mRows.size()); }
+    int Rows() const { return int(mRows.size()) + mTail; }
     void SetRows(int count);
-    // Appends rows marked unread, at an outline level, node rows or not.
+    // Appends rows marked unread, at an outline level, node rows or not. They
+    // are made when first reached (Row), so that a count of many rows costs
+    // nothing until its rows are walked.
     void AppendUnreadRows(int count, qint16 level, bool node);
     int Cols() const { return int(mCols.size()); }
     void SetCols(int count);
@@ -79,8 +81,18 @@ public:
     bool ValidRow(int r) const { return r >= 0 && r < Rows(); }
     bool ValidCol(int c) const { return c >= 0 && c < Cols(); }
     bool ValidCell(int r, int c) const { return ValidRow(r) && ValidCol(c); }
-    GridRow& Row(int r) { return mRows[size_t(r)]; }
-    const GridRow& Row(int r) const { return mRows[size_t(r)]; }
+    GridRow& Row(int r)
+    {
+        if (size_t(r) >= mRows.size())
+            makeTail(r);
+        return mRows[size_t(r)];
+    }
+    const GridRow& Row(int r) const
+    {
+        if (size_t(r) >= mRows.size())
+            makeTail(r);
+        return mRows[size_t(r)];
+    }
     GridColumn& Col(int c) { return mCols[size_t(c)]; }
     const GridColumn& Col(int c) const { return mCols[size_t(c)]; }
 
@@ -115,6 +127,17 @@ public:
     // Data rows a view shows: not hidden, not inside a collapsed node, not
     // dropped by the caller's test (rows too low to see).
     void VisibleRows(std::vector<int>& out, const std::function<bool(const GridRow&)>& unseen) const;
+    // Where a walk over the rows for VisibleRows stopped: the next row, and
+    // the collapsed node whose rows it was leaving out.
+    struct VisibleScan {
+        int next = -1;  // -1: the first data row
+        bool inCollapsed = false;
+        int collapsedLevel = 0;
+    };
+    // As VisibleRows, adding to `out` the rows from where `scan` stopped up
+    // to `end` (not included) or the last row; `scan` then stops there.
+    void MoreVisibleRows(std::vector<int>& out, VisibleScan& scan, int end,
+                         const std::function<bool(const GridRow&)>& unseen) const;
 
     // Selected rows.
     int SelectedCount() const { return mSelectedCount; }
@@ -128,8 +151,15 @@ public:
 
 private:
     void rowsChanged() { mSelectedDirty = true; }
+    // Makes the unread rows appended and not made yet, through row `through`.
+    void makeTail(int through) const;
+    void makeWholeTail() const { makeTail(Rows() - 1); }
 
-    std::vector<GridRow> mRows;
+    mutable std::vector<GridRow> mRows;
+    // Unread rows after mRows, not made yet, and their outline level and node flag.
+    mutable int mTail = 0;
+    qint16 mTailLevel = 0;
+    bool mTailNode = false;
     std::vector<GridColumn> mCols;
     int mFixedRows = 1;
     int mFixedCols = 1;

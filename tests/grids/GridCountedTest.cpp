@@ -273,6 +273,48 @@ TEST_P(GridCounted, AFeedThatMeetsAWaitGoesOnAfterIt)
     }
 }
 
+// A count of more rows than the view takes at once: the grid holds every
+// row as soon as the count comes, the view takes them a slice at a time. On
+// the server a statement that waits meanwhile holds the slices back (the
+// grid's rows do not change under it) and they go on after it; the bar then
+// reaches the last row, read by its key.
+TEST_P(GridCounted, ALongCountReachesTheLastRowInSlicesAcrossAWait)
+{
+    constexpr int kMany = 150'000;
+    ASSERT_TRUE(sys().Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                             "INSERT INTO Goods SELECT i, 'G' || i, 'N' || (100000 - i), i % 7 FROM n")
+                                  .arg(kGoods + 1)
+                                  .arg(kMany)));
+    const testenv::BusyWaitScope wait;
+    ASSERT_TRUE(LoadGridPaged(g, sys(), list()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !g.HasMoreRows(); }, 60000));
+    ASSERT_EQ(g.Rows() - g.FixedRows(), kMany);
+    ASSERT_LT(g.model()->rowCount(), kMany) << "the view took every row at once";
+    if (GetParam() == db::Kind::Server) {
+        LockHolder hold(*fresh, QStringLiteral("Goods"));
+        ASSERT_TRUE(hold.Locked());
+        int before = -1, after = -1;
+        QMetaObject::invokeMethod(qApp, [&] {
+            before = g.model()->rowCount();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            after = g.model()->rowCount();
+            hold.Release();
+        }, Qt::QueuedConnection);
+        EXPECT_EQ(sys().Scalar(QStringLiteral("SELECT count(*) FROM Goods")).toInt(), kMany);
+        EXPECT_EQ(after, before);
+        EXPECT_LT(after, kMany);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return g.model()->rowCount() == kMany; }, 60000));
+    countKeyedReads();
+    g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+    g.viewport()->repaint();
+    EXPECT_EQ(g.TextMatrix(g.Rows() - 1, 1), QStringLiteral("G%1").arg(kMany));
+    EXPECT_LE(keyed, 2);
+    EXPECT_LE(readRows(), 200 + 200);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+}
+
 // A click given while a statement waits for the server (a second 保存) is
 // dropped, not run after the wait; a statement of another server connection
 // meanwhile is refused rather than waited for with a bar of its own.
