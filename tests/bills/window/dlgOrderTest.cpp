@@ -992,6 +992,9 @@ TEST_P(BillWindowTest, AMemberWithoutADiscountTakesNone)
         {"empty", QVariant(), 1},
         {"set", 0.85, 0.85},
     };
+    // The goods take a discount and are in stock.
+    Exec(QStringLiteral("Update Pub_CJB Set AgioFlag=1 Where Code='G1'"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('门店仓', 'G1', 10)"));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Exec(QStringLiteral("Update Member Set YHAgio=? Where Code='M001'"), {k.stored});
@@ -1027,9 +1030,9 @@ TEST_P(BillWindowTest, AMemberWithoutADiscountTakesNone)
         EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Sum(SumP) From JXC_IOCKCJB Where BillCode=?"), {code}).toDouble(),
                          shown);
         EXPECT_DOUBLE_EQ(Get(w, QStringLiteral("agio")).toDouble(), k.agio);
-        msgbox::ScriptAnswers({msgbox::Answer::No});
+        // Saved: it closes without a question.
         w.close();
-        Messages();
+        EXPECT_EQ(Messages(), QStringList());
     }
 }
 
