@@ -1,11 +1,16 @@
 #pragma once
 // What the grid-loading benchmarks do alike: a grid shaped with one header
 // row, a row-number column and the given column keys; a widget shown and
-// painted; a query loaded whole into a QSqlQueryModel in a QTableView.
+// painted through the event loop; a query loaded whole into a QSqlQueryModel in a QTableView.
 
 #include "platform/grid/Grid.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QObject>
+#include <QWidget>
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -13,7 +18,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTableView>
+#include <QTimer>
 #include <QVariant>
+
+#include <cstdio>
 
 namespace benchgrid {
 
@@ -38,11 +46,48 @@ inline void Show(QAbstractScrollArea& view)
     view.show();
 }
 
-// Lets pending layout run and paints what is visible.
+// Notes the next paint of a widget, once that paint is done.
+class NextPaint : public QObject {
+public:
+    explicit NextPaint(QWidget& w) : mWidget(w) { w.installEventFilter(this); }
+    ~NextPaint() override { mWidget.removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !mSeen) {
+            mSeen = true;
+            // After the paint under way.
+            QMetaObject::invokeMethod(this, [this] {
+                mDone = true;
+                mLoop.quit();
+            }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+    // Runs the events until the paint is done (at most a minute); whether it was.
+    bool Wait()
+    {
+        if (!mDone) {
+            QTimer::singleShot(60000, &mLoop, &QEventLoop::quit);
+            mLoop.exec();
+        }
+        return mDone;
+    }
+
+private:
+    QWidget& mWidget;
+    QEventLoop mLoop;
+    bool mSeen = false;
+    bool mDone = false;
+};
+
+// Runs the events until what is visible of the view has been painted through
+// the event loop, as a person sees it after a load.
 inline void Paint(QAbstractScrollArea& view)
 {
-    QCoreApplication::processEvents();
-    view.viewport()->repaint();
+    NextPaint paint(*view.viewport());
+    view.viewport()->update();
+    if (!paint.Wait())
+        std::fprintf(stderr, "the view was not painted within a minute\n");
 }
 
 // The rows of the query (values bound to its "?" placeholders) as a plain

@@ -17,8 +17,10 @@
 // drag of the scroll bar to its end (timed to the last bill painted, beside
 // the statement's last rows read by a plain query in its reverse order); Ctrl+A and 导出 to a CSV
 // file (beside the statement's rows written by a plain query into a CSV of
-// the same columns, the driver's texts, a thousand at a time), with the
-// memory the process took above the open list; and the memory held after
+// the same columns, the driver's texts, a thousand at a time, through the
+// same CSV writer) and to a workbook (beside the same rows written by
+// libxlsxwriter), with the memory the process took above the open list; and
+// the memory held after
 // the window closed. Last, 审核 of
 // 5 000 bills selected, with the memory it took and the rows read it held.
 #include "bench/AccountBench.h"
@@ -39,13 +41,16 @@
 #include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/msgbox/ShowHook.h"
+#include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridTypes.h"
 #include "platform/sheet/CsvFile.h"
 #include "print/frmPreview.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/PdfPrinter.h"
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
@@ -75,6 +80,7 @@
 #include <QEvent>
 #include <QVariant>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -436,8 +442,109 @@ void BM_BillListDragToEnd(benchmark::State& state)
 }
 BENCHMARK(BM_BillListDragToEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+// The columns the window writes, in its order: the statement's field of
+// each (-2 the row number, -1 a column of no field), whether it holds
+// numbers, its number format, its width and caption.
+struct PlainColumn {
+    int field;
+    bool numeric;
+    QString format;
+    double width;
+    QString caption;
+};
+std::vector<PlainColumn> PlainColumns(const grid::Grid& g, const QSqlQuery& q)
+{
+    std::vector<PlainColumn> cols;
+    for (int c = 0; c < g.Cols(); ++c)
+        if (!g.ColHidden(c) && (c >= g.FixedCols() || g.ColWidth(c) > 0)) {
+            const bool numeric = c == 0 || grid::IsNumericType(g.ColDataType(c));
+            cols.push_back({c == 0 ? -2 : q.record().indexOf(g.ColKey(c)), numeric,
+                            numeric ? grid::NumberPattern(g.ColFormat(c)) : QString(),
+                            std::clamp(g.ColWidth(c) / 105.0, 4.0, 80.0), g.TextMatrix(0, c)});
+        }
+    return cols;
+}
+
+// The statement's rows written by a plain loop: to CSV through the program's
+// CSV writer, the driver's texts, a thousand rows at a time.
+void PlainCsv(const grid::Grid& g, const QString& sql, const QVariantList& params, const QString& file)
+{
+    QSqlQuery q = plainQuery(sql, params);
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    sheet::Rows page;
+    std::vector<int> fields;
+    for (const PlainColumn& c : PlainColumns(g, q))
+        fields.push_back(c.field);
+    int number = 0;
+    while (q.next()) {
+        ++number;
+        QStringList row;
+        for (const int i : fields)
+            row << (i >= 0 ? q.value(i).toString() : i == -2 ? QString::number(number) : QString());
+        page << row;
+        if (page.size() == 1000) {
+            f.write(sheet::CsvBytes(page, false));
+            page.clear();
+        }
+    }
+    f.write(sheet::CsvBytes(page, false));
+}
+
+// The same rows written by the bare workbook library as the window lays its
+// workbook out: the header row bold on grey, the numeric columns as numbers
+// in their format (made once a column), the widths and the row height.
+void PlainWorkbook(const grid::Grid& g, const QString& sql, const QVariantList& params, const QString& file)
+{
+    QSqlQuery q = plainQuery(sql, params);
+    const std::vector<PlainColumn> cols = PlainColumns(g, q);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(QFile::encodeName(file).constData(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_bg_color(header, 0xE0E0E0);
+    format_set_border(header, LXW_BORDER_THIN);
+    std::vector<lxw_format*> formats;
+    for (size_t c = 0; c < cols.size(); ++c) {
+        lxw_format* f = nullptr;
+        if (!cols[c].format.isEmpty()) {
+            f = workbook_add_format(book);
+            format_set_num_format(f, cols[c].format.toUtf8().constData());
+        }
+        formats.push_back(f);
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), cols[c].width, nullptr);
+    }
+    const double height = g.RowHeight(g.FixedRows()) / 20.0;
+    worksheet_set_row(sheet, 0, height, nullptr);
+    for (size_t c = 0; c < cols.size(); ++c)
+        worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), cols[c].caption.toUtf8().constData(), header);
+    lxw_row_t r = 0;
+    while (q.next()) {
+        ++r;
+        worksheet_set_row(sheet, r, height, nullptr);
+        for (size_t c = 0; c < cols.size(); ++c) {
+            const auto col = static_cast<lxw_col_t>(c);
+            const int i = cols[c].field;
+            if (i == -2)
+                worksheet_write_number(sheet, r, col, r, formats[c]);
+            else if (i < 0 || q.isNull(i))
+                continue;
+            else if (cols[c].numeric)
+                worksheet_write_number(sheet, r, col, q.value(i).toDouble(), formats[c]);
+            else
+                worksheet_write_string(sheet, r, col, q.value(i).toString().toUtf8().constData(), nullptr);
+        }
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    workbook_close(book);
+}
+
 // Ctrl+A and 导出 to a CSV file or a workbook (the wizard's kind: 2 or 0),
-// through the export wizard as a person answers it.
+// through the export wizard as a person answers it, beside the statement's
+// rows written by a plain loop with the same CSV writer, or by the bare
+// workbook library.
 void BM_BillListSelectAllExport(benchmark::State& state)
 {
     QTemporaryDir out;
@@ -454,36 +561,20 @@ void BM_BillListSelectAllExport(benchmark::State& state)
         wizard.cmbFilePath->setCurrentIndex(wizard.cmbFilePath->count() - 1);
         wizard.cmdOk->click();
     });
-    const QString plain = out.filePath(QStringLiteral("plain.csv"));
+    const QString plain = out.filePath(kind == 0 ? QStringLiteral("plain.xlsx") : QStringLiteral("plain.csv"));
     const double open = ResidentMb();
     double peak = open;
     qint64 bytes = 0;
-    benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, Ctrl+A and export to %2 / plain query to CSV").arg(kBills).arg(QLatin1String(kindName)).toStdString(),
+    benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, Ctrl+A and export to %2 / plain query to %3")
+                                  .arg(kBills)
+                                  .arg(QLatin1String(kindName), kind == 0 ? QStringLiteral("libxlsxwriter") : QStringLiteral("CSV"))
+                                  .toStdString(),
                        {[&] { QFile::remove(file); },
                         benchpair::Timed([&] {
-                            QSqlQuery q = plainQuery(sql, params);
-                            QFile f(plain);
-                            f.open(QIODevice::WriteOnly);
-                            sheet::Rows page;
-                            // The fields of the columns the window writes, in its
-                            // order; the row number and columns of no field as it has them.
-                            std::vector<int> fields;
-                            for (int c = 0; c < g.Cols(); ++c)
-                                if (!g.ColHidden(c) && (c >= g.FixedCols() || g.ColWidth(c) > 0))
-                                    fields.push_back(c == 0 ? -2 : q.record().indexOf(g.ColKey(c)));
-                            int number = 0;
-                            while (q.next()) {
-                                ++number;
-                                QStringList row;
-                                for (const int i : fields)
-                                    row << (i >= 0 ? q.value(i).toString() : i == -2 ? QString::number(number) : QString());
-                                page << row;
-                                if (page.size() == 1000) {
-                                    f.write(sheet::CsvBytes(page, false));
-                                    page.clear();
-                                }
-                            }
-                            f.write(sheet::CsvBytes(page, false));
+                            if (kind == 0)
+                                PlainWorkbook(g, sql, params, plain);
+                            else
+                                PlainCsv(g, sql, params, plain);
                         }),
                         benchpair::Timed([&] {
                             g.setFocus();
@@ -503,7 +594,7 @@ void BM_BillListSelectAllExport(benchmark::State& state)
     state.counters["mb_above_open"] = peak - open;
     state.counters["file_mb"] = bytes / 1e6;
     std::fprintf(stderr, "receivables list of %d issues: Ctrl+A and export to %s held %.1f MB above the open list; %.1f MB written "
-                         "(the plain query's CSV %.1f MB)\n",
+                         "(the plain query's file %.1f MB)\n",
                  kBills, kindName, peak - open, bytes / 1e6, QFileInfo(plain).size() / 1e6);
     const double beforeClose = ResidentMb();
     w.reset();

@@ -1,17 +1,24 @@
 // Opening a stored 200-line purchase receipt in the bill window (kind, head
-// layout, head, lines) against loading the same line rows into a plain
-// QSqlQueryModel. Aim: well under 100 ms per opening.
+// layout, head, lines), timed to its lines painted through the event loop,
+// beside the same bill's head read and its lines shown by a plain
+// QSqlQueryModel in a QTableView, painted the same way, in turns, on a set
+// opened as the program opens it. Aim: well under 100 ms per opening.
 
+#include "bills/lines/OrderLines.h"
 #include "bills/window/dlgOrder.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
 #include "grids/clsGridDisp.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Transaction.h"
+#include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "tests/support/TestDb.h"
+#include "bench/AccountBench.h"
 #include "bench/Filled.h"
+#include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
+#include "bench/PairedRuns.h"
 
 #include <benchmark/benchmark.h>
 #include <QSqlQuery>
@@ -53,42 +60,53 @@ void prepare()
                   {i, kBill, i, QStringLiteral("G%1").arg(i), QStringLiteral("Goods %1").arg(i)});
     }
     tx.Commit();
-    gDbAdo = account->openAnother();
     gDbSys = systemDb->openAnother();
+    gDbAdo = OpenAsProgram(account->conn());
     gUserID = 1;
     gUserName = QStringLiteral("admin");
     InitGridDispFromDB();
 }
 
-void BM_OpenStoredBill(benchmark::State& state)
+// The window opened as the bill list opens a stored bill, to its lines painted.
+void OpenAndPaint(benchmark::State& state)
 {
-    prepare();
-    for (auto _ : state) {
-        dlgOrder w;
-        w.Init(kBill, 31, 0, 0, QString());
-        w.show();
-        benchmark::DoNotOptimize(w.Order());
-        w.hide();
+    dlgOrder w;
+    w.Init(kBill, 31, 0, 0, QString());
+    w.resize(1000, 700);
+    w.show();
+    grid::Grid* lines = w.Lines() ? w.Lines()->grdPage : nullptr;
+    if (!lines || lines->Rows() - lines->FixedRows() < 200) {
+        state.SkipWithError("the bill's lines are not shown");
+        return;
     }
+    benchgrid::Paint(*lines);
 }
-BENCHMARK(BM_OpenStoredBill)->Unit(benchmark::kMillisecond);
 
-void BM_LinesIntoQueryModel(benchmark::State& state)
+// The bill's head read and its lines in a plain model and view, painted.
+void PlainOpen(benchmark::State& state)
+{
+    QSqlQuery head(gDbAdo->handle());
+    head.prepare(QStringLiteral("Select * From JXC_IOCK Where Code=?"));
+    head.addBindValue(kBill);
+    if (!head.exec() || !head.next()) {
+        state.SkipWithError("no head");
+        return;
+    }
+    benchmark::DoNotOptimize(head.value(0));
+    if (benchgrid::LoadIntoQueryModel(QStringLiteral("Select * From JXC_IOCKCJB Where BillCode=? Order By OrderNo"),
+                                      gDbAdo->handle(), {kBill})
+        != 200)
+        state.SkipWithError("lines missing");
+}
+
+void BM_OpenStoredBillBesideQueryModel(benchmark::State& state)
 {
     prepare();
-    for (auto _ : state) {
-        QSqlQuery q(gDbAdo->handle());
-        q.prepare(QStringLiteral("Select * From JXC_IOCKCJB Where BillCode=? Order By OrderNo"));
-        q.addBindValue(kBill);
-        q.exec();
-        QSqlQueryModel model;
-        model.setQuery(std::move(q));
-        while (model.canFetchMore())
-            model.fetchMore();
-        benchmark::DoNotOptimize(model.rowCount());
-    }
+    OpenAndPaint(state);
+    benchpair::Compare(state, "stored bill opened / its head and lines in a QSqlQueryModel",
+                       {{}, benchpair::Timed([&] { PlainOpen(state); }), benchpair::Timed([&] { OpenAndPaint(state); })});
 }
-BENCHMARK(BM_LinesIntoQueryModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenStoredBillBesideQueryModel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 }  // namespace
 

@@ -2,10 +2,11 @@
 // level when it is expanded), in a tree that is open and in a new tree
 // widget, beside a bare QSqlQuery running the tree's own two statements with
 // the same bound values and reading their rows, from one SQLite file, and
-// beside a plain QTreeWidget given the same number of rows without a query.
-// The tree should cost at most one and a half times the queries (the ratio
-// printed by the benchmark that runs both in turns).
+// beside a plain QTreeWidget given the same number of rows without a query;
+// and in turns beside those statements read by the bare handle into a plain
+// QTreeWidget, each painted through the event loop, with the ratio printed.
 #include "bench/Filled.h"
+#include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
 #include "dictionary/GroupIndex.h"
@@ -58,8 +59,7 @@ void LoadTree(dict::GroupTree& tree, db::Connection& conn, benchmark::State* sta
 {
     dict::LoadIndex(tree, conn, nullptr, 0, true);
     tree.Node(QStringLiteral("1K"))->setExpanded(true);
-    QCoreApplication::processEvents();
-    tree.viewport()->repaint();
+    benchgrid::Paint(tree);
     // Checked through the widget: a key look-up would build the tree's key
     // index, which opening leaves to the first look-up.
     if (state && tree.topLevelItem(0)->childCount() != kGroups)
@@ -157,7 +157,48 @@ void BM_BareQueries(benchmark::State& state)
             state.SkipWithError("rows missing");
 }
 
-// The open tree's load beside the bare queries, in turns.
+// The same groups shown the cheapest way: the tree's two statements on the
+// bare handle, the top level's rows as roots of a plain QTreeWidget and the
+// root's level under its first, a subgroup mark as an empty child, the old
+// items cleared first, expanded and painted; the rows read.
+int ShowBare(QTreeWidget& tree, db::Connection& conn, const std::vector<dict::LevelQuery>& statements)
+{
+    tree.clear();
+    QTreeWidgetItem* root = nullptr;
+    QList<QTreeWidgetItem*> nodes;
+    int rows = 0;
+    for (size_t level = 0; level < statements.size(); ++level) {
+        const dict::LevelQuery& s = statements[level];
+        QSqlQuery q(conn.handle());
+        q.setForwardOnly(true);
+        q.prepare(s.sql);
+        for (int i = 0; i < s.params.size(); ++i)
+            q.bindValue(i, s.params.at(i));
+        q.exec();
+        while (q.next()) {
+            auto* n = new QTreeWidgetItem(QTreeWidgetItem::UserType);
+            n->setText(0, q.value(2).toString() + QLatin1Char('|') + q.value(1).toString());
+            n->setData(0, Qt::UserRole, q.value(0).toLongLong());
+            if (!q.value(3).isNull())
+                n->addChild(new QTreeWidgetItem(QTreeWidgetItem::UserType));
+            if (level == 0 && !root)
+                root = n;
+            else
+                nodes << n;
+            ++rows;
+        }
+    }
+    if (!root)
+        return rows;
+    tree.addTopLevelItem(root);
+    root->addChildren(nodes);
+    root->setExpanded(true);
+    benchgrid::Paint(tree);
+    return rows;
+}
+
+// The open tree's load beside the same groups read by its bare queries into a
+// plain tree widget and painted, in turns.
 void BM_OpenGroupTreeBesideQueries(benchmark::State& state)
 {
     db::Connection& conn = Database();
@@ -168,10 +209,16 @@ void BM_OpenGroupTreeBesideQueries(benchmark::State& state)
         state.SkipWithError("no statement");
         return;
     }
-    benchpair::Compare(state, "group tree / its bare queries",
+    QTreeWidget plain;
+    plain.setUniformRowHeights(true);
+    plain.setHeaderHidden(true);
+    plain.resize(300, 700);
+    plain.show();
+    ShowBare(plain, conn, statements);
+    benchpair::Compare(state, "group tree / its bare queries into a plain tree widget",
                        {{},
                         benchpair::Timed([&] {
-                            if (RunBareQueries(conn, statements) != kGroups + 1)
+                            if (ShowBare(plain, conn, statements) != kGroups + 1)
                                 state.SkipWithError("rows missing");
                         }),
                         benchpair::Timed([&] {
@@ -208,8 +255,7 @@ void BM_PlainTreeWidget(benchmark::State& state)
         }
         root->addChildren(nodes);
         root->setExpanded(true);
-        QCoreApplication::processEvents();
-        tree.viewport()->repaint();
+        benchgrid::Paint(tree);
     }
 }
 

@@ -8,6 +8,7 @@
 // started, the window just opened), each turn a process of its own. Also
 // looking one goods up by code and by barcode, in an account set made from
 // the shipped template.
+#include "bench/AccountBench.h"
 #include "bench/Filled.h"
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
@@ -71,14 +72,14 @@ db::Connection& Account()
     return conn;
 }
 
-// The account set open as the program opens it for the logged-in Admin.
+// The account set opened as the program opens it at log-in, for Admin.
 void OpenAccount()
 {
     Account();
     if (gDbAdo)
         return;
     benchwin::Start();
-    gDbAdo = File().openAnother();
+    gDbAdo = OpenAsProgram(File().conn());
     InitGridDispFromDB();
 }
 
@@ -142,12 +143,12 @@ void BM_GoodsWindowLoad(benchmark::State& state)
 int FirstListing(const QString& file, bool window)
 {
     benchwin::Start();
-    auto conn = std::make_unique<db::Connection>();
-    conn->DBKind = 0;
-    conn->Server = file;
-    if (!conn->Open())
+    db::Connection made;
+    made.DBKind = 0;
+    made.Server = file;
+    gDbAdo = OpenAsProgram(made);
+    if (!gDbAdo)
         return 1;
-    gDbAdo = std::move(conn);
     InitGridDispFromDB();
     auto w = ShowWindow();
     const goods::Statement s = CatalogueQuery();

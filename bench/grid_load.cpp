@@ -89,14 +89,14 @@ void LoadModel(QStandardItemModel& model)
     }
 }
 
-// From the top to the bottom in a hundred jumps, each drawn at once.
+// From the top to the bottom in a hundred jumps, each painted through the event loop.
 void ScrollThrough(QTableView& view)
 {
     QScrollBar* bar = view.verticalScrollBar();
     const int steps = 100;
     for (int i = 0; i <= steps; ++i) {
         bar->setValue(bar->maximum() * i / steps);
-        view.viewport()->repaint();
+        benchgrid::Paint(view);
     }
 }
 

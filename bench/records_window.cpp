@@ -1,7 +1,9 @@
 // The records window on 100 000 customers: loading them all into the window
 // (root group) beside the same statement loaded whole into a plain
 // QSqlQueryModel shown by a QTableView, and searching them by a name fragment
-// through the query panel, in an account set made from the shipped template.
+// through the query panel, in an account set made from the shipped template
+// and opened as the program opens it; each painted through the event loop.
+#include "bench/AccountBench.h"
 #include "bench/Filled.h"
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
@@ -55,8 +57,8 @@ Env& Setup()
                       2 + r % 2, QStringLiteral("138%1").arg(r, 8, 10, QLatin1Char('0')), QStringLiteral("联系人%1").arg(r % 97),
                       (r % 500) * 1.5});
     conn.CommitTrans();
-    gDbAdo = env->account.openAnother();
     gDbSys = env->system.openAnother();
+    gDbAdo = OpenAsProgram(env->account.conn());
     gSysVer = 2;
     InitGridDispFromDB();
     env->window = std::make_unique<dlgCustomer>();
@@ -86,8 +88,7 @@ void BM_RecordsWindowLoadAllBesideQueryModel(benchmark::State& state)
                         benchpair::Timed([&] {
                             w.mstrNodeIndexs.clear();
                             w.LoadRecords();
-                            QCoreApplication::processEvents();
-                            w.grdPage->viewport()->repaint();
+                            benchgrid::Paint(*w.grdPage);
                             if (w.grdPage->Rows() != kCustomers + w.grdPage->FixedRows())
                                 state.SkipWithError("rows missing");
                         })});
@@ -102,7 +103,7 @@ void BM_SearchNameFragment(benchmark::State& state)
     for (auto _ : state) {
         w.txtValue->setText(QStringLiteral("户%1").arg(1000 + (r++ * 7919) % 9000));
         w.ToolbarClick(QStringLiteral("Find"));
-        QCoreApplication::processEvents();
+        benchgrid::Paint(*w.grdPage);
         if (w.grdPage->Rows() <= w.grdPage->FixedRows())
             state.SkipWithError("nothing found");
     }

@@ -8,11 +8,12 @@
 // Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set. On the file,
 // the ledger is also timed beside the hand-written aggregate run by a bare C
 // program in a process of its own (bench/bare/), and that statement in this
-// process beside the other. The stock ledger's window (its 查询 and the
-// filling of its grid) is timed over the lines of 100 000 goods beside the
-// statements it sends run through the bare driver, and beside the
-// hand-written aggregate.
+// process beside the other. The stock ledger's window (its 查询 clicked,
+// timed to its grid painted through the event loop) is timed over the lines
+// of 100 000 goods beside the hand-written aggregate read through the bare
+// driver, the statements it sends run through the bare driver apart.
 #include "bench/AccountBench.h"
+#include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
 #include "bench/PairedRuns.h"
 #include "bench/WindowBench.h"
@@ -25,6 +26,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
+#include "platform/msgbox/MsgBox.h"
 #include "reports/analyses/AnalysisRun.h"
 #include "reports/analyses/Analyses.h"
 #include "reports/window/frmReport.h"
@@ -43,7 +45,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QAction>
 #include <QSqlDatabase>
+#include <QTest>
+#include <QToolBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -470,6 +475,25 @@ void MoneyReportHeld(benchmark::State& state)
                        {{}, [&] { return report(std::nullopt); }, [&] { return report(QList<int>{kWarehouseIds[1]}); }});
 }
 
+// 查询 clicked as a person clicks it, and the events run until the grid has
+// painted the rows it shows; whether it shows rows and no message came.
+bool ClickQuery(frmReport& w)
+{
+    QAction* find = nullptr;
+    for (QAction* a : w.tbrTop->actions())
+        if (a->text() == QStringLiteral("查询"))
+            find = a;
+    QWidget* button = find ? w.tbrTop->widgetForAction(find) : nullptr;
+    if (!button)
+        return false;
+    msgbox::TakeShown();
+    // The button's own part, left of its menu's arrow; the run ends before
+    // the click returns, its paint comes after.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 3, button->height() / 2));
+    benchgrid::Paint(*w.grdPage);
+    return msgbox::TakeShown().isEmpty() && w.grdPage->Rows() > w.grdPage->FixedRows();
+}
+
 // A statement as the report window sent it, with its values.
 struct Sent {
     QString sql;
@@ -504,10 +528,11 @@ bool runBare(QSqlDatabase& db, const std::vector<Sent>& sent)
 }
 
 // 商品进销存汇总 as its window runs it and fills its grid, over the lines of
-// kManyGoods goods: the administrator's 查询 of the half year in the report
-// window, beside the hand-written statement of the same figures read through
-// the bare driver; the statements that 查询 sends, run through the bare
-// driver, are timed apart.
+// kManyGoods goods: the administrator's 查询 of the half year clicked in the
+// report window and timed to its grid painted through the event loop, beside
+// the hand-written statement of the same figures read through the bare
+// driver; the statements that 查询 sends, run through the bare driver, are
+// timed apart.
 void StockLedgerWindowBesideHand(benchmark::State& state)
 {
     db::Connection* c = nullptr;
@@ -531,6 +556,7 @@ void StockLedgerWindowBesideHand(benchmark::State& state)
     {
         frmReport w;
         w.Init(-1, QStringLiteral("AnlyList"), QString(), true);
+        w.resize(1200, 800);
         w.show();
         if (!w.SelectReport(73)) {
             state.SkipWithError("the window has no stock ledger");
@@ -573,7 +599,7 @@ void StockLedgerWindowBesideHand(benchmark::State& state)
                              state.SkipWithError("the hand-written statement failed");
                      }),
                      benchpair::Timed([&] {
-                         if (!w.RunReport())
+                         if (!ClickQuery(w))
                              state.SkipWithError("the window's 查询 failed");
                          rows = w.grdPage->Rows();
                      })});
@@ -598,9 +624,10 @@ void StockLedgerWindowBesideHand(benchmark::State& state)
 
 // A report an administrator typed into the catalogue, its sales summed by
 // warehouse and goods and ordered by the goods' names, over the ledger's
-// million lines: 查询 in the report window (the statement composed, read
-// only under the read limit, the grid filled) beside its statement read
-// through the connection alone.
+// million lines: 查询 clicked in the report window (the statement composed,
+// read only under the read limit, the grid filled), timed to the grid
+// painted through the event loop, beside its statement read through the bare
+// driver, every value.
 void ConfiguredReportWindowBesideHand(benchmark::State& state)
 {
     db::Connection* c = nullptr;
@@ -647,22 +674,23 @@ void ConfiguredReportWindowBesideHand(benchmark::State& state)
     {
         frmReport w;
         w.Init(-1, QStringLiteral("AnlyList"), QString(), true);
+        w.resize(1200, 800);
         w.show();
         if (!made || !w.SelectReport(kReport) || !w.RunReport()) {
             state.SkipWithError("the window's 查询 failed");
         } else {
             int rows = 0;
             benchpair::Compare(state,
-                               QStringLiteral("configured report window / its statement read alone (%1)")
+                               QStringLiteral("configured report window / its statement through the bare driver (%1)")
                                    .arg(c->isServer() ? QStringLiteral("server") : QStringLiteral("file"))
                                    .toStdString(),
                                {{},
                                 benchpair::Timed([&] {
-                                    if (!gDbAdo->OpenRecordset(sql))
-                                        state.SkipWithError(qPrintable(gDbAdo->LastErrorText()));
+                                    if (!runBare(gDbAdo->handle(), {{sql, {}}}))
+                                        state.SkipWithError("the statement failed through the bare driver");
                                 }),
                                 benchpair::Timed([&] {
-                                    if (!w.RunReport())
+                                    if (!ClickQuery(w))
                                         state.SkipWithError("the window's 查询 failed");
                                     rows = w.grdPage->Rows();
                                 })});

@@ -328,9 +328,11 @@ std::optional<int> BillEngine::newId(const QString& table)
 }
 
 bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStringList& cleared, bool& fresh,
-                             const QString& proc)
+                             const QString& proc, OwnMoney* own)
 {
     fresh = false;
+    if (own)
+        *own = OwnMoney{};
     const int t = order.OrderType();
     QStringList idTables{GetOrderTable(t)};
     if (const QString lineTable = GetOrderDetailTable(t); !lineTable.isEmpty())
@@ -338,11 +340,28 @@ bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStri
     NumberReads reads;
     for (const QString& table : std::as_const(idTables))
         reads.withCount << MaxIdExpression(table);
-    reads.withFirstCheck = [&cleared](const QString& code) {
+    // A new head's own money is read with the look-ups, so that the head is
+    // written with it (see UpdateOwnMoney).
+    std::optional<OwnMoneyReads> money;
+    reads.withFirstCheck = [&](const QString& code) {
         std::pair<QStringList, QVariantList> check;
         for (const QString& table : cleared) {
             check.first << QStringLiteral("(Select Count(*) From ") + table + QStringLiteral(" Where BillCode=?)");
             check.second << code;
+        }
+        if (own) {
+            clsOrder numbered;
+            numbered.SetOrderType(t);
+            numbered.Code = code;
+            money = ownMoneyReads(numbered);
+            if (!money->head.isEmpty()) {
+                check.first << money->paid;
+                check.second << money->paidParams;
+            }
+            if (!money->returned.isEmpty()) {
+                check.first << money->returned;
+                check.second << money->returnedParams;
+            }
         }
         return check;
     };
@@ -373,8 +392,19 @@ bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStri
             return false;
         OfferNewId(idTables.at(i), *id);
     }
-    fresh = reads.checked.size() == cleared.size()
-         && std::all_of(reads.checked.cbegin(), reads.checked.cend(), [](const QVariant& n) { return n.toDouble() == 0; });
+    const qsizetype moneyReads = money ? (money->head.isEmpty() ? 0 : 1) + (money->returned.isEmpty() ? 0 : 1) : 0;
+    const bool checked = reads.checked.size() == cleared.size() + moneyReads;
+    fresh = checked && std::all_of(reads.checked.cbegin(), reads.checked.cbegin() + cleared.size(),
+                                   [](const QVariant& n) { return n.toDouble() == 0; });
+    if (own) {
+        *own = OwnMoney{};
+        own->read = checked && money;
+        if (own->read && !money->head.isEmpty()) {
+            own->paid = reads.checked.at(cleared.size()).toDouble() + (money->stockBill ? order.YUSFK : 0);
+            if (!money->returned.isEmpty())
+                own->returned = reads.checked.at(cleared.size() + 1).toDouble();
+        }
+    }
     return true;
 }
 
@@ -541,28 +571,44 @@ bool BillEngine::RecountCrmInfo(const clsOrder& order)
                 {volume, paid, volume - paid, order.CustomerCode, name});
 }
 
-bool BillEngine::UpdateOwnMoney(const clsOrder& order)
+BillEngine::OwnMoneyReads BillEngine::ownMoneyReads(const clsOrder& order) const
 {
+    OwnMoneyReads r;
     const int t = order.OrderType();
     const QString head = GetOrderTable(t);
-    const bool stockBill = head == QStringLiteral("JXC_IOCK");
-    if ((head != QStringLiteral("JXC_Order") && !stockBill) || t == 36 || t == 44)
-        return true;
-    // One statement: the money lines that settle the bill (an order's
-    // deposit reaches it as the advance bill's line, a stock bill's deposit
-    // is added), and the returns of a receipt or issue.
-    QString sql = QStringLiteral("Update ") + head
-                + QStringLiteral(" Set YSFMoney=COALESCE((Select Sum(BCSFMoney) From JXC_SFDetail Where RelBillCode=?")
-                + (mOpt.DBVer > 10 ? QStringLiteral(" And COALESCE(EditFlag,0)>-1") : QString()) + QStringLiteral("),0)");
-    QVariantList params{order.Code};
-    if (stockBill)
-        sql += QStringLiteral("+COALESCE(YUSFK,0)");
+    r.stockBill = head == QStringLiteral("JXC_IOCK");
+    if ((head != QStringLiteral("JXC_Order") && !r.stockBill) || t == 36 || t == 44)
+        return r;
+    r.head = head;
+    // The money lines that settle the bill (an order's deposit reaches it as
+    // the advance bill's line, a stock bill's deposit is added by the
+    // caller), and the returns of a receipt or issue.
+    r.paid = QStringLiteral("COALESCE((Select Sum(BCSFMoney) From JXC_SFDetail Where RelBillCode=?")
+           + (mOpt.DBVer > 10 ? QStringLiteral(" And COALESCE(EditFlag,0)>-1") : QString()) + QStringLiteral("),0)");
+    r.paidParams = {order.Code};
     if (t == 31 || t == 41) {
         // Led by the returns' reference, never by their kind's history.
-        sql += QStringLiteral(", YTMoney=COALESCE((Select Sum(L.SumP) From JXC_IOCKCJB L Where L.RelBillCode=? "
-                              "And COALESCE(L.EditFlag,0)>-1 And Exists (Select 1 From JXC_IOCK H Where H.Code=L.BillCode "
-                              "And H.OrderType=? And COALESCE(H.FlagE,0)>-1)),0)");
-        params << order.Code << (t == 31 ? 33 : 42);
+        r.returned = QStringLiteral("COALESCE((Select Sum(L.SumP) From JXC_IOCKCJB L Where L.RelBillCode=? "
+                                    "And COALESCE(L.EditFlag,0)>-1 And Exists (Select 1 From JXC_IOCK H Where H.Code=L.BillCode "
+                                    "And H.OrderType=? And COALESCE(H.FlagE,0)>-1)),0)");
+        r.returnedParams = {order.Code, t == 31 ? 33 : 42};
+    }
+    return r;
+}
+
+bool BillEngine::UpdateOwnMoney(const clsOrder& order)
+{
+    const OwnMoneyReads r = ownMoneyReads(order);
+    if (r.head.isEmpty())
+        return true;
+    // One statement.
+    QString sql = QStringLiteral("Update ") + r.head + QStringLiteral(" Set YSFMoney=") + r.paid;
+    QVariantList params = r.paidParams;
+    if (r.stockBill)
+        sql += QStringLiteral("+COALESCE(YUSFK,0)");
+    if (!r.returned.isEmpty()) {
+        sql += QStringLiteral(", YTMoney=") + r.returned;
+        params << r.returnedParams;
     }
     return exec(QStringLiteral("UpdateOwnMoney"), sql + QStringLiteral(" Where Code=?"), params << order.Code);
 }

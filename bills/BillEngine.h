@@ -161,8 +161,16 @@ public:
     // head and line tables (offered to their next rows), and whether rows of
     // `cleared` are stored under the number. `fresh` is then true when none
     // are, so none need clearing. False on failure (logged under `proc`).
+    // With `own`, the new head's own received and returned money as
+    // UpdateOwnMoney would set them is read in the same statements (`read`
+    // false when it could not be), so that the head is written with it.
+    struct OwnMoney {
+        bool read = false;
+        double paid = 0;
+        double returned = 0;
+    };
     bool TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStringList& cleared, bool& fresh,
-                     const QString& proc);
+                     const QString& proc, OwnMoney* own = nullptr);
     StockPosting& posting() { return mPosting; }
     // Recounts the stored stock of the line's goods in the warehouse.
     bool RecountStock(const QString& billCode, const QString& ckName, clsMtl& line);
@@ -274,6 +282,18 @@ private:
     bool writeFee(const QString& proc, const QString& table, db::Recordset& rs, const QString& billCode, clsFee& fee,
                   bool withKind, int orderNo = 1);
     bool exec(const QString& proc, const QString& sql, const QVariantList& params = {});
+    // The expressions of a head's own money over its number (UpdateOwnMoney):
+    // `head` empty when its kind keeps none; `returned` empty when it keeps
+    // no returned money; a stock bill's deposit adds to the paid money.
+    struct OwnMoneyReads {
+        QString head;
+        bool stockBill = false;
+        QString paid;
+        QVariantList paidParams;
+        QString returned;
+        QVariantList returnedParams;
+    };
+    OwnMoneyReads ownMoneyReads(const clsOrder& order) const;
     void readHead(db::Recordset& rs, clsOrder& order);
     // Codes bound in one IN list.
     static constexpr qsizetype kCodesPerStatement = 500;

@@ -673,17 +673,19 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
     }
     order.OperType = 2;
     bool fresh = false;
-    if (!takeNewKeys(order, fresh)) {
+    BillEngine::OwnMoney own;
+    if (!takeNewKeys(order, fresh, &own)) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
     if (order.BillDate.isEmpty())
         order.BillDate = mapping::NowText();
-    // A new bill is neither referenced, paid nor returned yet.
+    // A new bill is not referenced yet; what is paid and returned of it is
+    // what names its number already.
     order.FlagF = 0;
-    order.YSFMoney = 0;
-    order.YTMoney = 0;
-    bool ok = mEngine.AddOrder(order) && mEngine.UpdateOwnMoney(order);
+    order.YSFMoney = own.paid;
+    order.YTMoney = own.returned;
+    bool ok = mEngine.AddOrder(order) && (own.read || mEngine.UpdateOwnMoney(order));
     ok = ok && saveProp(order, lines, assembly, BillLines{}, fresh);
     ok = ok && (!mExtraWrite || mExtraWrite(order, fresh));
     if (!ok || !tx.Commit()) {
@@ -703,7 +705,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
     return out;
 }
 
-bool BillOps::takeNewKeys(clsOrder& order, bool& fresh)
+bool BillOps::takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own)
 {
     const int t = order.OrderType();
     const QString lineTable = GetOrderDetailTable(t);
@@ -713,7 +715,7 @@ bool BillOps::takeNewKeys(clsOrder& order, bool& fresh)
         cleared.prepend(lineTable);
     const bool numbered = order.Code.isEmpty();
     const OrderInfo info = numbered && mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
-    return mEngine.TakeNewKeys(order, info, cleared, fresh, QStringLiteral("ProcSaveOrder"))
+    return mEngine.TakeNewKeys(order, info, cleared, fresh, QStringLiteral("ProcSaveOrder"), own)
         && (!numbered || mEngine.posting().Adopt(order.Code));
 }
 

@@ -167,8 +167,9 @@ private:
     // A new bill's number when it has none, and its head's and lines' ids,
     // read under the save's locks in the numbering's statements (or in one
     // of their own); `fresh` when no line or extra row is stored under the
-    // number. False when a look-up failed.
-    bool takeNewKeys(clsOrder& order, bool& fresh);
+    // number; `own` the new head's own money when read with them. False
+    // when a look-up failed.
+    bool takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own = nullptr);
     // A requirement (bill type 7) after its lines: DDState "已分" when every
     // line is allotted, else empty.
     bool markAllotted(clsOrder& order);

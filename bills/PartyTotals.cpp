@@ -98,6 +98,8 @@ bool PartyTotals::Settle(db::Connection& conn)
 {
     if (mBefore.isEmpty())
         return true;
+    if (conn.isServer())
+        return settleInOne(conn);
     // The heads as they stand now, one query per head table.
     QMap<QString, QStringList> codes;
     for (auto it = mBefore.cbegin(); it != mBefore.cend(); ++it)
@@ -144,6 +146,73 @@ bool PartyTotals::Settle(db::Connection& conn)
             return false;
     }
     // Later changes are noted afresh from the heads as they now stand.
+    mBefore.clear();
+    mSettled = true;
+    return true;
+}
+
+namespace {
+
+// The share each head of `headTable` among `count` codes gives its party now,
+// as rows (t: 0 vendor, 1 customer; c code; n name; v volume; p paid),
+// as ShareOfHead counts it.
+QString nowShares(const QString& headTable, qsizetype count)
+{
+    const bool goods = headTable.compare(QStringLiteral("JXC_IOCK"), Qt::CaseInsensitive) == 0;
+    const QString where = QStringLiteral(" From ") + headTable + QStringLiteral(" Where Code In (") + db::sql::Marks(count)
+                        + QStringLiteral(") And COALESCE(FlagE,0)>=0 And CustomerCode Is Not Null And ");
+    const QString total = QStringLiteral("COALESCE(TotalPrice,0)");
+    const QString volume = total + QStringLiteral("*COALESCE(InOutType,0)");
+    if (goods)
+        return QStringLiteral("Select 0, CustomerCode, Vender, ") + volume + QStringLiteral(", 0") + where
+             + QStringLiteral("Vender Is Not Null And OrderType In (31,33) Union All Select 1, CustomerCode, Customer, -")
+             + volume + QStringLiteral(", 0") + where + QStringLiteral("Customer Is Not Null And OrderType In (41,42)");
+    return QStringLiteral("Select 0, CustomerCode, Vender, 0, ") + total + where
+         + QStringLiteral("Vender Is Not Null And OrderType=71 Union All Select 1, CustomerCode, Customer, 0, ") + total + where
+         + QStringLiteral("Customer Is Not Null And OrderType=81");
+}
+
+}  // namespace
+
+bool PartyTotals::settleInOne(db::Connection& conn)
+{
+    // One statement: what the noted heads gave before (taken out) and what
+    // they give now (read there), summed per party, moved into the vendors'
+    // and the customers' totals.
+    QStringList parts;
+    QVariantList params;
+    QMap<QString, QStringList> codes;
+    for (auto it = mBefore.cbegin(); it != mBefore.cend(); ++it) {
+        codes[it.key().section(QChar(1), 0, 0)] << it.key().section(QChar(1), 1);
+        const std::optional<PartyShare>& s = it.value();
+        if (!s)
+            continue;
+        parts << QStringLiteral("Select CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS TEXT), -CAST(? AS NUMERIC), "
+                                "-CAST(? AS NUMERIC)");
+        params << (s->table == QStringLiteral("Pub_Vender") ? 0 : 1) << s->code << s->name << s->volume << s->paid;
+    }
+    for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
+        parts << nowShares(it.key(), it.value().size());
+        for (int i = 0; i < 2; ++i)
+            for (const QString& c : it.value())
+                params << c;
+    }
+    const auto update = [](const QString& table, int t) {
+        return QStringLiteral("Update ") + table
+             + QStringLiteral(" Set TotalJE=COALESCE(TotalJE,0)+d.v, TotalYSFMoney=COALESCE(TotalYSFMoney,0)+d.p, "
+                              "TotalWSFMoney=COALESCE(TotalJE,0)+d.v-COALESCE(TotalYSFMoney,0)-d.p From d Where d.t=%1 "
+                              "And ")
+                   .arg(t)
+             + table + QStringLiteral(".Code=d.c And ") + table + QStringLiteral(".Name=d.n");
+    };
+    const QString sql = QStringLiteral("With d(t, c, n, v, p) As (Select t, c, n, Sum(v), Sum(p) From (")
+                      + parts.join(QStringLiteral(" Union All "))
+                      + QStringLiteral(") As s(t, c, n, v, p) Group By t, c, n Having Sum(v)<>0 Or Sum(p)<>0), "
+                                       "vendors As (")
+                      + update(QStringLiteral("Pub_Vender"), 0) + QStringLiteral(") ")
+                      + update(QStringLiteral("Pub_Customer"), 1);
+    if (!conn.Execute(sql, params))
+        return false;
     mBefore.clear();
     mSettled = true;
     return true;

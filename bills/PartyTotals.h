@@ -53,6 +53,8 @@ public:
     static bool Counts(const QString& headTable);
 
 private:
+    // Settle on the server, in one statement.
+    bool settleInOne(db::Connection& conn);
     // head table + code -> share before (none when it gave nothing)
     QHash<QString, std::optional<PartyShare>> mBefore;
     bool mSettled = false;

@@ -19,8 +19,6 @@ endfunction()
 # the whole program takes on one core); each shard is one process running every
 # n-th test by GoogleTest's sharding, so the tests of a program share a process
 # and must leave no state behind. A failing shard's output names the test.
-# ONE_AT_A_TIME: the shards take turns (they restore, kill and sweep on the one
-# test server, and count what is left there).
 set(SHOP_TEST_SHARD_SECONDS 20)
 # The tests' files (file databases and their journals, program folders) are
 # kept in memory where the system has a memory file system: on a disk every
@@ -30,7 +28,7 @@ if(NOT DEFINED SHOP_TEST_TMPDIR AND IS_DIRECTORY /dev/shm)
   set(SHOP_TEST_TMPDIR /dev/shm)
 endif()
 function(shop_test name)
-  cmake_parse_arguments(ARG "ONE_AT_A_TIME" "SECONDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_executable(${name} ${sources})
@@ -56,8 +54,5 @@ function(shop_test name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SHOP_TEST_CACHE=${CMAKE_BINARY_DIR}/test-cache;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}$<$<BOOL:${SHOP_TEST_TMPDIR}>:;TMPDIR=${SHOP_TEST_TMPDIR}>"
       COST ${cost}
       LABELS ${name})
-    if(ARG_ONE_AT_A_TIME)
-      set_tests_properties(${test} PROPERTIES RESOURCE_LOCK ${name})
-    endif()
   endforeach()
 endfunction()

@@ -215,15 +215,47 @@ GridRows gridHead(const grid::Grid& g, const QList<int>& cols)
     return out;
 }
 
-// A data row as the screen shows it, the blanked columns empty.
-QStringList shownRow(const grid::Grid& g, const QList<int>& cols, const QStringList& blankKeys, int r)
-{
-    QStringList row;
-    row.reserve(cols.size());
-    for (int c : cols)
-        row << (blankKeys.contains(g.ColKey(c), Qt::CaseInsensitive) ? QString() : g.DisplayText(r, c));
-    return row;
-}
+// The data rows as the screen shows them, the columns looked at once: the
+// blanked ones left empty, and a cell holding the text of the cell above
+// in its column shown as that one was, without formatting it again (a list
+// in its order holds runs of equal dates, parties and states).
+class ShownRows {
+public:
+    ShownRows(const grid::Grid& g, const QList<int>& cols, const QStringList& blankKeys)
+        : mGrid(g), mWidth(static_cast<int>(cols.size()))
+    {
+        for (int i = 0; i < mWidth; ++i)
+            if (!blankKeys.contains(g.ColKey(cols.at(i)), Qt::CaseInsensitive))
+                mCols.push_back({cols.at(i), i});
+    }
+    // Row r, read.
+    QStringList Of(int r)
+    {
+        QStringList row(mWidth);
+        for (Col& col : mCols) {
+            const QString text = mGrid.TextMatrix(r, col.col);
+            if (!col.known || text != col.text) {
+                col.shown = mGrid.DisplayTextOf(col.col, text);
+                col.text = text;
+                col.known = true;
+            }
+            row[col.at] = col.shown;
+        }
+        return row;
+    }
+
+private:
+    struct Col {
+        int col;
+        int at;  // its place in the row written
+        QString text = {};
+        QString shown = {};
+        bool known = false;
+    };
+    const grid::Grid& mGrid;
+    int mWidth;
+    std::vector<Col> mCols;
+};
 
 // Numbers of the numeric columns written plainly, from the row `from` on,
 // so that a spreadsheet (and the import) reads them as numbers.
@@ -242,8 +274,9 @@ GridRows TakeGridRows(const grid::Grid& g, const QStringList& blankKeys)
     const QList<int> cols = shownCols(g);
     GridRows out = gridHead(g, cols);
     out.rows.reserve(g.Rows());
+    ShownRows shown(g, cols, blankKeys);
     for (int r = g.FixedRows(); r < g.Rows(); ++r)
-        out.rows << shownRow(g, cols, blankKeys, r);
+        out.rows << shown.Of(r);
     return out;
 }
 
@@ -347,8 +380,9 @@ bool WriteGridFile(grid::Grid& g, const QStringList& blankKeys, const QString& p
     if (!widths)
         head.DropLayout();
     PageFile file(path, kind == kExportCsv ? kExportCsv : kExportSheet, head);
+    ShownRows shown(g, cols, blankKeys);
     const auto take = [&](int first, int last) {
-        return file.Add(pageOf(first, last, [&](int r) { return shownRow(g, cols, blankKeys, r); }), error);
+        return file.Add(pageOf(first, last, [&](int r) { return shown.Of(r); }), error);
     };
     return readPages(g, error, take, step) && file.Finish(error);
 }

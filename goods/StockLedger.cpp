@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -350,8 +351,15 @@ bool StockPosting::RecountMany(const std::vector<std::pair<QString, clsMtl*>>& t
     QStringList codes;
     for (const auto& [ck, line] : targets)
         codes << line->Code;
+    if (!Preload(codes))
+        return false;
+    const bool allStored = std::all_of(targets.cbegin(), targets.cend(), [this](const auto& t) {
+        return mStoredRows.contains(moveKey(t.first.trimmed(), t.second->Code));
+    });
+    if (mConn->isServer() && !mBill.isEmpty() && allStored)
+        return storeWithMoves(targets, stocks);
     QHash<QString, double> now;
-    if (!Preload(codes) || !billMoves(now))
+    if (!billMoves(now))
         return false;
     stocks.clear();
     for (const auto& [ck, line] : targets) {
@@ -376,6 +384,54 @@ bool StockPosting::count(const QHash<QString, double>& now, const QString& ckNam
         compare(s, full);
     }
     line.CurCkSumAmount = s;
+    return true;
+}
+
+bool StockPosting::storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks)
+{
+    // Each stored row takes the other bills' stock plus what the bill's lines
+    // move now, read in the same statement, and gives the new stock back.
+    QStringList values;
+    QVariantList params;
+    for (const auto& [ck, line] : targets) {
+        double others = 0;
+        if (!OtherStock(ck.trimmed(), line->Code, others))
+            return false;
+        values << QStringLiteral("(?,?,CAST(? AS NUMERIC))");
+        params << ck.trimmed() << line->Code << others;
+    }
+    const auto rs = mConn->OpenRecordset(
+        // The bill's moves are read once, by its number alone.
+        QStringLiteral("With m As Materialized (Select CKName, CLCode, Sum(Amount*IOType) As s From v_cjkc Where BillCode=? "
+                       "Group By CKName, CLCode) Update JXC_CKCJB Set GG='1', Amount=v.o+COALESCE((Select m.s From m "
+                       "Where m.CKName=v.ck And m.CLCode=v.code),0) From (Values ")
+            + values.join(QLatin1Char(','))
+            + QStringLiteral(") As v(ck, code, o) Where JXC_CKCJB.CKName=v.ck And JXC_CKCJB.CLCode=v.code "
+                             "Returning JXC_CKCJB.CKName, JXC_CKCJB.CLCode, JXC_CKCJB.Amount"),
+        QVariantList{mBill} + params);
+    if (!rs) {
+        WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), mBill, mConn->LastErrorText());
+        return false;
+    }
+    QHash<QString, double> stored;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        stored.insert(moveKey(rs->Text(0), rs->Text(1)), rs->Number(QStringLiteral("Amount")));
+    stocks.clear();
+    for (const auto& [ck, line] : targets) {
+        const auto it = stored.constFind(moveKey(ck.trimmed(), line->Code));
+        if (it == stored.constEnd()) {
+            WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), line->Code,
+                        QStringLiteral("the stored stock row went while it was locked"));
+            return false;
+        }
+        if (verify) {
+            double full = 0;
+            LedgerStock(*mConn, ck.trimmed(), line->Code, {}, full);
+            compare(*it, full);
+        }
+        line->CurCkSumAmount = *it;
+        stocks.push_back(*it);
+    }
     return true;
 }
 

@@ -110,6 +110,9 @@ private:
     // The stock of the goods in the warehouse after the operation.
     bool count(const QHash<QString, double>& now, const QString& ckName, clsMtl& line, double& s);
     bool storeMany(const std::vector<std::pair<QString, clsMtl*>>& targets, const std::vector<double>& stocks);
+    // RecountMany on the server when every target has a stored row: what
+    // the bill moves now is read by the update that stores the new stock.
+    bool storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks);
     // What the bill's valid lines move now, per warehouse and goods.
     bool billMoves(QHash<QString, double>& moves);
 

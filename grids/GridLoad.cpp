@@ -68,6 +68,9 @@ struct PagedFeed {
     bool nodeRows = true;
     std::function<void(int, int)> pageLoaded;
     std::function<void(grid::Grid&, db::Recordset&, int)> writeRow;
+    // The fields the select names, case-folded, when its rows go into the
+    // columns of their names; empty when `writeRow` writes them.
+    QStringList fields;
     // A failed page was logged and told: the next failure is not, until a page is read.
     mutable bool told = false;
 
@@ -100,6 +103,48 @@ struct PagedFeed {
             if (const auto it = at.constFind(keys[i]); it != at.constEnd())
                 found.emplace_back(i, *it);
         return rs;
+    }
+
+    // Writes the records of keys[from, to) into their grid rows (row r
+    // holds keys[r - offset]) as they are read. False when the read failed
+    // (logged and told as readKeys).
+    bool fillKeys(grid::Grid& grid, size_t from, size_t to, size_t offset) const
+    {
+        QVariantList params;
+        QMultiHash<qint64, int> rows;
+        rows.reserve(static_cast<qsizetype>(to - from));
+        for (size_t i = from; i < to; ++i) {
+            params << keys[i];
+            rows.insert(keys[i], static_cast<int>(i + offset));
+        }
+        const QString sql = select + db::sql::Marks(static_cast<int>(params.size())) + QLatin1Char(')');
+        db::Connection* c = conn();
+        // Each data column's field, as ColumnFieldMap gives it (the last of a name).
+        const int firstCol = grid.FixedCols();
+        QList<int> map;
+        for (int col = firstCol; col < grid.Cols(); ++col) {
+            const QString key = grid.ColKey(col);
+            map << (key.isEmpty() ? -1 : static_cast<int>(fields.lastIndexOf(key.toLower())));
+        }
+        const bool ok = c && c->ForEachRow(sql, params, [&](const db::RowView& record) {
+            const qint64 key = record.Value(0).toLongLong();
+            for (auto it = rows.constFind(key); it != rows.constEnd() && it.key() == key; ++it) {
+                const int row = *it;
+                grid.SetTextMatrix(row, 0, QString::number(row));
+                for (int i = 0; i < map.size(); ++i)
+                    if (map[i] >= 0)
+                        grid.SetTextMatrix(row, firstCol + i, record.Text(map[i]));
+            }
+        });
+        if (!ok) {
+            if (!std::exchange(told, true)) {
+                WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), sql, c ? c->LastErrorText() : QString());
+                TellReadFailed(grid, c, true);
+            }
+            return false;
+        }
+        told = false;
+        return true;
     }
 
     // Asked for rows while a statement waits for the server (a call queued
@@ -173,6 +218,16 @@ struct PagedFeed {
         const size_t end = std::min(keys.size(), static_cast<size_t>(last) + 1 - offset);
         for (size_t from = static_cast<size_t>(first) - offset; from < end; from += kKeysPerStatement) {
             const size_t to = std::min(end, from + kKeysPerStatement);
+            if (!fields.isEmpty()) {
+                // Each record straight into the rows of its key, none kept.
+                if (!fillKeys(grid, from, to, offset)) {
+                    grid.LeaveUnread(static_cast<int>(from + offset), last);
+                    grid.PauseReads();
+                    last = static_cast<int>(from + offset) - 1;
+                    break;
+                }
+                continue;
+            }
             std::vector<std::pair<size_t, int>> found;
             auto rs = readKeys(grid, from, to, found);
             if (!rs) {
@@ -390,6 +445,11 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
     feed->nodeRows = nodeRows;
     feed->pageLoaded = list.pageLoaded;
     feed->writeRow = list.writeRow;
+    // The key first, the computed ones by their names.
+    if (!list.everyColumn && !list.writeRow) {
+        for (const QString& c : columns)
+            feed->fields << c.section(QStringLiteral(" As "), -1).toLower();
+    }
     // Each load of the grid is told apart, so that sums asked for by an earlier one are dropped.
     const int load = grid.property(kPagedLoad).toInt() + 1;
     grid.setProperty(kPagedLoad, load);

@@ -35,6 +35,7 @@
 #include <vector>
 #include <set>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -122,6 +123,25 @@ bool changesSchema(const QString& sql)
     return head.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)
         || head.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)
         || head.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive);
+}
+
+// The libpq connection under a server connection's driver; null for a file
+// or when the driver does not give it.
+PGconn* pgHandle(const db::Connection& conn, const QSqlDatabase& db)
+{
+    if (!conn.isServer() || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// Whether the server's transaction was left failed by the last text sent
+// (a text whose statements were all answered).
+bool leftFailed(PGconn* pg)
+{
+    return pg && PQtransactionStatus(pg) == PQTRANS_INERROR;
 }
 
 // A plain read, which changes no data.
@@ -1498,14 +1518,21 @@ bool Connection::ExecuteIsolated(const QString& sql, const QVariantList& params)
         return false;
     }
     // The savepoint goes with the statement in one text. The driver may
-    // report the first statement of a text only: the release after it fails
-    // when the statement did. Then the savepoint, if taken, is rolled back
-    // and the statement run again on its own, which tells why it fails (or
-    // writes it after all).
+    // report the first statement of a text only: the release goes in the
+    // same text when the connection's own state tells afterwards whether the
+    // transaction was left failed, else after it (and fails when the
+    // statement did). Then the savepoint, if taken, is rolled back and the
+    // statement run again on its own, which tells why it fails (or writes
+    // it after all).
     const QString savepoint = QStringLiteral("sp%1").arg(mTxDepth);
     ++mTxDepth;
-    if (Execute(QStringLiteral("SAVEPOINT ") + savepoint + QStringLiteral("; ") + text)
-        && Execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint)) {
+    const bool done = pgHandle(*this, mDb)
+                        ? Execute(QStringLiteral("SAVEPOINT ") + savepoint + QStringLiteral("; ") + text
+                                  + QStringLiteral("; RELEASE SAVEPOINT ") + savepoint)
+                              && !leftFailed(pgHandle(*this, mDb))
+                        : Execute(QStringLiteral("SAVEPOINT ") + savepoint + QStringLiteral("; ") + text)
+                              && Execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+    if (done) {
         --mTxDepth;
         return true;
     }

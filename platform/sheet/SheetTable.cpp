@@ -1,5 +1,6 @@
 #include "platform/sheet/SheetTable.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace sheet {
@@ -34,45 +35,54 @@ bool ShownNumber(const QString& text, double* value)
     const qsizetype n = text.size();
     if (n == 0 || n > 64)
         return false;
-    QString plain;  // the number without grouping commas and percent sign
+    // The number without grouping commas and percent sign, read as the C
+    // locale reads it (the nearest double, as QString::toDouble gives it).
+    char plain[72];
+    int len = 0;
     qsizetype i = 0;
+    const auto at = [&text](qsizetype k) { return text.at(k).unicode(); };
     auto digits = [&]() {
         const qsizetype from = i;
-        while (i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
-            plain += text.at(i++);
+        while (i < n && at(i) >= u'0' && at(i) <= u'9')
+            plain[len++] = static_cast<char>(at(i++));
         return i - from;
     };
-    if (text.at(0) == QLatin1Char('-') || text.at(0) == QLatin1Char('+'))
-        plain += text.at(i++);
+    if (at(0) == u'-' || at(0) == u'+') {
+        if (at(0) == u'-')
+            plain[len++] = '-';
+        ++i;
+    }
     const qsizetype whole = digits();
     if (whole > 0 && whole <= 3)
-        while (i < n && text.at(i) == QLatin1Char(',')) {
+        while (i < n && at(i) == u',') {
             ++i;
             if (digits() != 3)
                 return false;
         }
     qsizetype fraction = 0;
-    if (i < n && text.at(i) == QLatin1Char('.')) {
-        plain += text.at(i++);
+    if (i < n && at(i) == u'.') {
+        plain[len++] = '.';
+        ++i;
         fraction = digits();
     }
     if (whole + fraction == 0)
         return false;
-    if (i < n && (text.at(i) == QLatin1Char('e') || text.at(i) == QLatin1Char('E'))) {
-        plain += text.at(i++);
-        if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-            plain += text.at(i++);
+    if (i < n && (at(i) == u'e' || at(i) == u'E')) {
+        plain[len++] = 'e';
+        ++i;
+        if (i < n && (at(i) == u'-' || at(i) == u'+'))
+            plain[len++] = static_cast<char>(at(i++));
         if (digits() == 0)
             return false;
     }
-    const bool percent = i < n && text.at(i) == QLatin1Char('%');
+    const bool percent = i < n && at(i) == u'%';
     if (percent)
         ++i;
     if (i != n)
         return false;
-    bool ok = false;
-    const double v = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
+    double v = 0;
+    const auto [end, ec] = std::from_chars(plain, plain + len, v);
+    if (ec != std::errc() || end != plain + len || !std::isfinite(v))
         return false;
     if (value)
         *value = percent ? v / 100.0 : v;

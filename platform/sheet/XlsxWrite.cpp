@@ -50,6 +50,56 @@ private:
     QHash<QString, lxw_format*> mMade;
 };
 
+// The number formats of a sheet's columns, worked out once a column: the
+// column's pattern, and when its decimals are all optional, the pattern
+// without them for the values that need none (as XlsxNumberFormat gives).
+class ColumnFormats {
+public:
+    ColumnFormats(NumberFormats& numbers, const QStringList& patterns) : mNumbers(numbers), mPatterns(patterns) {}
+    lxw_format* Of(int col, double value)
+    {
+        if (col >= static_cast<int>(mCols.size()))
+            mCols.resize(col + 1);
+        Column& c = mCols[col];
+        if (!c.read)
+            read(c, mPatterns.value(col));
+        const bool bare = c.scale != 0 && std::fmod(std::round(std::abs(c.percent ? value * 100 : value) * c.scale), c.scale) == 0;
+        // Each made when first written, as the cells ask for them.
+        lxw_format*& f = bare ? c.bare : c.full;
+        if (!f)
+            f = mNumbers.Of(bare ? c.barePattern : c.pattern);
+        return f;
+    }
+
+private:
+    struct Column {
+        bool read = false;
+        QString pattern, barePattern;
+        lxw_format* full = nullptr;
+        lxw_format* bare = nullptr;
+        double scale = 0;  // 0: the pattern whatever the value
+        bool percent = false;
+    };
+    static void read(Column& c, const QString& pattern)
+    {
+        c.read = true;
+        c.pattern = pattern;
+        c.percent = pattern.endsWith(QLatin1Char('%'));
+        const qsizetype dot = pattern.indexOf(QLatin1Char('.'));
+        if (dot < 0)
+            return;
+        const QString decimals = pattern.mid(dot + 1, pattern.size() - dot - 1 - (c.percent ? 1 : 0));
+        if (decimals.isEmpty() || decimals.count(QLatin1Char('#')) != decimals.size())
+            return;
+        c.scale = std::pow(10.0, static_cast<double>(decimals.size()));
+        c.barePattern = pattern.left(dot) + (c.percent ? QStringLiteral("%") : QString());
+    }
+
+    NumberFormats& mNumbers;
+    QStringList mPatterns;
+    std::vector<Column> mCols;
+};
+
 // The cell formats of a workbook, made once each.
 class CellFormats {
 public:
@@ -197,7 +247,7 @@ std::vector<T> breaksOf(const QList<int>& before, int limit)
 // The formats a sheet's cells are written in.
 struct SheetFormats {
     lxw_format* header;
-    NumberFormats& numbers;
+    ColumnFormats numbers;
     CellFormats& cells;
 };
 
@@ -216,8 +266,7 @@ lxw_error writeRow(lxw_worksheet* ws, const SheetOut& out, int r, const QStringL
         lxw_format* style = out.styles.isEmpty() ? nullptr : formats.cells.Of(out.styles.value({r + 1, c + 1}));
         double number = 0;
         if (!isHeader && c < out.numeric.size() && out.numeric.at(c) && ShownNumber(text.trimmed(), &number)) {
-            written = worksheet_write_number(ws, rr, cc, number,
-                                             formats.numbers.Of(XlsxNumberFormat(out.formats.value(c), number)));
+            written = worksheet_write_number(ws, rr, cc, number, formats.numbers.Of(c, number));
         } else if (!text.isEmpty() || isHeader) {
             const QByteArray utf8 = EscapeXlsxText(text).toUtf8();
             written = worksheet_write_string(ws, rr, cc, utf8.constData(), isHeader ? formats.header : style);
@@ -316,7 +365,7 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
         layouts << layout;
         if (out.headerRows > 0 && cols > 0)
             worksheet_freeze_panes(ws, static_cast<lxw_row_t>(out.headerRows), 0);
-        SheetFormats formats{header, numberFormats, cellFormats};
+        SheetFormats formats{header, ColumnFormats(numberFormats, out.formats), cellFormats};
         for (int r = 0; r < out.rows.size() && r < kMaxRows && written == LXW_NO_ERROR; ++r)
             written = writeRow(ws, out, r, cols, formats);
         if (written == LXW_NO_ERROR && !rowsKept(ws))
@@ -372,12 +421,15 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
 }
 
 struct XlsxRowsWriter::Book {
-    explicit Book(lxw_workbook* b) : book(b), header(headerFormat(b)), numbers(b), cells(b) {}
+    Book(lxw_workbook* b, const QStringList& patterns)
+        : book(b), numbers(b), cells(b), formats{headerFormat(b), ColumnFormats(numbers, patterns), cells}
+    {
+    }
     lxw_workbook* book;
     lxw_worksheet* sheet = nullptr;
-    lxw_format* header;
     NumberFormats numbers;
     CellFormats cells;
+    SheetFormats formats;
 };
 
 XlsxRowsWriter::XlsxRowsWriter(const QString& path, const SheetOut& head)
@@ -385,7 +437,7 @@ XlsxRowsWriter::XlsxRowsWriter(const QString& path, const SheetOut& head)
 {
     mHead.rows.clear();
     if (lxw_workbook* book = openBook(mTemp, true)) {
-        mBook = std::make_unique<Book>(book);
+        mBook = std::make_unique<Book>(book, head.formats);
         mBook->sheet = workbook_add_worksheet(book, sheetName(head.name, 0).toUtf8().constData());
         if (!mBook->sheet)
             mBook->sheet = workbook_add_worksheet(book, nullptr);
@@ -405,7 +457,6 @@ bool XlsxRowsWriter::Add(const Rows& rows)
 {
     if (!mOk)
         return false;
-    SheetFormats formats{mBook->header, mBook->numbers, mBook->cells};
     for (const QStringList& row : rows) {
         if (!mOk || mNext >= kMaxRows)
             break;
@@ -416,7 +467,7 @@ bool XlsxRowsWriter::Add(const Rows& rows)
             for (int c = 0; c < cols; ++c)
                 mLongest[c] = std::max(mLongest.at(c), textWidth(row.at(c)));
         }
-        mOk = writeRow(mBook->sheet, mHead, mNext++, row, cols, formats) == LXW_NO_ERROR;
+        mOk = writeRow(mBook->sheet, mHead, mNext++, row, cols, mBook->formats) == LXW_NO_ERROR;
     }
     mOk = mOk && rowsKept(mBook->sheet);
     return mOk;

@@ -70,6 +70,7 @@ protected:
         o.Customer = QStringLiteral("Cust");
         o.BillDate = QStringLiteral("2026-03-15");
         o.Code = code;
+        o.YUSFK = deposit;
         BillLines lines;
         lines.goods.push_back(GoodsLine(QStringLiteral("G1"), 2));
         lines.goods.push_back(GoodsLine(QStringLiteral("G2"), 1));
@@ -118,6 +119,7 @@ protected:
     }
 
     grid::Grid anti;
+    double deposit = 0;
 };
 
 // Rows left under the number the save takes (or the person typed) go; the
@@ -234,6 +236,91 @@ TEST_P(NewBillLookups, ASettlementClearsMoneyLinesLeftUnderItsNumberAndOnlyThen)
         EXPECT_EQ(cleared, left);
         EXPECT_EQ(acc().Scalar(QStringLiteral("Select Max(ID) From JXC_SFDetail")).toInt(), left ? 900002 : 1);
     }
+}
+
+// What names a new bill's number before it is stored (a receipt's line typed
+// against it, a return of it, one of each void) is its paid and returned
+// money from the start, with its deposit; the head is written with it in
+// one go, and updated after it only when the number the save first tried
+// was taken.
+TEST_P(NewBillLookups, ANewBillIsStoredWithWhatNamesItsNumberAlready)
+{
+    const struct {
+        const char* name;
+        bool typed, firstTaken;
+        double deposit;
+    } cases[] = {
+        {"numbered", false, false, 0},
+        {"numbered, with a deposit", false, false, 2.5},
+        {"typed", true, false, 1},
+        {"numbered, the first number taken", false, true, 0},
+    };
+    int n = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        ++n;
+        if (k.firstTaken) {
+            // A bill holds the number the count of the day's bills points at.
+            QString held = nextNumber();
+            ASSERT_TRUE(save(held).done);
+            ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_IOCK Set BillDate='2026-03-14' Where Code=?"), {held}));
+        }
+        // With a number held, the one after it.
+        const QString expected = k.typed ? QStringLiteral("NAMED%1").arg(n) : nextNumber();
+        ASSERT_FALSE(expected.isEmpty());
+        const int id = 800000 + 10 * n;
+        ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into JXC_SFDetail (ID, BillCode, RelBillCode, RelOrderType, BCSFMoney, "
+                                                 "EditFlag) Values (?, 'K-X', ?, 41, 7, 0), (?, 'K-X', ?, 41, 100, -1)"),
+                                  {id, expected, id + 1, expected}))
+            << acc().LastErrorText().toStdString();
+        ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, InOutType, InCK, CustomerCode, "
+                                                 "Customer, FlagE) Values (?, ?, 42, 1, 'W1', 'C1', 'Cust', 0), "
+                                                 "(?, ?, 42, 1, 'W1', 'C1', 'Cust', -1)"),
+                                  {id, QStringLiteral("RET%1").arg(n), id + 1, QStringLiteral("RETV%1").arg(n)}))
+            << acc().LastErrorText().toStdString();
+        ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, SumP, "
+                                                 "RelBillCode) Values (?, ?, 'G2', 'W1', 0, 1, 3, ?), "
+                                                 "(?, ?, 'G2', 'W1', 0, 1, 50, ?)"),
+                                  {id, QStringLiteral("RET%1").arg(n), expected, id + 1, QStringLiteral("RETV%1").arg(n),
+                                   expected}))
+            << acc().LastErrorText().toStdString();
+        deposit = k.deposit;
+        QString code = k.typed ? expected : QString();
+        QStringList sent;
+        ASSERT_TRUE(save(code, &sent).done) << acc().LastErrorText().toStdString();
+        deposit = 0;
+        ASSERT_EQ(code, expected);
+        const auto head = acc().OpenRecordset(QStringLiteral("Select YSFMoney, YTMoney From JXC_IOCK Where Code=?"), {code});
+        ASSERT_TRUE(head && !head->Eof());
+        EXPECT_DOUBLE_EQ(head->Number(QStringLiteral("YSFMoney")), 7 + k.deposit);
+        EXPECT_DOUBLE_EQ(head->Number(QStringLiteral("YTMoney")), 3);
+        const bool updated = std::any_of(sent.cbegin(), sent.cend(), [](const QString& sql) {
+            return sql.startsWith(QLatin1String("Update JXC_IOCK Set YSFMoney"), Qt::CaseInsensitive);
+        });
+        EXPECT_EQ(updated, k.firstTaken);
+    }
+}
+
+// On the server a new bill's save sends its reads with its writes: no read
+// of what its lines move apart from the stock's update, no read of its head
+// for the party's totals, and the log row's savepoint released in the
+// log's own statement.
+TEST_P(NewBillLookups, AServerSaveReadsWithItsWrites)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "the file's statements cost no round trip";
+    QString code;
+    QStringList sent;
+    ASSERT_TRUE(save(code, &sent).done) << acc().LastErrorText().toStdString();
+    for (const QString& sql : std::as_const(sent)) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_FALSE(sql.startsWith(QLatin1String("Select CKName, CLCode, Sum(Amount*IOType)"), Qt::CaseInsensitive));
+        EXPECT_FALSE(sql.startsWith(QLatin1String("Select Code, OrderType, CustomerCode"), Qt::CaseInsensitive));
+        EXPECT_FALSE(sql.startsWith(QLatin1String("RELEASE SAVEPOINT"), Qt::CaseInsensitive));
+    }
+    EXPECT_DOUBLE_EQ(stock(QStringLiteral("G1")), 98);
+    EXPECT_DOUBLE_EQ(acc().Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where Code='C1'")).toDouble(),
+                     acc().Scalar(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {code}).toDouble());
 }
 
 // A value look-up reads a date written between "#" signs on both back ends,

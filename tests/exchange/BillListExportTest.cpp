@@ -1,11 +1,13 @@
 // The receivables list exported as a person exports it: 查找, Ctrl+A and
-// 导出 to a CSV file through the wizard. The file is compared byte for byte
-// with the one the program wrote before its export was made faster.
+// 导出 to a CSV file or a workbook through the wizard. The CSV file is
+// compared byte for byte, and the workbook's sheet and styles, with the ones
+// the program wrote before its export was made faster.
 #include "ExchangeFixture.h"
 #include "bills/list/dlgFindOrder.h"
 #include "exchange/dlgExport.h"
 #include "exchange/mdlIO.h"
 #include "platform/grid/Grid.h"
+#include "tests/platform/sheet/SheetFiles.h"
 #include "tests/bills/list/ReceivablesList.h"
 #include "shell/WindowClasses.h"
 
@@ -66,8 +68,9 @@ std::unique_ptr<bills::dlgFindOrder> searchedList()
     return w;
 }
 
-// Ctrl+A and 导出 to a CSV file of that name in `folder`: the file's bytes.
-QByteArray exported(bills::dlgFindOrder& w, const QTemporaryDir& folder, const QString& name)
+// Ctrl+A and 导出 to a file of that name in `folder`, a CSV file or (`kind`
+// 0) a workbook: the file's bytes.
+QByteArray exported(bills::dlgFindOrder& w, const QTemporaryDir& folder, const QString& name, int kind = 2)
 {
     exchange::RegisterExchangeRoutines();
     const auto unregister = qScopeGuard([] {
@@ -76,9 +79,9 @@ QByteArray exported(bills::dlgFindOrder& w, const QTemporaryDir& folder, const Q
             shell::UnregisterRoutine(QLatin1String(r));
         exchange::SetDialogRunner({});
     });
-    exchange::SetDialogRunner([&folder, name](QDialog& d) {
+    exchange::SetDialogRunner([&folder, name, kind](QDialog& d) {
         auto& wizard = static_cast<dlgExport&>(d);
-        wizard.lstType->setCurrentRow(2);
+        wizard.lstType->setCurrentRow(kind);
         wizard.txtFileName->setText(name);
         wizard.cmbFilePath->addItem(folder.path());
         wizard.cmbFilePath->setCurrentIndex(wizard.cmbFilePath->count() - 1);
@@ -90,9 +93,10 @@ QByteArray exported(bills::dlgFindOrder& w, const QTemporaryDir& folder, const Q
     msgbox::ScriptAnswers({msgbox::Answer::No});
     w.RunCommand(QStringLiteral("Export"));
     msgbox::TakeShown();
-    QFile f(folder.filePath(name + QStringLiteral(".csv")));
+    QFile f(folder.filePath(name + (kind == 0 ? QStringLiteral(".xlsx") : QStringLiteral(".csv"))));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
 
 TEST_P(BillListExport, TheReceivablesListGoesOutAsBefore)
 {
@@ -114,6 +118,34 @@ TEST_P(BillListExport, TheReceivablesListGoesOutAsBefore)
     // The whole file as the program wrote it before, on either back end.
     EXPECT_EQ(QCryptographicHash::hash(csv, QCryptographicHash::Sha256).toHex(),
               QByteArray("a9c589f5c9842937d5c738a2c002cded34527a2b0f639defc0844e210c7f0206"));
+}
+
+TEST_P(BillListExport, TheReceivablesListGoesIntoAWorkbookAsBefore)
+{
+    constexpr int kIssues = 1250;
+    addIssues(*gDbAdo, kIssues);
+    auto w = searchedList();
+    ASSERT_EQ(w->Page()->Rows() - w->Page()->FixedRows(), kIssues);
+    QTemporaryDir folder;
+    ASSERT_FALSE(exported(*w, folder, QStringLiteral("应收"), 0).isEmpty());
+    const QString book = folder.filePath(QStringLiteral("应收.xlsx"));
+    // Amounts, open amounts and row numbers stay numbers a spreadsheet sums.
+    for (const auto& [cell, value] : {std::pair{"A8", "7"}, {"G8", "45.25"}, {"H8", "2.5"}, {"I8", "43"},
+                                      {"I627", "-2"}, {"A1251", "1250"}}) {
+        const sheetfiles::CellNumber number = sheetfiles::CellOf(book, QLatin1String(cell));
+        EXPECT_EQ(number.type, QString()) << cell;
+        EXPECT_EQ(number.value, QLatin1String(value)) << cell;
+    }
+    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("E8")).type, QStringLiteral("inlineStr"));
+    // The cells, their formats and the sheet's layout as the program wrote them before, on either back end.
+    const QByteArray sheet = sheetfiles::PartOf(book, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray styles = sheetfiles::PartOf(book, QStringLiteral("xl/styles.xml"));
+    ASSERT_FALSE(sheet.isEmpty());
+    ASSERT_FALSE(styles.isEmpty());
+    EXPECT_EQ(QCryptographicHash::hash(sheet, QCryptographicHash::Sha256).toHex().toStdString(),
+              "f571d6f91deb1da245c87786eaa50314d14c3d304b7b4b1c766294991b430431");
+    EXPECT_EQ(QCryptographicHash::hash(styles, QCryptographicHash::Sha256).toHex().toStdString(),
+              "d6c6bd756063c7292af3c3bbd986c9c3f825bbad6bc86ea914a18fa476be22ec");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillListExport, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -142,27 +142,100 @@ TEST(ExportNumbers, AFullDiskLeavesNoWorkbook)
 }
 
 // Decimals a number does not need go with their point: a spreadsheet shows
-// 4, not "4.", in a column of optional decimals.
+// 4, not "4.", in a column of optional decimals; each number of the column
+// gets the format it needs, written at once or a page at a time.
 TEST(ExportNumbers, OptionalDecimalsAreLeftOutOfWholeNumbers)
 {
     grid::Grid g;
-    g.SetCols(1);
+    g.SetCols(2);
     g.SetFixedCols(0);
     g.SetFixedRows(1);
-    g.SetRows(3);
+    g.SetRows(5);
     g.SetColDataType(0, grid::DataType::Double);
     g.SetColFormat(0, QStringLiteral("#,##0.##"));
+    g.SetColDataType(1, grid::DataType::Double);
+    g.SetColFormat(1, QStringLiteral("0.##%"));
     g.SetTextMatrix(0, 0, QStringLiteral("数量"));
-    g.SetTextMatrix(1, 0, QStringLiteral("4"));
-    g.SetTextMatrix(2, 0, QStringLiteral("1234.5"));
+    g.SetTextMatrix(0, 1, QStringLiteral("比例"));
+    const QStringList quantities{QStringLiteral("4"), QStringLiteral("1234.5"), QStringLiteral("7"), QStringLiteral("-0.004")};
+    const QStringList shares{QStringLiteral("0.125"), QStringLiteral("0.5"), QStringLiteral("0.0725"), QStringLiteral("2")};
+    for (int r = 1; r < g.Rows(); ++r) {
+        g.SetTextMatrix(r, 0, quantities.at(r - 1));
+        g.SetTextMatrix(r, 1, shares.at(r - 1));
+    }
+    struct Cell {
+        const char* ref;
+        const char* value;
+        const char* format;
+    };
+    const Cell expected[] = {{"A2", "4", "#,##0"},      {"A3", "1234.5", "#,##0.##"}, {"A4", "7", "#,##0"},
+                             {"A5", "0", "#,##0"},     {"B2", "0.125", "0.##%"},     {"B3", "0.5", "0%"},
+                             {"B4", "0.0725", "0.##%"}, {"B5", "2", "0%"}};
     QTemporaryDir dir;
     QString error;
     const QString book = dir.filePath(QStringLiteral("q.xlsx"));
+    const QString paged = dir.filePath(QStringLiteral("paged.xlsx"));
     ASSERT_TRUE(exchange::WriteRowsFile(exchange::TakeGridRows(g), book, exchange::kExportSheet, error));
-    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("A2")).value, QStringLiteral("4"));
-    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("A2")).format, QStringLiteral("#,##0"));
-    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("A3")).value, QStringLiteral("1234.5"));
-    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("A3")).format, QStringLiteral("#,##0.##"));
+    ASSERT_TRUE(exchange::WriteGridFile(g, {}, paged, exchange::kExportSheet, true, error, {})) << error.toStdString();
+    for (const QString& file : {book, paged})
+        for (const Cell& c : expected) {
+            const sheetfiles::CellNumber cell = sheetfiles::CellOf(file, QLatin1String(c.ref));
+            EXPECT_EQ(cell.value, QLatin1String(c.value)) << c.ref;
+            EXPECT_EQ(cell.format, QLatin1String(c.format)) << c.ref;
+        }
+}
+
+// A number as the grid shows it reads as the nearest double of its plain
+// text, as the C locale reads it; anything else is no number.
+TEST(ExportNumbers, ShownNumbersReadAsTheirPlainText)
+{
+    struct Case {
+        const char* shown;
+        const char* plain;  // null: no number
+        bool percent;
+    };
+    const Case cases[] = {
+        {"0", "0", false},
+        {"1,234.50", "1234.50", false},
+        {"-12,345,678.125", "-12345678.125", false},
+        {"+3", "3", false},
+        {"0.1", "0.1", false},
+        {"2.675", "2.675", false},
+        {".5", ".5", false},
+        {"5.", "5.", false},
+        {"1e3", "1e3", false},
+        {"-2.5E-7", "-2.5E-7", false},
+        {"12.5%", "12.5", true},
+        {"1,000%", "1000", true},
+        {"123456789012345678901234567890", "123456789012345678901234567890", false},
+        {"0.30000000000000004", "0.30000000000000004", false},
+        {"", nullptr, false},
+        {"-", nullptr, false},
+        {".", nullptr, false},
+        {"1,23", nullptr, false},
+        {"1234,567", nullptr, false},
+        {",123", nullptr, false},
+        {"1.2.3", nullptr, false},
+        {"1e", nullptr, false},
+        {"1e+", nullptr, false},
+        {"12 ", nullptr, false},
+        {"¥12", nullptr, false},
+        {"%", nullptr, false},
+        {"1e999", nullptr, false},
+        {"1e-999", nullptr, false},
+        {"１２", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        const QString shown = QString::fromUtf8(c.shown);
+        double value = -1;
+        EXPECT_EQ(sheet::ShownNumber(shown, &value), c.plain != nullptr) << c.shown;
+        if (!c.plain)
+            continue;
+        const double plain = QString::fromLatin1(c.plain).toDouble();
+        EXPECT_EQ(value, c.percent ? plain / 100.0 : plain) << c.shown;
+    }
+    EXPECT_FALSE(sheet::ShownNumber(QString(65, QLatin1Char('1'))));
+    EXPECT_TRUE(sheet::ShownNumber(QString(64, QLatin1Char('1'))));
 }
 
 }  // namespace exportnumbers

@@ -23,7 +23,6 @@
 #include <vector>
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
@@ -32,7 +31,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QVariant>
 
@@ -717,17 +715,9 @@ TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
         EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conrelid::regclass::text = 'loot'")), QStringLiteral("0"));
         EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
     }
-    // No role of a restore is left behind. Other test programs restore on the
-    // same server meanwhile, so the roles are gone at some moment, not at once.
+    // No role of a restore is left behind.
     auto admin = startup::OpenServerAdmin();
-    const auto roles = [&] {
-        return admin->Scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname LIKE 'shop_restore_%'")).toInt();
-    };
-    QDeadlineTimer patience(120000);
-    int left = roles();
-    for (; left != 0 && !patience.hasExpired(); left = roles())
-        QThread::msleep(100);
-    EXPECT_EQ(left, 0);
+    EXPECT_EQ(StartupEnv::RestoreRoles(*admin), QStringList());
 }
 
 TEST_P(AccountSetData, ServerRestoreEndsSessionsAndTouchesNoOtherDatabase)

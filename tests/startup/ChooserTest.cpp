@@ -42,7 +42,6 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <QTimer>
 #include <QApplication>
 #include <QScopeGuard>
@@ -487,14 +486,10 @@ TEST_P(Chooser, OpeningASetClearsWhatAStoppedRestoreLeft)
     db::WaitAside();
     QString copy;
     if (env->server()) {
-        // Sessions that just closed take a moment to leave the server.
-        const auto untilDone = [](const QString& sql) {
-            for (int attempt = 0; attempt < 50; ++attempt) {
-                if (gDbMng->Execute(sql))
-                    return true;
-                QThread::msleep(100);
-            }
-            return false;
+        // Sessions that just closed are awaited until they have left the server.
+        const auto untilDone = [&code](const QString& sql) {
+            testdb::EndSessions(*gDbMng, code);
+            return gDbMng->Execute(sql);
         };
         const QString staging = startup::StagingName(code);
         ASSERT_TRUE(untilDone(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE \"%2\"").arg(staging, code)));

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountConnection.h"
+#include "startup/BackupCheck.h"
 #include "startup/BackupRestore.h"
 #include "startup/RestoreLeftovers.h"
 #include "tests/support/TestDb.h"
@@ -25,13 +26,14 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 #include <QVariant>
 
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <vector>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,9 +86,14 @@ protected:
     // roles or the live file.
     std::vector<int> killPoints()
     {
-        // A program reads the template's definitions at its first restore
-        // and keeps them: the restores stopped here come after one.
-        EXPECT_EQ(restore(), QString());
+        // A program reads the template's definitions at its first check of
+        // a set and keeps them: the restores stopped here come after one.
+        {
+            EXPECT_TRUE(DBAdoConnect(gDbAdo));
+            QString detail;
+            EXPECT_EQ(startup::CheckAccountSetDb(*gDbAdo, detail), startup::BackupFault::None) << detail.toStdString();
+            gDbAdo->Close();
+        }
         QStringList sent;
         db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql.simplified(); });
         EXPECT_EQ(restore(), QString());
@@ -144,12 +151,11 @@ protected:
                                       "AND pid <> pg_backend_pid()"),
                        {code});
         startup::SweepServerRestoreIfIdle(code);
-        auto rs = admin->OpenRecordset(
-            QStringLiteral("SELECT datname FROM pg_database WHERE datname IN (?, ?, ?) "
-                           "UNION ALL SELECT rolname FROM pg_roles WHERE rolname LIKE 'shop\\_restore\\_%' ESCAPE '\\'"),
-            {startup::ReadingName(code), startup::StagingName(code), startup::AsideName(code)});
+        auto rs = admin->OpenRecordset(QStringLiteral("SELECT datname FROM pg_database WHERE datname IN (?, ?, ?)"),
+                                       {startup::ReadingName(code), startup::StagingName(code), startup::AsideName(code)});
         for (; rs && !rs->Eof(); rs->MoveNext())
             left << rs->Text(0);
+        left << StartupEnv::RestoreRoles(*admin);
         // The backup's list and the rows dump of the set, on this machine.
         left << QDir::temp().entryList({startup::RestoreWorkPattern(code)}, QDir::AllEntries | QDir::Hidden);
         return left;
@@ -228,28 +234,49 @@ TEST_P(KilledRestore, TheSweepWaitsForTheSessionOfAKilledRestore)
     const QString role = QStringLiteral("shop_restore_%1").arg(getpid());
     ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(startup::AsideName(code))));
     ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)));
-    int ready[2];
+    int ready[2], release[2];
     ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
     db::WaitAside();
     const pid_t child = testdb::ForkAlone();
     if (child == 0) {
-        // The dead program's session, still busy for a second.
+        // The dead program's session, still busy until the sweep has found the set held.
+        close(release[1]);
         auto held = startup::OpenServerAdmin();
         const startup::ServerSetHold hold(*held, code);
         const char mark = hold.Held() ? '1' : '0';
         if (write(ready[1], &mark, 1) != 1)
             _exit(1);
-        QThread::msleep(1000);
+        char go = 0;
+        (void)!read(release[0], &go, 1);
         _exit(0);
     }
     close(ready[1]);
+    close(release[0]);
     char mark = 0;
-    ASSERT_EQ(read(ready[0], &mark, 1), 1);
+    const bool told = read(ready[0], &mark, 1) == 1;
     close(ready[0]);
-    ASSERT_EQ(mark, '1');
-    startup::SweepServerRestoreIfIdle(code);
+    // The session goes once the sweep tries the set a second time: its first try found it held.
+    int tries = 0;
+    const auto letGo = [&release] {
+        if (release[1] >= 0)
+            close(release[1]);
+        release[1] = -1;
+    };
+    if (told && mark == '1') {
+        db::Connection::SetStatementHook([&tries, &letGo](const QString& sql) {
+            if (sql.contains(QLatin1String("pg_try_advisory_lock")) && ++tries == 2)
+                letGo();
+        });
+        startup::SweepServerRestoreIfIdle(code);
+        db::Connection::SetStatementHook({});
+    }
+    letGo();
     int status = 0;
     waitpid(child, &status, 0);
+    ASSERT_TRUE(told);
+    ASSERT_EQ(mark, '1');
+    EXPECT_GE(tries, 2);
     EXPECT_FALSE(admin->DatabaseExists(startup::AsideName(code)));
     EXPECT_FALSE(admin->Scalar(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role}).isValid());
     admin->Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
@@ -289,10 +316,13 @@ TEST_P(KilledRestore, TheRestoreProgramEndsWithTheProgram)
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    QDeadlineTimer ending(3000);
-    while (QFile::exists(QStringLiteral("/proc/%1").arg(program)) && !ending.hasExpired())
-        QThread::msleep(20);
-    const bool ended = !QFile::exists(QStringLiteral("/proc/%1").arg(program));
+    // Its end, awaited on a descriptor of the process (none when it is gone already).
+    bool ended = true;
+    if (const int end = static_cast<int>(syscall(SYS_pidfd_open, program, 0)); end >= 0) {
+        pollfd waited{end, POLLIN, 0};
+        ended = poll(&waited, 1, 3000) == 1;
+        close(end);
+    }
     if (!ended)
         kill(program, SIGKILL);
     EXPECT_TRUE(ended);

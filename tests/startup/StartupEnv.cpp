@@ -28,6 +28,10 @@
 #include <QFileDevice>
 #include <QIODevice>
 
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
 // Template files are written once for every test program (once per process
@@ -64,6 +68,21 @@ void dropServerDatabases()
 QString StartupEnv::CodeStem()
 {
     return QStringLiteral("ts%1x").arg(QCoreApplication::applicationPid());
+}
+
+QStringList StartupEnv::RestoreRoles(db::Connection& admin)
+{
+    QStringList roles;
+    auto rs = admin.OpenRecordset(QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname LIKE 'shop\\_restore\\_%' ESCAPE '\\'"));
+    for (; rs && !rs->Eof(); rs->MoveNext()) {
+        const QString role = rs->Text(0);
+        bool isPid = false;
+        const pid_t pid = role.mid(role.lastIndexOf(QLatin1Char('_')) + 1).toInt(&isPid);
+        const bool othersRunning = isPid && pid != getpid() && (kill(pid, 0) == 0 || errno == EPERM);
+        if (!othersRunning)
+            roles << role;
+    }
+    return roles;
 }
 
 void StartupEnv::MakeSystemFile(const QString& path)

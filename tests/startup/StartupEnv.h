@@ -50,6 +50,9 @@ public:
 
     // A code prefix unique to this process, so parallel tests on one server do not meet.
     static QString CodeStem();
+    // The login roles of restores on the server, but for those a test program
+    // still running made ("shop_restore_<its pid>"): it sweeps them itself.
+    static QStringList RestoreRoles(db::Connection& admin);
 
 private:
     db::Kind mKind;

@@ -554,11 +554,14 @@ TEST_P(BackupWindow, ARestoreStoppedWhileTheBackupIsReadSaysSoAndKeepsTheSet)
     for (const Case& c : {Case{"--list", checked}, Case{"--table=sys_dbinfo", checked},
                           Case{"--use-list=", QStringLiteral("恢复已经停止（pg_restore已经被取消！），帐套还是原来的数据！")}}) {
         SCOPED_TRACE(c.step);
+        // It leaves a mark once it hangs: the bars of the steps before are not the one to cancel.
+        const QString hangs = tools + QStringLiteral("/hangs");
+        QFile::remove(hangs);
         QFile script(tools + QStringLiteral("/pg_restore"));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write(QByteArrayLiteral("#!/bin/sh\ncase \" $* \" in *\" ") + c.step
-                     + QByteArrayLiteral("\"*) exec tail -f /dev/null;; esac\nexec '") + QFile::encodeName(real)
-                     + QByteArrayLiteral("' \"$@\"\n"));
+        script.write(QByteArrayLiteral("#!/bin/sh\ncase \" $* \" in *\" ") + c.step + QByteArrayLiteral("\"*) : > '")
+                     + QFile::encodeName(hangs) + QByteArrayLiteral("'; exec tail -f /dev/null;; esac\nexec '")
+                     + QFile::encodeName(real) + QByteArrayLiteral("' \"$@\"\n"));
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         dlgBackRestore dlg;
@@ -569,7 +572,7 @@ TEST_P(BackupWindow, ARestoreStoppedWhileTheBackupIsReadSaysSoAndKeepsTheSet)
         QTimer clock;
         QObject::connect(&clock, &QTimer::timeout, [&] {
             auto* bar = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (bar && bar->objectName() == QLatin1String("PgToolProgress") && bar->isVisible())
+            if (bar && bar->objectName() == QLatin1String("PgToolProgress") && bar->isVisible() && QFile::exists(hangs))
                 bar->findChild<QPushButton*>()->click();
         });
         clock.start(50);

@@ -196,11 +196,33 @@ bool WaitForLockWaiters(db::Connection& c, int n)
     return false;
 }
 
+namespace {
+
+// Whether a thread of a pool is still on its way out: the clean-up of its
+// last moment takes locks of the libraries underneath, which a child forked
+// meanwhile would find held for good.
+bool poolThreadLeaving()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("Thread (pooled)"))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int ForkAlone()
 {
     db::WaitAside();
     // Qt paints with the global pool's threads, which a child would wait for forever.
     QThreadPool::globalInstance()->waitForDone();
+    QElapsedTimer leaving;
+    leaving.start();
+    while (poolThreadLeaving() && !leaving.hasExpired(10'000))
+        QThread::yieldCurrentThread();
     return fork();
 }
 

@@ -143,8 +143,9 @@ TEST_P(DbTest, AnIsolatedStatementsFailureLeavesTheTransactionGoing)
         EXPECT_TRUE(c().ExecuteIsolated(QStringLiteral("INSERT INTO Goods (ID, Code, Name) VALUES (?, ?, ?)"),
                                         {5, QStringLiteral("G5"), odd}))
             << c().LastErrorText().toStdString();
+        // The savepoint, the statement and the release in one text.
         if (GetParam() == Kind::Server)
-            EXPECT_EQ(sent, 2);
+            EXPECT_EQ(sent, 1);
         // A key that is taken, and a table that is not there.
         EXPECT_FALSE(c().ExecuteIsolated(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (?, ?)"), {6, QStringLiteral("G1")}));
         EXPECT_TRUE(c().LastErrorWasUniqueViolation());

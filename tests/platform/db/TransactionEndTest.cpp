@@ -97,8 +97,8 @@ TEST_P(TransactionEnd, AFailureThatEndsTheTransactionStopsEverythingAfterIt)
              ASSERT_TRUE(inner.IsActive());
              const QVariant pid = t.c().Scalar(QStringLiteral("SELECT pg_backend_pid()"));
              auto admin = t.fresh->openAnother();
-             ASSERT_TRUE(admin->Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid.toInt()}).toBool());
-             usleep(100 * 1000);
+             // Returns once the session has ended.
+             ASSERT_TRUE(admin->Scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid.toInt()}).toBool());
              inner.Rollback();
          }},
         {"a full disk", db::Kind::File,
