@@ -1370,10 +1370,15 @@ TEST_P(BillWindowTest, ABillWhoseLinesCannotBeReadDoesNotPrintWithoutThem)
     PrintDirectTo(w, dir.filePath(QStringLiteral("bill.pdf")));
     const QStringList shown = Messages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("无法完成此操作\n"))) << shown[0].toStdString();
+    // Told in the program's words; the database's own text is in the error log.
+    EXPECT_EQ(shown[0], QStringLiteral("无法完成此操作：数据库没有完成这次操作！"));
+    const QString driver = gDbAdo->LastErrorText();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("bill.pdf"))));
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));
-    EXPECT_TRUE(testenv::ErrorLogLines().join(QLatin1Char('\n')).contains(QStringLiteral("ProcPrintPreview")));
+    const QString log = testenv::ErrorLogLines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("ProcPrintPreview")));
+    EXPECT_TRUE(driver.contains(QStringLiteral("v_PubCJB"), Qt::CaseInsensitive)) << driver.toStdString();
+    EXPECT_TRUE(log.contains(driver)) << log.toStdString();
 }
 
 TEST_P(BillWindowTest, AStoredBillGivenToInitOpensAndAMissingOneStartsANewBillWithItsParty)
