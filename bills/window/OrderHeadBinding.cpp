@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
+#include "shell/WindowClasses.h"
 
 #include <cmath>
 #include <QComboBox>
@@ -240,7 +241,11 @@ bool SaveControls(clsOrder& o, forms::ControlItems* items, db::Connection& conn)
         // A code that could not be read (the read failed or was cancelled)
         // stops the save: the bill would post to no party or employee.
         bool unread = false;
-        auto refuseUnread = [&] { return refuse(conn.FailureMessage(QStringLiteral("保存失败"))); };
+        // A restored account set is told once, by the main window.
+        auto refuseUnread = [&] {
+            return conn.WasReplaced() && shell::MainWindow() ? false
+                                                             : refuse(conn.FailureMessage(QStringLiteral("保存失败")));
+        };
         if (key == QLatin1String("code")) {
         } else if (key == QLatin1String("oldcode")) { o.OldCode = t;
         } else if (key == QLatin1String("htcode")) { o.HTCode = t;
