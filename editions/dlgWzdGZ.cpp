@@ -209,7 +209,7 @@ void dlgWzdGZ::openPeriod()
                              .arg(c.lines),
                          this) &&
         !payroll::AddMissingLines(*gDbAdo, mlngGZZTID, mlngZTID))
-        msgbox::Warn(QStringLiteral("加入员工失败：") + gDbAdo->LastErrorText(), this);
+        msgbox::Warn(gDbAdo->FailureMessageWithReason(QStringLiteral("加入员工失败")), this);
     ModalResult = 1;
     hide();
 }

@@ -1354,14 +1354,15 @@ void frmGoods::ProcAddPrice()
         return;
     const std::optional<int> newId = GetNewID(conn(), QStringLiteral("Pub_CJPrice"), QStringLiteral("ID"));
     if (!newId) {
-        msgbox::Warn(QStringLiteral("增加价格失败：") + conn().LastErrorText(), this);
+        msgbox::Warn(conn().FailureMessageWithReason(QStringLiteral("增加价格失败")), this);
         return;
     }
     const int id = *newId;
     const int order = grdProp[1]->Rows() - grdProp[1]->FixedRows() + 1;
     if (!conn().Execute(QStringLiteral("Insert Into Pub_CJPrice (ID, Code, Unit, OrderNo) Values (?, ?, ?, ?)"),
                         {id, mcPropMtl->Code, mcPropMtl->Unit, order})) {
-        msgbox::Warn(QStringLiteral("增加价格失败：") + conn().LastErrorText(), this);
+        WriteErrLog(this, QStringLiteral("ProcAddPrice"), mcPropMtl->Code, conn().LastErrorText());
+        msgbox::Warn(conn().FailureMessageWithReason(QStringLiteral("增加价格失败")), this);
         return;
     }
     LoadProp(1, mcPropMtl);

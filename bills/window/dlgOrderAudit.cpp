@@ -186,7 +186,7 @@ void dlgOrder::ProcPrintPreview(int mode, bool direct, bool mergeEqualCodes, int
     if (mode != 1 && !job.Lines().sql.isEmpty()) {
         const auto lines = OpenPrintLines(*gDbAdo, job.Lines(), QStringLiteral("ProcPrintPreview"));
         if (!lines) {
-            msgbox::Warn(QStringLiteral("无法完成此操作\n") + gDbAdo->LastErrorText(), this);
+            msgbox::Warn(gDbAdo->FailureMessageWithReason(QStringLiteral("无法完成此操作")), this);
             return;
         }
         request.detail = report::DataSet::FromRecordset(*lines);

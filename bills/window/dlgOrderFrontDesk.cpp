@@ -169,7 +169,7 @@ void dlgOrder::PrintFrontDesk(FrontDeskPrint desk, int mode, bool direct)
         if (!q.sql.isEmpty()) {
             const auto lines = OpenPrintLines(*gDbAdo, q, QStringLiteral("ProcPrintFrontDesk"));
             if (!lines) {
-                msgbox::Warn(QStringLiteral("无法完成此操作\n") + gDbAdo->LastErrorText(), this);
+                msgbox::Warn(gDbAdo->FailureMessageWithReason(QStringLiteral("无法完成此操作")), this);
                 return;
             }
             request.detail = report::DataSet::FromRecordset(*lines);

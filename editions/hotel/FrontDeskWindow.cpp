@@ -296,7 +296,8 @@ QString FrontDeskWindow::changedSinceLoad(db::Connection& conn) const
     case StayStamp::Seen::Changed: return kStayChanged;
     case StayStamp::Seen::Failed: break;
     }
-    return QStringLiteral("保存失败：") + conn.LastErrorText();
+    WriteErrLog(kWindowSource, QStringLiteral("changedSinceLoad"), {}, conn.LastErrorText());
+    return conn.FailureMessageWithReason(QStringLiteral("保存失败"));
 }
 
 void FrontDeskWindow::Load()

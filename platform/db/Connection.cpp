@@ -438,7 +438,35 @@ QString Connection::FailureMessage(const QString& own) const
 
 QString Connection::FailureMessageWithReason(const QString& own) const
 {
-    return LastFailureWords().isEmpty() ? own + QStringLiteral("：") + mLastError : FailureMessage(own);
+    if (!LastFailureWords().isEmpty())
+        return FailureMessage(own);
+    const QString words = LastRefusalWords();
+    if (words.isEmpty())
+        return own;
+    const bool ended = own.endsWith(QStringLiteral("！")) || own.endsWith(QLatin1Char('!'));
+    return own + (ended ? QString() : QStringLiteral("：")) + words;
+}
+
+QString Connection::LastRefusalWords() const
+{
+    return mRefusal == Refusal::None ? mLastError : RefusalWords(mRefusal);
+}
+
+Refusal Connection::refusalOf(const QSqlError& error) const
+{
+    if (isServer())
+        return RefusalOf(error.nativeErrorCode(), true);
+    // The driver may give the primary result code only: the file's own
+    // extended code of the same failure tells more.
+    QString code = error.nativeErrorCode();
+    bool ok = false;
+    const int primary = code.toInt(&ok);
+    if (sqlite3* h = sqliteHandle(mDb); ok && h && primary == (primary & 0xff)) {
+        const int extended = sqlite3_extended_errcode(h);
+        if ((extended & 0xff) == primary)
+            code = QString::number(extended);
+    }
+    return RefusalOf(code, false);
 }
 
 QString Connection::CancelledText()
@@ -460,7 +488,7 @@ bool Connection::calledWhileWaiting(const QString& what)
 {
     if (!Waiting())
         return false;
-    fail(what, StillWaitingText());
+    fail(what, StillWaitingText(), false, Refusal::None);
     return true;
 }
 
@@ -782,7 +810,7 @@ void Connection::fail(const QString& sql, const QSqlError& error)
 {
     const bool busy = !isServer() && isBusy(error);
     fail(sql, busy ? BusyText() + QStringLiteral(" (") + error.text() + QLatin1Char(')') : error.text(),
-         isUniqueViolation(error));
+         isUniqueViolation(error), refusalOf(error));
     mWriteRefused = isServer() && error.nativeErrorCode() == QLatin1String("25006");
     mBusy = busy;
     // A connection given up while a cancel went unanswered: the statement
@@ -812,10 +840,11 @@ void Connection::markUncertain()
     mLastError = UncertainText() + QStringLiteral(" (") + mLastError + QLatin1Char(')');
 }
 
-void Connection::fail(const QString& sql, const QString& error, bool unique)
+void Connection::fail(const QString& sql, const QString& error, bool unique, Refusal kind)
 {
     mLastError = error;
     mUniqueViolation = unique;
+    mRefusal = kind;
     mWriteRefused = false;
     mLost = false;
     mUncertain = false;
@@ -844,6 +873,7 @@ void Connection::endTransaction(const QString& why)
 {
     mTxFailed = true;
     mTxFailure = why;
+    mTxFailedRefusal = mRefusal;
     mTxFailedBusy = mBusy;
     mTxFailedLost = mLostInTx;
     mTxFailedTimedOut = mTimedOut;
@@ -855,7 +885,7 @@ bool Connection::refusedInFailedTransaction(const QString& sql)
     if (mTxDepth == 0 || !mTxFailed)
         return false;
     const QString failure = mTxFailure;
-    fail(sql, QStringLiteral("事务已经因为前面的错误而结束，没有执行：") + failure);
+    fail(sql, QStringLiteral("事务已经因为前面的错误而结束，没有执行：") + failure, false, mTxFailedRefusal);
     // The person is told what ended it.
     mBusy = mTxFailedBusy;
     mLostInTx = mTxFailedLost;
@@ -1010,7 +1040,7 @@ void Connection::SetProgress(std::function<bool()> step)
 std::shared_ptr<void> Connection::takeTurn(const QString& what)
 {
     if (mTurn && !mTurn->Take(mBusyWaitMs)) {
-        fail(what, BusyText());
+        fail(what, BusyText(), false, Refusal::None);
         mBusy = true;
         return nullptr;
     }
@@ -1147,9 +1177,11 @@ bool Connection::inOwnTransaction(const std::function<bool()>& statement)
         // The failure stays what the statement said.
         const QString error = mLastError;
         const bool unique = mUniqueViolation, busy = mBusy, lost = mLost, lostMet = mLostMet, lostInTx = mLostInTx;
+        const Refusal kind = mRefusal;
         RollbackTrans();
         mLastError = error;
         mUniqueViolation = unique;
+        mRefusal = kind;
         mBusy = busy;
         mLost = lost;
         mLostInTx = lostInTx;
@@ -1201,10 +1233,12 @@ std::unique_ptr<Recordset> Connection::OpenReadOnly(const QString& sql, const QV
     if (readOnlyTransaction())
         rs = openRecordsetOnce(sql, params, Plan::Once);
     const QString error = mWriteRefused ? WriteRefusedText() : mLastError;
+    const Refusal kind = mWriteRefused ? Refusal::None : mRefusal;
     const bool lost = mLost, lostMet = mLostMet, timedOut = mTimedOut, cancelled = mCancelled;
     RollbackTrans();
     if (!rs) {
         mLastError = error;
+        mRefusal = kind;
         mLost = lost;
         mLostMet = lostMet;
         mTimedOut = timedOut;
@@ -1280,8 +1314,10 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
     if (QSqlQuery* q = mPrepared.take(sql))
         retire(q);
     if (!rs) {
-        if (refusal.action != 0)
+        if (refusal.action != 0) {
             mLastError = ReadOnlyRefusalText(refusal);
+            mRefusal = Refusal::None;
+        }
         if (timedOut)
             mLastError = QStringLiteral("interrupted: the statement ran past its limit of %1 ms").arg(mReadLimitMs);
         mTimedOut = timedOut;
@@ -1292,7 +1328,8 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
 
 void Connection::failNotOpen(const QString& sql)
 {
-    fail(sql, mReplaced ? ReplacedText() : QStringLiteral("connection is not open"));
+    fail(sql, mReplaced ? ReplacedText() : QStringLiteral("connection is not open"), false,
+         mReplaced ? Refusal::None : Refusal::Other);
     mLost = mReplaced;
     // A server connection closed by a loss is opened again on demand.
     mLostMet = isServer() && (!mIdentity.isEmpty() || mReplaced);
@@ -1467,9 +1504,11 @@ bool Connection::ExecuteIsolated(const QString& sql, const QVariantList& params)
             return CommitTrans();
         const QString error = mLastError;
         const bool unique = mUniqueViolation;
+        const Refusal kind = mRefusal;
         RollbackTrans();
         mLastError = error;
         mUniqueViolation = unique;
+        mRefusal = kind;
         return false;
     };
     if (!isServer())

@@ -3,6 +3,7 @@
 // (PostgreSQL), handing out record sets. Every value from a person or a file
 // is passed as a bound parameter; SQL text is trusted.
 
+#include "platform/db/Refusal.h"
 #include "platform/db/RowStore.h"
 
 #include <atomic>
@@ -177,9 +178,15 @@ public:
     // The message of a failed change for a person: the uncertain text alone,
     // `own` followed by LastFailureWords, or `own` as it is.
     QString FailureMessage(const QString& own) const;
-    // The same, but a statement's own failure is told with the database's
-    // text after `own` and a colon.
+    // The same, but a statement's own failure is told after `own` and a
+    // colon in a person's words (LastRefusalWords); the database's own text
+    // is never shown (LastErrorText keeps it for the error log).
     QString FailureMessageWithReason(const QString& own) const;
+    // What the database refused in the last failure, by its error code.
+    Refusal LastRefusal() const { return mRefusal; }
+    // The last failure in a person's words: the kind of refusal, or the
+    // program's own text when the failure was the program's.
+    QString LastRefusalWords() const;
     // A server's refusal of the login, or a server still starting, in a
     // person's words; empty for any other failure text.
     static QString ServerRefusalWords(const QString& error);
@@ -291,7 +298,10 @@ private:
     // Called again while this connection waits for the server: told and refused.
     bool calledWhileWaiting(const QString& what);
     void fail(const QString& sql, const QSqlError& error);
-    void fail(const QString& sql, const QString& error, bool unique = false);
+    // `kind` None: `error` is the program's own words, shown as they are.
+    void fail(const QString& sql, const QString& error, bool unique = false, Refusal kind = Refusal::Other);
+    // The kind of a driver's failure, by its code (a file's extended code).
+    Refusal refusalOf(const QSqlError& error) const;
     void forgetPrepared();
     // The tables' keys and shapes kept, for after the schema may have changed.
     void forgetTables();
@@ -355,6 +365,7 @@ private:
     QString mName;
     QString mLastError;
     bool mUniqueViolation = false;
+    Refusal mRefusal = Refusal::None;  // None: mLastError is the program's own words
     bool mWriteRefused = false;  // the last failure: a read-only transaction refused a write
     bool mLost = false;          // the last failure was a lost connection
     bool mUncertain = false;     // ... at a commit whose answer was lost
@@ -382,6 +393,7 @@ private:
     int mTxDepth = 0;
     bool mTxFailed = false;
     QString mTxFailure;          // the failure that ended the transaction
+    Refusal mTxFailedRefusal = Refusal::None;  // ... its kind
     bool mTxFailedBusy = false;  // ... was a busy file
     bool mTxFailedLost = false;  // ... was a lost connection
     bool mTxFailedTimedOut = false;  // ... was a statement ended at its limit

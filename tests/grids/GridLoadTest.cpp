@@ -86,15 +86,17 @@ TEST_P(GridLoad, EmptyResultLeavesTheHeaderAndARejectedQueryTheGrid)
     EXPECT_FALSE(LoadGridBySQL(g, sys(), QStringLiteral("SELECT * FROM NoSuchTable")));
     EXPECT_EQ(g.Rows(), 2);
     EXPECT_EQ(g.TextMatrix(1, 1), "kept");
-    // Told with the database's reason, not left to look like an empty list.
+    // Told in the program's words, not left to look like an empty list; the
+    // database's own text goes to the error log only.
     const QList<msgbox::Shown> shown = msgbox::TakeShown();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("读取数据失败：")) && shown.first().text.contains("NoSuchTable", Qt::CaseInsensitive))
-        << shown.first().text.toStdString();
+    EXPECT_EQ(shown.first().text, QStringLiteral("读取数据失败：数据库没有完成这次操作！"));
     const QStringList log = LogLines();
     ASSERT_EQ(log.size(), 1) << log.join("\n").toStdString();
     EXPECT_TRUE(log.first().contains(QStringLiteral("mdlGridExLoadGridBySQL([数据库应该升级]SELECT * FROM NoSuchTable)")))
         << log.first().toStdString();
+    EXPECT_TRUE(log.first().contains(sys().LastErrorText())) << log.first().toStdString();
+    EXPECT_TRUE(sys().LastErrorText().contains(QStringLiteral("NoSuchTable"), Qt::CaseInsensitive));
 }
 
 TEST_P(GridLoad, ProgressFollowsTheRecordsLoaded)

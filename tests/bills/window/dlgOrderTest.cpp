@@ -977,6 +977,65 @@ TEST_P(BillWindowTest, AMemberCardBringsTheDiscountAndAReopenedBillKeepsItsOwn)
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("编号NOPE不存在，请重新输入!")});
 }
 
+// A member whose discount was never set (stored 0 or empty) takes no
+// discount: the head shows 1, the lines keep their prices and the stored
+// bill holds what the window showed. A ratio set on the member is kept.
+TEST_P(BillWindowTest, AMemberWithoutADiscountTakesNone)
+{
+    struct Case {
+        const char* name;
+        QVariant stored;
+        double agio;
+    };
+    const Case cases[] = {
+        {"zero", 0, 1},
+        {"empty", QVariant(), 1},
+        {"set", 0.85, 0.85},
+    };
+    // The goods take a discount and are in stock.
+    Exec(QStringLiteral("Update Pub_CJB Set AgioFlag=1 Where Code='G1'"));
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount) Values ('门店仓', 'G1', 10)"));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Exec(QStringLiteral("Update Member Set YHAgio=? Where Code='M001'"), {k.stored});
+        dlgOrder& w = Open(46, 0);
+        Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+        grid::Grid& g = *w.Lines()->grdPage;
+        const int row = TypeGoods(w, QStringLiteral("G1"));
+        const auto cell = [&g, row](const char* key) {
+            return g.TextMatrix(row, g.ColIndex(QString::fromLatin1(key))).toDouble();
+        };
+        const double before = cell("SumP");
+        ASSERT_GT(before, 0);
+        forms::ControlItem* card = w.Field(QStringLiteral("customercode"));
+        ASSERT_NE(card, nullptr);
+        card->SetText(QStringLiteral("M001"));
+        card->txtBox->setFocus();
+        QTest::keyClick(card->txtBox, Qt::Key_Return);
+        EXPECT_EQ(Get(w, QStringLiteral("customer")), QStringLiteral("李会员"));
+        EXPECT_DOUBLE_EQ(Get(w, QStringLiteral("agio")).toDouble(), k.agio);
+        EXPECT_DOUBLE_EQ(w.Order()->Agio, k.agio);
+        EXPECT_DOUBLE_EQ(cell("SumP"), before * k.agio);
+        const double shown = Get(w, QStringLiteral("totalprice")).toDouble();
+        EXPECT_DOUBLE_EQ(shown, before * k.agio);
+
+        w.ClickButton(QStringLiteral("Save"));
+        const QStringList told = Messages();
+        ASSERT_NE(w.Order(), nullptr) << told.join(QLatin1Char('|')).toStdString();
+        const QString code = w.Order()->Code;
+        ASSERT_FALSE(code.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Agio From JXC_IOCK Where Code=?"), {code}).toDouble(), k.agio);
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {code}).toDouble(),
+                         shown);
+        EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select Sum(SumP) From JXC_IOCKCJB Where BillCode=?"), {code}).toDouble(),
+                         shown);
+        EXPECT_DOUBLE_EQ(Get(w, QStringLiteral("agio")).toDouble(), k.agio);
+        // Saved: it closes without a question.
+        w.close();
+        EXPECT_EQ(Messages(), QStringList());
+    }
+}
+
 TEST_P(BillWindowTest, AReopenedMemberBillKeepsItsMemberWhenSaved)
 {
     // Opened for member 7 from the records window.
@@ -1311,10 +1370,15 @@ TEST_P(BillWindowTest, ABillWhoseLinesCannotBeReadDoesNotPrintWithoutThem)
     PrintDirectTo(w, dir.filePath(QStringLiteral("bill.pdf")));
     const QStringList shown = Messages();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("无法完成此操作\n"))) << shown[0].toStdString();
+    // Told in the program's words; the database's own text is in the error log.
+    EXPECT_EQ(shown[0], QStringLiteral("无法完成此操作：数据库没有完成这次操作！"));
+    const QString driver = gDbAdo->LastErrorText();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("bill.pdf"))));
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("0"));
-    EXPECT_TRUE(testenv::ErrorLogLines().join(QLatin1Char('\n')).contains(QStringLiteral("ProcPrintPreview")));
+    const QString log = testenv::ErrorLogLines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("ProcPrintPreview")));
+    EXPECT_TRUE(driver.contains(QStringLiteral("v_PubCJB"), Qt::CaseInsensitive)) << driver.toStdString();
+    EXPECT_TRUE(log.contains(driver)) << log.toStdString();
 }
 
 TEST_P(BillWindowTest, AStoredBillGivenToInitOpensAndAMissingOneStartsANewBillWithItsParty)
