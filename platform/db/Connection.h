@@ -226,6 +226,9 @@ public:
         QHash<QString, qint64> base;
         QElapsedTimer looked;
         std::shared_ptr<std::atomic<bool>> takenAside;
+        // File: the tables that work left for a later look, with their marks
+        // before it; read once it is taken.
+        std::shared_ptr<QHash<QString, qint64>> leftAside;
         // Server: tables given a first look only, whose full statistics are still to take.
         QStringList firstLookOnly;
     };

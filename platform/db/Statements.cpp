@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Transaction.h"
 
 #include <QSqlDriver>
 #include <QSqlField>
@@ -119,17 +120,39 @@ std::optional<std::vector<Grown>> grownFileTables(Connection& conn, QHash<QStrin
     return grown;
 }
 
+// File: the rows a table has, counted no further than one past `bound`.
+// Aside, in a transaction of its own: the count gives way to a save that
+// waits (db/Aside.h), the bare count of a whole table would not; nothing
+// when it did not end.
+std::optional<qint64> countedRows(Connection& conn, const QString& table, qint64 bound, bool aside)
+{
+    const QString sql = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?)").arg(quotedName(table));
+    std::optional<Transaction> tx;
+    if (aside && !tx.emplace(conn).IsActive())
+        return std::nullopt;
+    bool counted = false;
+    const qint64 rows = conn.Scalar(sql, {bound + 1}).toLongLong(&counted);
+    if (!counted)
+        return std::nullopt;
+    return rows;
+}
+
 // File: takes the statistics of the grown tables that hold more rows than
 // their bound. The statistics of another run count rows; a table whose keys
 // are sparse looks larger by its last key than it is. The tables taken, or
-// found within their bound, in `done`.
-bool takeGrownFileTables(Connection& conn, const std::vector<Grown>& grown, QStringList* done = nullptr)
+// found within their bound, in `done`. Aside, a table whose count gave way
+// is left for a later look, in `left`.
+bool takeGrownFileTables(Connection& conn, const std::vector<Grown>& grown, QStringList* done = nullptr,
+                         QHash<QString, qint64>* left = nullptr)
 {
     bool ok = true;
     for (const Grown& g : grown) {
-        bool counted = false;
-        const qint64 rows = conn.Scalar(QStringLiteral("SELECT count(*) FROM ") + quotedName(g.table)).toLongLong(&counted);
-        if (!(counted && withinBound(g.then, rows)) && !analyseFile(conn, {g.table})) {
+        const std::optional<qint64> rows = countedRows(conn, g.table, g.then + std::max(g.then, kFewRows), left != nullptr);
+        if (left && !rows) {
+            left->insert(g.table, g.then);
+            continue;
+        }
+        if (!(rows && withinBound(g.then, *rows)) && !analyseFile(conn, {g.table})) {
             ok = false;
             continue;
         }
@@ -219,12 +242,20 @@ bool lookDue(Connection& conn, qint64 notWithinMs)
 
 // File: statistics another connection took aside are read into this
 // connection's planner once they are there (its own ANALYZE reads them at
-// once; another's only when the schema is read again).
+// once; another's only when the schema is read again); the tables that work
+// left are looked at again from their old marks.
 void readTakenAside(Connection& conn)
 {
-    std::shared_ptr<std::atomic<bool>>& taken = conn.Statistics().takenAside;
-    if (taken && *taken && conn.TransactionDepth() == 0 && conn.Execute(QStringLiteral("ANALYZE sqlite_schema")))
-        taken.reset();
+    Connection::StatisticsMarks& marks = conn.Statistics();
+    if (!marks.takenAside || !*marks.takenAside)
+        return;
+    if (marks.leftAside) {
+        for (auto it = marks.leftAside->cbegin(); it != marks.leftAside->cend(); ++it)
+            marks.base.insert(it.key(), it.value());
+        marks.leftAside.reset();
+    }
+    if (conn.TransactionDepth() == 0 && conn.Execute(QStringLiteral("ANALYZE sqlite_schema")))
+        marks.takenAside.reset();
 }
 
 }  // namespace
@@ -301,8 +332,10 @@ void KeepStatisticsAside(Connection& conn, qint64 notWithinMs)
     if (!grown || grown->empty())
         return;
     auto taken = std::make_shared<std::atomic<bool>>(false);
-    if (!RunAside(conn, [grown = *grown, taken](Connection& c) {
-            takeGrownFileTables(c, grown);
+    // Written aside before `taken`, read here after.
+    auto left = std::make_shared<QHash<QString, qint64>>();
+    if (!RunAside(conn, [grown = *grown, taken, left](Connection& c) {
+            takeGrownFileTables(c, grown, nullptr, left.get());
             *taken = true;
         }))
         return;
@@ -310,6 +343,7 @@ void KeepStatisticsAside(Connection& conn, qint64 notWithinMs)
     for (const Grown& g : *grown)
         conn.Statistics().base.insert(g.table, sizes.value(g.table));
     conn.Statistics().takenAside = taken;
+    conn.Statistics().leftAside = left;
 }
 
 void RefreshStatisticsAside(Connection& conn)
@@ -324,6 +358,7 @@ void RefreshStatisticsAside(Connection& conn)
     if (const std::optional<QHash<QString, qint64>> sizes = fileSizes(conn))
         conn.Statistics().base = *sizes;
     conn.Statistics().takenAside = taken;
+    conn.Statistics().leftAside.reset();
 }
 
 QString Inlined(Connection& conn, const QString& sql, const QVariantList& params)

@@ -4,18 +4,23 @@
 
 #include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
+#include "platform/db/WriterTurn.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVariant>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,4 +116,70 @@ TEST(SharedFileWriters, WorkRunAsideGivesWayToASave)
     db::WaitAside();
     EXPECT_TRUE(done);
     EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM saved")).toInt(), 1);
+}
+
+// A table grown far past its statistics is counted aside at the first look
+// (a log-in): a save meanwhile does not wait for the count, which gives way
+// and leaves the table to the next look.
+TEST(SharedFileWriters, ACountAsideOfAGrownTableGivesWayToASave)
+{
+    const auto fresh = sharedFile();
+    db::Connection& c = fresh->conn();
+    const auto addLines = [&c](int from, int to) {
+        return c.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                                        "INSERT INTO Lines (ID, Code) SELECT i, 'C' || (i % 37) FROM n")
+                             .arg(from)
+                             .arg(to));
+    };
+    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE Lines (ID INTEGER NOT NULL, Code VARCHAR(20), PRIMARY KEY (ID))")));
+    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE INDEX ix_Lines_Code ON Lines (Code)")));
+    ASSERT_TRUE(addLines(1, 20000));
+    ASSERT_TRUE(db::RefreshStatistics(c));
+    ASSERT_TRUE(addLines(20001, 100000));
+
+    db::WaitAside();
+    std::mutex lock;
+    QStringList aside;
+    std::atomic<bool> counting = false;
+    std::atomic<bool> saved = false;
+    db::WriterTurn turn(c.Server);
+    db::SetAsideStatementHook([&](const QString& sql) {
+        {
+            std::lock_guard guard(lock);
+            aside << sql;
+        }
+        if (!sql.contains(QLatin1String("count(*)")) || counting.exchange(true))
+            return;
+        counting.notify_all();
+        // The count starts once the save waits for the file (or is done).
+        const QDeadlineTimer deadline(30'000);
+        while (!turn.OthersWait() && !saved && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+    });
+    db::KeepStatisticsAside(c);
+    counting.wait(false);
+    EXPECT_TRUE(save(c, 1)) << c.LastErrorText().toStdString();
+    saved = true;
+    EXPECT_EQ(db::WaitAside(), 1);
+    db::SetAsideStatementHook({});
+
+    const QString all = aside.join(QLatin1Char('\n'));
+    const qsizetype count = aside.indexOf(aside.filter(QStringLiteral("count(*)")).value(0));
+    ASSERT_GE(count, 1) << all.toStdString();
+    // Counted only as far as the bound, in a transaction, and not analysed.
+    EXPECT_TRUE(aside.at(count).contains(QLatin1String("LIMIT"))) << all.toStdString();
+    EXPECT_TRUE(aside.at(count - 1).startsWith(QLatin1String("BEGIN"))) << all.toStdString();
+    EXPECT_TRUE(aside.filter(QStringLiteral("ANALYZE")).isEmpty()) << all.toStdString();
+    EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM saved")).toInt(), 1);
+
+    // The next look takes the table, nothing waiting.
+    aside.clear();
+    db::SetAsideStatementHook([&](const QString& sql) {
+        std::lock_guard guard(lock);
+        aside << sql;
+    });
+    db::KeepStatisticsAside(c);
+    EXPECT_EQ(db::WaitAside(), 1);
+    db::SetAsideStatementHook({});
+    EXPECT_EQ(aside.filter(QStringLiteral("ANALYZE \"Lines\"")).size(), 1) << aside.join(QLatin1Char('\n')).toStdString();
 }
