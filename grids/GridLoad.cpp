@@ -83,15 +83,11 @@ struct PagedFeed {
         QVariantList params;
         for (size_t i = from; i < to; ++i)
             params << keys[i];
-        const QString sql = select + db::sql::Marks(static_cast<int>(params.size())) + QLatin1Char(')');
+        const QString sql = keysStatement(params.size());
         db::Connection* c = conn();
         auto rs = c ? c->OpenRecordset(sql, params) : nullptr;
         if (!rs) {
-            // Logged and told once until a page is read again, not at each paint meanwhile.
-            if (!std::exchange(told, true)) {
-                WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), sql, c ? c->LastErrorText() : QString());
-                TellReadFailed(grid, c, true);
-            }
+            tellFailed(grid, c, sql);
             return nullptr;
         }
         told = false;
@@ -117,7 +113,7 @@ struct PagedFeed {
             params << keys[i];
             rows.insert(keys[i], static_cast<int>(i + offset));
         }
-        const QString sql = select + db::sql::Marks(static_cast<int>(params.size())) + QLatin1Char(')');
+        const QString sql = keysStatement(params.size());
         db::Connection* c = conn();
         // Each data column's field, as ColumnFieldMap gives it (the last of a name).
         const int firstCol = grid.FixedCols();
@@ -137,14 +133,26 @@ struct PagedFeed {
             }
         });
         if (!ok) {
-            if (!std::exchange(told, true)) {
-                WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), sql, c ? c->LastErrorText() : QString());
-                TellReadFailed(grid, c, true);
-            }
+            tellFailed(grid, c, sql);
             return false;
         }
         told = false;
         return true;
+    }
+
+    // The statement that reads the records of `count` keys.
+    QString keysStatement(qsizetype count) const
+    {
+        return select + db::sql::Marks(static_cast<int>(count)) + QLatin1Char(')');
+    }
+
+    // Logged and told once until a page is read again, not at each paint meanwhile.
+    void tellFailed(grid::Grid& grid, db::Connection* c, const QString& sql) const
+    {
+        if (std::exchange(told, true))
+            return;
+        WriteErrLog(errlog::kGridEx, QStringLiteral("LoadGridPaged"), sql, c ? c->LastErrorText() : QString());
+        TellReadFailed(grid, c, true);
     }
 
     // Asked for rows while a statement waits for the server (a call queued
