@@ -119,18 +119,25 @@ std::vector<dict::LevelQuery> TreeStatements(db::Connection& conn)
     return out;
 }
 
+// One of the tree's statements prepared, bound and run on the bare handle.
+QSqlQuery runBare(db::Connection& conn, const dict::LevelQuery& s)
+{
+    QSqlQuery q(conn.handle());
+    q.setForwardOnly(true);
+    q.prepare(s.sql);
+    for (int i = 0; i < s.params.size(); ++i)
+        q.bindValue(i, s.params.at(i));
+    q.exec();
+    return q;
+}
+
 // Each statement prepared, bound and run on the bare handle; every row's id,
 // code, name and subgroup mark read as the tree reads them; the rows read.
 int RunBareQueries(db::Connection& conn, const std::vector<dict::LevelQuery>& statements)
 {
     int rows = 0;
     for (const dict::LevelQuery& s : statements) {
-        QSqlQuery q(conn.handle());
-        q.setForwardOnly(true);
-        q.prepare(s.sql);
-        for (int i = 0; i < s.params.size(); ++i)
-            q.bindValue(i, s.params.at(i));
-        q.exec();
+        QSqlQuery q = runBare(conn, s);
         while (q.next()) {
             const qint64 id = q.value(0).toLongLong();
             const QString text = q.value(2).toString() + QLatin1Char('|') + q.value(1).toString();
@@ -169,12 +176,7 @@ int ShowBare(QTreeWidget& tree, db::Connection& conn, const std::vector<dict::Le
     int rows = 0;
     for (size_t level = 0; level < statements.size(); ++level) {
         const dict::LevelQuery& s = statements[level];
-        QSqlQuery q(conn.handle());
-        q.setForwardOnly(true);
-        q.prepare(s.sql);
-        for (int i = 0; i < s.params.size(); ++i)
-            q.bindValue(i, s.params.at(i));
-        q.exec();
+        QSqlQuery q = runBare(conn, s);
         while (q.next()) {
             auto* n = new QTreeWidgetItem(QTreeWidgetItem::UserType);
             n->setText(0, q.value(2).toString() + QLatin1Char('|') + q.value(1).toString());
