@@ -97,11 +97,15 @@ void BillOps::refuse(OpOutcome& out, const QString& reason, const QString& messa
     out.events.push_back(e);
 }
 
+bool RestoreToldByMainWindow(const db::Connection& conn)
+{
+    return conn.WasReplaced() && shell::MainWindow();
+}
+
 void BillOps::failed(OpOutcome& out, const QString& proc, QString message)
 {
     WriteErrLog(kOpsSource, proc, QStringLiteral("cOrder"), mConn.LastErrorText());
-    if (mConn.WasReplaced() && shell::MainWindow()) {
-        // The main window tells once that the account set was restored.
+    if (RestoreToldByMainWindow(mConn)) {
         BillEvent e;
         e.kind = QStringLiteral("failed");
         e.reason = QStringLiteral("replaced");

@@ -24,6 +24,10 @@ class Transaction;
 class clsOrder;
 class clsMtl;
 
+// Whether a failure on `conn` is the account set restored under it, which
+// the main window tells once (no caller tells it again).
+bool RestoreToldByMainWindow(const db::Connection& conn);
+
 // One thing an operation tells besides plain success.
 struct BillEvent {
     QString kind;    // "refused", "warning", "info", "failed"

@@ -1,6 +1,7 @@
 #include "bills/window/OrderHeadBinding.h"
 
 #include "bills/BillLookups.h"
+#include "bills/BillOps.h"
 #include "bills/clsOrder.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
@@ -11,7 +12,6 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
-#include "shell/WindowClasses.h"
 
 #include <cmath>
 #include <QComboBox>
@@ -241,10 +241,8 @@ bool SaveControls(clsOrder& o, forms::ControlItems* items, db::Connection& conn)
         // A code that could not be read (the read failed or was cancelled)
         // stops the save: the bill would post to no party or employee.
         bool unread = false;
-        // A restored account set is told once, by the main window.
         auto refuseUnread = [&] {
-            return conn.WasReplaced() && shell::MainWindow() ? false
-                                                             : refuse(conn.FailureMessage(QStringLiteral("保存失败")));
+            return RestoreToldByMainWindow(conn) ? false : refuse(conn.FailureMessage(QStringLiteral("保存失败")));
         };
         if (key == QLatin1String("code")) {
         } else if (key == QLatin1String("oldcode")) { o.OldCode = t;
