@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -375,6 +376,18 @@ bool MakeFromTemplate(db::Connection& conn, QString& error)
         return false;
     }
     return true;
+}
+
+QString RestoreTemplateName()
+{
+    static const QString name = [] {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const data::SqlScript& script : data::TemplateScripts(data::TemplateKind::Account))
+            hash.addData(script.text.toUtf8());
+        return QStringLiteral("%1_restore_%2")
+            .arg(QLatin1String(data::kServerAccountTemplateDb), QString::fromLatin1(hash.result().toHex().left(16)));
+    }();
+    return name;
 }
 
 bool FollowLargestIds(db::Connection& conn, QString& error, bool* refused)

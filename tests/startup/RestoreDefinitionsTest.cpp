@@ -455,6 +455,44 @@ TEST_P(RestoreDefinitions, ASetOfTheReleaseBeforeIsUpgradedWhenRestored)
     EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
 }
 
+// Server: the first restore of the template keeps the definitions it made,
+// where no session can connect; the restores after it copy them instead of
+// making them again, and take only the backup's rows just as well.
+TEST_P(RestoreDefinitions, RestoresAfterTheFirstCopyTheDefinitionsItKept)
+{
+    if (!server())
+        GTEST_SKIP() << "server only";
+    const QString backup = backupWith([](db::Connection& c) {
+        run(c, {QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'"),
+                QStringLiteral("ALTER TABLE Pub_CJB ADD CONSTRAINT loot CHECK (length(Name) < 100)")});
+    });
+    bool refused = false;
+    ASSERT_EQ(restore(backup, refused), QString());
+    const QString kept = startup::RestoreTemplateName();
+    EXPECT_EQ(text(QStringLiteral("SELECT datallowconn::text || ' ' || datistemplate::text FROM pg_database WHERE datname = '%1'")
+                       .arg(kept)),
+              QStringLiteral("false true"));
+
+    run(*gDbAdo, {QStringLiteral("UPDATE Pub_CJB SET Name = 'live'")});
+    QStringList sent;
+    db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql.simplified(); });
+    const QString error = restore(backup, refused);
+    db::Connection::SetStatementHook({});
+    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^CREATE DATABASE \\S+ TEMPLATE \"?%1\"?$").arg(kept))).size(), 1)
+        << sent.filter(QStringLiteral("CREATE DATABASE")).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^CREATE (TABLE|VIEW|INDEX)"), QRegularExpression::CaseInsensitiveOption))
+                    .isEmpty());
+    EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("backup"));
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conname = 'loot'")), QStringLiteral("0"));
+    QString detail;
+    EXPECT_EQ(startup::CheckAccountSetDb(*gDbAdo, detail), startup::BackupFault::None) << detail.toStdString();
+    // No session reaches the kept definitions, the program's login included.
+    auto there = startup::OpenServerAdmin(kept);
+    EXPECT_FALSE(there->IsOpen());
+}
+
 // What a restore's own login could change on the server while it owned the
 // restored database (its settings, default privileges, grants) is seen in
 // the check before it goes live.
