@@ -215,9 +215,9 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
 bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error)
 {
     const QString quoted = db::sql::QuotedIdentifier(name);
-    const QString kept = db::sql::QuotedIdentifier(startup::RestoreTemplateName());
-    if (admin.DatabaseExists(startup::RestoreTemplateName())
-        && admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted, kept)))
+    const QString keptName = startup::RestoreTemplateName(admin.User);
+    const QString kept = db::sql::QuotedIdentifier(keptName);
+    if (admin.DatabaseExists(keptName) && admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted, kept)))
         return true;
     if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(quoted, data::ServerDatabaseLocale(admin)))) {
         error = admin.LastErrorText();
@@ -232,10 +232,9 @@ bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error
         if (!startup::MakeFromTemplate(*made, error))
             return false;
     }
-    // Nobody connects to the kept copy; any login that makes databases copies
-    // it. Another restore may have kept one meanwhile.
-    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 IS_TEMPLATE true ALLOW_CONNECTIONS false").arg(kept, quoted))
-        && !admin.DatabaseExists(startup::RestoreTemplateName()))
+    // Nobody connects to the kept copy. Another restore may have kept one meanwhile.
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ALLOW_CONNECTIONS false").arg(kept, quoted))
+        && !admin.DatabaseExists(keptName))
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), name, admin.LastErrorText());
     return true;
 }

@@ -378,16 +378,19 @@ bool MakeFromTemplate(db::Connection& conn, QString& error)
     return true;
 }
 
-QString RestoreTemplateName()
+QString RestoreTemplateName(const QString& login)
 {
-    static const QString name = [] {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+    static const QByteArray text = [] {
+        QByteArray all;
         for (const data::SqlScript& script : data::TemplateScripts(data::TemplateKind::Account))
-            hash.addData(script.text.toUtf8());
-        return QStringLiteral("%1_restore_%2")
-            .arg(QLatin1String(data::kServerAccountTemplateDb), QString::fromLatin1(hash.result().toHex().left(16)));
+            all += script.text.toUtf8() + '\0';
+        return all;
     }();
-    return name;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(text);
+    hash.addData(login.toUtf8());
+    return QStringLiteral("%1_restore_%2")
+        .arg(QLatin1String(data::kServerAccountTemplateDb), QString::fromLatin1(hash.result().toHex().left(16)));
 }
 
 bool FollowLargestIds(db::Connection& conn, QString& error, bool* refused)

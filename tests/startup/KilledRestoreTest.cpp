@@ -102,7 +102,7 @@ protected:
             db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql.simplified(); });
             EXPECT_EQ(restore(), QString());
             db::Connection::SetStatementHook({});
-            if (sent.filter(QStringLiteral("IS_TEMPLATE")).isEmpty())
+            if (sent.filter(QStringLiteral("ALLOW_CONNECTIONS false")).isEmpty())
                 break;
         }
         static const QRegularExpression always(

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
@@ -468,10 +469,10 @@ TEST_P(RestoreDefinitions, RestoresAfterTheFirstCopyTheDefinitionsItKept)
     });
     bool refused = false;
     ASSERT_EQ(restore(backup, refused), QString());
-    const QString kept = startup::RestoreTemplateName();
-    EXPECT_EQ(text(QStringLiteral("SELECT datallowconn::text || ' ' || datistemplate::text FROM pg_database WHERE datname = '%1'")
+    const QString kept = startup::RestoreTemplateName(gDBUser);
+    EXPECT_EQ(text(QStringLiteral("SELECT datallowconn::text || ' ' || pg_get_userbyid(datdba) FROM pg_database WHERE datname = '%1'")
                        .arg(kept)),
-              QStringLiteral("false true"));
+              QStringLiteral("false ") + gDBUser);
 
     run(*gDbAdo, {QStringLiteral("UPDATE Pub_CJB SET Name = 'live'")});
     QStringList sent;
@@ -491,6 +492,34 @@ TEST_P(RestoreDefinitions, RestoresAfterTheFirstCopyTheDefinitionsItKept)
     // No session reaches the kept definitions, the program's login included.
     auto there = startup::OpenServerAdmin(kept);
     EXPECT_FALSE(there->IsOpen());
+
+    // Another login that makes databases restores from definitions of its
+    // own: the tables of the set it restored are its own.
+    db::Connection super;
+    if (!testdb::SuperuserSettings(super, QStringLiteral("postgres")) || !super.Open())
+        return;
+    const QString login = QStringLiteral("shop_keeper_%1").arg(QCoreApplication::applicationPid());
+    const QString other = code + QStringLiteral("k");
+    ASSERT_TRUE(super.Execute(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB PASSWORD 'keeper-pw'").arg(login)));
+    const QString user = gDBUser, password = gDBPwd;
+    gDBUser = login;
+    gDBPwd = QStringLiteral("keeper-pw");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "its first restore" : "a restore from its kept definitions");
+        EXPECT_EQ(DBRestoreDatabase(backup, other, {}, 1, true, &refused), QString());
+        auto restored = startup::OpenServerAdmin(other);
+        ASSERT_TRUE(restored->IsOpen());
+        EXPECT_EQ(restored->Scalar(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")).toString(), QStringLiteral("backup"));
+        EXPECT_EQ(restored->Scalar(QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace "
+                                                  "AND relowner <> (SELECT oid FROM pg_roles WHERE rolname = current_user)"))
+                      .toInt(),
+                  0);
+    }
+    gDBUser = user;
+    gDBPwd = password;
+    testdb::DropDatabase(super, other);
+    testdb::DropDatabase(super, startup::RestoreTemplateName(login));
+    EXPECT_TRUE(super.Execute(QStringLiteral("DROP ROLE %1").arg(login))) << super.LastErrorText().toStdString();
 }
 
 // What a restore's own login could change on the server while it owned the
