@@ -210,19 +210,33 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
 }
 
 // Server: the database `name`, holding the template's tables and views with
-// none of their rows.
+// none of their rows: a copy of the ones the first restore of this template
+// kept, or made from the template's text, and then kept.
 bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error)
 {
-    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(db::sql::QuotedIdentifier(name), data::ServerDatabaseLocale(admin)))) {
+    const QString quoted = db::sql::QuotedIdentifier(name);
+    const QString keptName = startup::RestoreTemplateName(admin.User);
+    const QString kept = db::sql::QuotedIdentifier(keptName);
+    if (admin.DatabaseExists(keptName) && admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted, kept)))
+        return true;
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(quoted, data::ServerDatabaseLocale(admin)))) {
         error = admin.LastErrorText();
         return false;
     }
-    auto made = startup::OpenServerAdmin(name);
-    if (!made->IsOpen()) {
-        error = made->LastErrorText();
-        return false;
+    {
+        auto made = startup::OpenServerAdmin(name);
+        if (!made->IsOpen()) {
+            error = made->LastErrorText();
+            return false;
+        }
+        if (!startup::MakeFromTemplate(*made, error))
+            return false;
     }
-    return startup::MakeFromTemplate(*made, error);
+    // Nobody connects to the kept copy. Another restore may have kept one meanwhile.
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ALLOW_CONNECTIONS false").arg(kept, quoted))
+        && !admin.DatabaseExists(keptName))
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), name, admin.LastErrorText());
+    return true;
 }
 
 // `text` into the file `path`, made anew.
