@@ -229,9 +229,12 @@ std::optional<qint64> countWithFirstCheck(db::Connection& conn, const QString& t
     QStringList columns{QStringLiteral("k.n"), QStringLiteral("k.code"),
                         QStringLiteral("(Select Count(*) From ") + table + QStringLiteral(" Where Code=k.code)")};
     columns << reads.withCount << checkColumns;
+    // Each subquery's one row kept apart (its limit), so that the count is
+    // made once, not again wherever the candidate is named.
     const auto rs = conn.OpenRecordset(QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" From (Select c.n, ")
                                            + code + QStringLiteral(" AS code From (Select (") + countSql
-                                           + QStringLiteral(") AS n) c) k"),
+                                           + QStringLiteral(") AS n") + db::sql::Limit(1) + QStringLiteral(") c")
+                                           + db::sql::Limit(1) + QStringLiteral(") k"),
                                        reads.withCountValues + checkValues + QVariantList{made.head} + countParams);
     if (!rs || rs->Eof())
         throw Failure{conn.LastErrorText()};
