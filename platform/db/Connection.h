@@ -342,9 +342,10 @@ private:
     // The restore mark in the file's header as it is on disk now (read past
     // the locks: a restore writing it may be seen half done).
     quint32 restoreMarkOnDisk();
-    // The statement run and ready to read, or nullptr after the failure is told.
+    // The statement run and ready to read, or nullptr after the failure is told;
+    // `then` reads it in the same call into the driver.
     QSqlQuery* openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local,
-                         Plan plan = Plan::Once);
+                         Plan plan = Plan::Once, const std::function<void(QSqlQuery&)>& then = {});
     // Ends a read: false, with the failure told, when the rows broke off.
     // Server: called inside a driver call.
     static QSqlError finishRead(QSqlQuery& q);
