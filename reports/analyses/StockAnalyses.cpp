@@ -198,8 +198,15 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
     // The plain ledger on a file is read as it is grouped, without the work
     // table; the server groups it into the table, where it may use parallel
     // workers, and sorts the groups as they are read.
-    // Each branch of the movements is summed apart and the sums summed again.
+    // Without front-desk consumption the bill lines are summed alone;
+    // otherwise each branch is summed apart and the sums summed again.
     if (!unitMode && groupMode == 0 && !run.conn().isServer()) {
+        const auto consumed = run.conn().OpenRecordset(QStringLiteral("SELECT 1 FROM Hotel_XFMX LIMIT 1"));
+        if (consumed && consumed->RecordCount() == 0) {
+            auto rs = run.open(ledgerRows(run, g, cols, exprs, movesOf(QLatin1Char('(') + kBillMoves + QStringLiteral(") m")),
+                                          in.hideZeroClosing));
+            return run.finish(std::move(rs), GridLoad::Sums, in.subtotals, in.total);
+        }
         SqlPart branches;
         for (const QString& source : {kBillMoves, kConsumedMoves}) {
             branches.sql += branches.sql.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(" UNION ALL SELECT ");
