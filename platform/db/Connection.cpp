@@ -438,11 +438,11 @@ QString Connection::FailureMessage(const QString& own) const
 
 QString Connection::FailureMessageWithReason(const QString& own) const
 {
-    if (!LastFailureWords().isEmpty())
-        return FailureMessage(own);
+    if (const QString words = LastFailureWords(); !words.isEmpty())
+        return own.isEmpty() && !mUncertain ? words : FailureMessage(own);
     const QString words = LastRefusalWords();
-    if (words.isEmpty())
-        return own;
+    if (words.isEmpty() || own.isEmpty())
+        return own + words;
     const bool ended = own.endsWith(QStringLiteral("！")) || own.endsWith(QLatin1Char('!'));
     return own + (ended ? QString() : QStringLiteral("：")) + words;
 }

@@ -180,7 +180,8 @@ public:
     QString FailureMessage(const QString& own) const;
     // The same, but a statement's own failure is told after `own` and a
     // colon in a person's words (LastRefusalWords); the database's own text
-    // is never shown (LastErrorText keeps it for the error log).
+    // is never shown (LastErrorText keeps it for the error log). With `own`
+    // empty, the reason alone.
     QString FailureMessageWithReason(const QString& own) const;
     // What the database refused in the last failure, by its error code.
     Refusal LastRefusal() const { return mRefusal; }

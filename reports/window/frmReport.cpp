@@ -1282,7 +1282,7 @@ void frmReport::PopupCommand(int id)
         return;
     case 19:
         if (gDbAdo && reports::InitUserOper(*gDbAdo, year, period) < 0)
-            msgbox::Warn(QStringLiteral("初始化未上线用户次数失败：") + gDbAdo->LastErrorText(), this);
+            msgbox::Warn(gDbAdo->FailureMessageWithReason(QStringLiteral("初始化未上线用户次数失败")), this);
         return;
     default:
         return;
@@ -1330,7 +1330,7 @@ void frmReport::applyHiddenMarks()
             hidden << node;
     }
     if (!reports::StoreHiddenFlags(*gDbSys, mstrTablName, flags)) {
-        msgbox::Warn(QStringLiteral("保存失败：") + gDbSys->LastErrorText(), this);
+        msgbox::Warn(gDbSys->FailureMessageWithReason(QStringLiteral("保存失败")), this);
         return;
     }
     for (QTreeWidgetItem* node : hidden)
