@@ -572,31 +572,43 @@ void BM_BillListSelectAllExport(benchmark::State& state)
     const double open = ResidentMb();
     double peak = open;
     qint64 bytes = 0;
+    const auto baseline = [&] {
+        if (kind == 0)
+            PlainWorkbook(g, sql, params, plain);
+        else
+            PlainCsv(g, sql, params, plain);
+    };
+    const auto program = [&] {
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
+        peak = qMax(peak, ResidentMb());
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        // Looked at while the bar takes its pages, not only at the end.
+        QTimer sample;
+        QObject::connect(&sample, &QTimer::timeout, [&peak] { peak = qMax(peak, ResidentMb()); });
+        sample.start(20);
+        exchange::ProcExport(w.get(), &g, w->windowTitle());
+        msgbox::TakeShown();
+        peak = qMax(peak, ResidentMb());
+        bytes = QFileInfo(file).size();
+    };
+    // Each starts with no file of its own (a file written before would be
+    // cut down in one and not the other, its pages written back meanwhile),
+    // and after one untimed run of each: the account set's pages and the
+    // heap as warm for the first timed run as for the others.
+    const auto prepare = [&] {
+        QFile::remove(file);
+        QFile::remove(plain);
+    };
+    prepare();
+    baseline();
+    prepare();
+    program();
     benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, Ctrl+A and export to %2 / plain query to %3")
                                   .arg(kBills)
                                   .arg(QLatin1String(kindName), kind == 0 ? QStringLiteral("libxlsxwriter") : QStringLiteral("CSV"))
                                   .toStdString(),
-                       {[&] { QFile::remove(file); },
-                        benchpair::Timed([&] {
-                            if (kind == 0)
-                                PlainWorkbook(g, sql, params, plain);
-                            else
-                                PlainCsv(g, sql, params, plain);
-                        }),
-                        benchpair::Timed([&] {
-                            g.setFocus();
-                            QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
-                            peak = qMax(peak, ResidentMb());
-                            msgbox::ScriptAnswers({msgbox::Answer::No});
-                            // Looked at while the bar takes its pages, not only at the end.
-                            QTimer sample;
-                            QObject::connect(&sample, &QTimer::timeout, [&peak] { peak = qMax(peak, ResidentMb()); });
-                            sample.start(20);
-                            exchange::ProcExport(w.get(), &g, w->windowTitle());
-                            msgbox::TakeShown();
-                            peak = qMax(peak, ResidentMb());
-                            bytes = QFileInfo(file).size();
-                        })});
+                       {prepare, benchpair::Timed(baseline), benchpair::Timed(program)});
     exchange::SetDialogRunner({});
     state.counters["mb_above_open"] = peak - open;
     state.counters["file_mb"] = bytes / 1e6;
@@ -610,7 +622,7 @@ void BM_BillListSelectAllExport(benchmark::State& state)
                  kBills, beforeClose, ResidentMb(), gBeforeFirstOpen);
     state.counters["mb_after_close"] = ResidentMb() - gBeforeFirstOpen;
 }
-BENCHMARK(BM_BillListSelectAllExport)->ArgName("kind")->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BillListSelectAllExport)->ArgName("kind")->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 // 审核 over 5 000 bills of the whole list selected (as a person drags over
 // them), each bill told as it is audited: the memory the process took above
