@@ -282,26 +282,29 @@ void paintDesigner(report::SheetView& view)
     view.render(&image);
 }
 
-// The hand's paint of a sheet's pictures at their size, each decoded once
-// when the sheet is opened, on an image of `size`.
-struct HandPictures {
-    std::vector<QImage> scaled;
-    explicit HandPictures(const report::Sheet& s)
+// The hand's paint of a sheet's pictures at their size, each decoded at its
+// first paint and kept, on an image of `size`.
+class HandPictures {
+public:
+    explicit HandPictures(const report::Sheet& s) : mSheet(s) {}
+    void Paint(const QSize& size)
     {
-        for (const report::Picture& p : s.pictures)
-            scaled.push_back(QImage::fromData(p.data).scaled(p.width, p.height));
-    }
-    void Paint(const QSize& size) const
-    {
+        if (mScaled.empty())
+            for (const report::Picture& p : mSheet.pictures)
+                mScaled.push_back(QImage::fromData(p.data).scaled(p.width, p.height));
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         int x = 0;
-        for (const QImage& picture : scaled) {
+        for (const QImage& picture : mScaled) {
             painter.drawImage(x, 0, picture);
             x += picture.width();
         }
     }
+
+private:
+    const report::Sheet& mSheet;
+    std::vector<QImage> mScaled;
 };
 
 // Three paints of a freshly read template of `pictures` big pictures (three
@@ -313,7 +316,7 @@ void HostileBigPictureDesignerPaint(benchmark::State& state)
     report::SheetView view;
     view.resize(1200, 800);
     view.SetSheet(&s);
-    const HandPictures hand(s);
+    HandPictures hand(s);
     const qint64 decodes = report::PictureDecodes();
     benchpair::Compare(state, "designer paint of big pictures / painted by hand",
                        {{}, benchpair::Timed([&] { hand.Paint(view.size()); }), benchpair::Timed([&] { paintDesigner(view); })});
@@ -326,7 +329,7 @@ void HostileBigPicturePreviewPage(benchmark::State& state)
 {
     const report::Sheet s = pictureTemplate(static_cast<int>(state.range(0)));
     const report::Report rep = report::FromSheet(s);
-    const HandPictures hand(s);
+    HandPictures hand(s);
     const qint64 decodes = report::PictureDecodes();
     benchpair::Compare(state, "preview page of big pictures / painted by hand",
                        {{}, benchpair::Timed([&] { hand.Paint(QSize(794, 1123)); }), benchpair::Timed([&] {
