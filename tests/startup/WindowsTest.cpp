@@ -760,7 +760,8 @@ TEST_P(BackupWindow, TheFileRestoreRunsUnderOneBarWhoseCancelKeepsTheSet)
         EXPECT_EQ(QDir(QFileInfo(live).absolutePath()).entryList(QDir::Files), beside);
     }
 
-    // Left alone: every step is seen on the bar, in order, and the set is the backup's.
+    // Left alone: the steps come on the bar in order (a short one may pass
+    // between two looks; each was seen above), and the set is the backup's.
     QStringList seen;
     const testenv::WaitBarWatch watch([&](busy::ServerWaitBar& bar) {
         const QString text = bar.findChild<QLabel*>()->text();
@@ -773,7 +774,14 @@ TEST_P(BackupWindow, TheFileRestoreRunsUnderOneBarWhoseCancelKeepsTheSet)
     dlg.show();
     dlg.txtFileName->setText(backup);
     EXPECT_THROW(dlg.Restore(), startup::ProgramEnded);
-    EXPECT_EQ(seen, steps);
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), steps.first());
+    qsizetype next = 0;
+    for (const QString& text : seen) {
+        next = steps.indexOf(text, next);
+        ASSERT_GE(next, 0) << "out of order: " << seen.join(QLatin1Char('|')).toStdString();
+        ++next;
+    }
     db::Connection restored;
     restored.Server = live;
     ASSERT_TRUE(restored.Open());
