@@ -854,6 +854,7 @@ void Connection::fail(const QString& sql, const QString& error, bool unique, Ref
     mLostMet = false;
     mNotTaken = false;
     mBusy = false;
+    mLastGaveWay = std::exchange(mGivingWay, false);
     if (failureHook())
         failureHook()(sql, error);
 }
@@ -1067,8 +1068,10 @@ void Connection::installProgress()
 int Connection::progressStep(void* self)
 {
     auto* c = static_cast<Connection*>(self);
-    if (c->mGivesWay && c->mTxDepth > 0 && c->mTurn && c->mTurn->OthersWait())
+    if (c->mGivesWay && c->mTxDepth > 0 && c->mTurn && c->mTurn->OthersWait()) {
+        c->mGivingWay = true;
         return 1;
+    }
     return c->mProgress && !c->mProgress() ? 1 : 0;
 }
 
