@@ -773,6 +773,7 @@ void Connection::Close()
     mTurn.reset();
     mWatch.reset();
     mTxDepth = 0;
+    mTxGaveWay = false;
     mTxFailed = false;
     mHeldLocks.clear();
     // The driver goes first: statements dropped without it free nothing on a
@@ -854,7 +855,9 @@ void Connection::fail(const QString& sql, const QString& error, bool unique, Ref
     mLostMet = false;
     mNotTaken = false;
     mBusy = false;
-    mLastGaveWay = std::exchange(mGivingWay, false);
+    // What fails in a transaction that gave way, its commit too, gave way with it.
+    mLastGaveWay = std::exchange(mGivingWay, false) || mTxGaveWay;
+    mTxGaveWay = mLastGaveWay && mTxDepth > 0;
     if (failureHook())
         failureHook()(sql, error);
 }
@@ -1775,6 +1778,7 @@ bool Connection::BeginTrans()
     if (calledWhileWaiting(QStringLiteral("BEGIN")))
         return false;
     if (mTxDepth == 0) {
+        mTxGaveWay = false;
         if (!beginOnce() && !(retryAfterLoss() && beginOnce()))
             return false;
     } else if (refusedInFailedTransaction(QStringLiteral("SAVEPOINT"))
@@ -1833,6 +1837,7 @@ bool Connection::CommitTrans()
 void Connection::endFailedTransaction()
 {
     mTxDepth = 0;
+    mTxGaveWay = false;
     mHeldLocks.clear();
     mTxFailed = false;
     mTxFailure.clear();
@@ -1866,6 +1871,7 @@ bool Connection::RollbackTrans()
         return true;
     }
     mTxDepth = 0;
+    mTxGaveWay = false;
     mHeldLocks.clear();
     sent(QStringLiteral("ROLLBACK"));
     bool ok = false;

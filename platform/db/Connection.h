@@ -427,6 +427,7 @@ private:
     bool mGivesWay = false;
     bool mGivingWay = false;     // the running statement was stopped to give way
     bool mLastGaveWay = false;   // the last failure was one that gave way
+    bool mTxGaveWay = false;     // the open transaction gave way
     // File: the writers' turn (db/WriterTurn.h), and when the wait for the
     // file's write lock began.
     std::unique_ptr<WriterTurn> mTurn;
