@@ -2,8 +2,9 @@
 // The program's path timed beside its baseline in one benchmark: each
 // iteration runs both, in alternating order, so that both see the same
 // machine load. The iteration time is the program's; the counters give the
-// mean and the fastest run of each and the ratios of the program's to the
-// baseline's (mean_ratio, best_ratio), also printed at the end of the run.
+// mean and the fastest run of each, the ratios of the program's to the
+// baseline's (mean_ratio, best_ratio) and the median and range of the
+// ratios of the pairs, also printed at the end of the run.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace benchpair {
 
@@ -39,6 +41,7 @@ inline std::function<double()> Timed(std::function<void()> work)
 inline void Compare(benchmark::State& state, const std::string& what, const Pair& pair)
 {
     double bestBase = 1e30, bestProgram = 1e30, sumBase = 0, sumProgram = 0;
+    std::vector<double> ratios;
     bool programFirst = false;
     long runs = 0;
     for (auto _ : state) {
@@ -56,6 +59,8 @@ inline void Compare(benchmark::State& state, const std::string& what, const Pair
         bestProgram = std::min(bestProgram, program);
         sumBase += base;
         sumProgram += program;
+        if (base > 0)
+            ratios.push_back(program / base);
         ++runs;
         state.SetIterationTime(program);
     }
@@ -65,9 +70,15 @@ inline void Compare(benchmark::State& state, const std::string& what, const Pair
     state.counters["program_ms"] = sumProgram / runs * 1000;
     state.counters["mean_ratio"] = sumProgram / sumBase;
     state.counters["best_ratio"] = bestProgram / bestBase;
-    std::fprintf(stderr, "%s: program %.1f ms, baseline %.1f ms (means of %ld), ratio %.2f (fastest: %.2f)\n",
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios.empty() ? 0
+                                         : (ratios[(ratios.size() - 1) / 2] + ratios[ratios.size() / 2]) / 2;
+    state.counters["median_pair_ratio"] = median;
+    std::fprintf(stderr,
+                 "%s: program %.1f ms, baseline %.1f ms (means of %ld), ratio %.2f (fastest: %.2f; pairs %.2f to %.2f, "
+                 "median %.2f)\n",
                  what.c_str(), sumProgram / runs * 1000, sumBase / runs * 1000, runs, sumProgram / sumBase,
-                 bestProgram / bestBase);
+                 bestProgram / bestBase, ratios.empty() ? 0 : ratios.front(), ratios.empty() ? 0 : ratios.back(), median);
 }
 
 }  // namespace benchpair

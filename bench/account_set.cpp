@@ -1,13 +1,18 @@
-// Account sets: making a new one from the template, the first log-in to a
-// new one beside a later log-in (the statistics a new set lacks are taken
-// aside: the first log-in should cost what a later one does), and a backup
-// followed by a restore of a set holding 100 000 bill lines, on the file
-// database and (when SHOP_TEST_PG names a server) on the server. And the
-// upgrade of a set of the release before holding 20 007 front-desk
-// consumption lines, as its opening runs it, beside the same views made and
-// the same recount written by hand on a plain QSqlQuery. (The release before
-// counted that stock again goods by goods: 95.7 s on a file, 11.2 s on the
-// server.)
+// Account sets, as the chooser, the log-in and the backup commands handle
+// them, each beside the same work written the cheapest way by hand, in turns,
+// on the file database and (when SHOP_TEST_PG names a server) on the server:
+// a new account set made from the template (beside the template copied: the
+// file copied, or the server's template database copied by a bare
+// statement); the first log-in to a new one (the statistics a new set lacks
+// are taken aside), beside a connection of the bare driver opened on it and
+// the set's version read, with a later log-in timed apart (the first should
+// cost what a later one does); a backup followed by a restore of a set
+// holding 100 000 bill lines, beside the file copied out and back, or the
+// server's own dump and restore programs run by hand. And the upgrade of a
+// set of the release before holding 20 007 front-desk consumption lines, as
+// its opening runs it, beside the same views made and the same recount
+// written by hand on a plain QSqlQuery. (The release before counted that
+// stock again goods by goods: 95.7 s on a file, 11.2 s on the server.)
 
 #include "bench/PairedRuns.h"
 #include "data/AccountUpgrade.h"
@@ -29,6 +34,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLatin1Char>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -37,6 +45,7 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -82,29 +91,113 @@ void dropServerSet(const QString& code)
     admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(code));
 }
 
-void benchCreate(benchmark::State& state, db::Kind kind)
+// A bare statement on the server's maintenance database, as a hand runs it.
+bool handStatement(const QString& sql)
+{
+    const QString name = QStringLiteral("handadmin");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        const QStringList hostPort = gDBSource.split(QLatin1Char(':'));
+        db.setHostName(hostPort.value(0));
+        if (hostPort.size() > 1)
+            db.setPort(hostPort.value(1).toInt());
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setUserName(gDBUser);
+        db.setPassword(gDBPwd);
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            if (!ok)
+                std::cerr << sql.toStdString() << ": " << q.lastError().text().toStdString() << '\n';
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// A new account set made as the chooser's 新建 makes it, beside the
+// template copied by hand, in turns.
+void benchCreate(benchmark::State& state, db::Kind kind, const std::string& label)
 {
     useKind(kind);
     int n = 0;
-    for (auto _ : state) {
-        const QString code = startup::ExeName() + QStringLiteral("c%1").arg(++n);
-        const QString error = kind == db::Kind::Server ? startup::CreateServerAccountSet(code)
-                                                       : startup::CreateFileAccountSet(code);
-        if (!error.isEmpty()) {
-            state.SkipWithError(error.toStdString().c_str());
-            break;
-        }
-        state.PauseTiming();
+    QString made;
+    const auto drop = [&] {
+        if (made.isEmpty())
+            return;
         if (kind == db::Kind::Server)
-            dropServerSet(code);
+            dropServerSet(made);
         else
-            QFile::remove(startup::AccountSetFile(code));
-        state.ResumeTiming();
+            QFile::remove(startup::AccountSetFile(made));
+        made.clear();
+    };
+    // The server's template database made once, as the first new set makes it.
+    if (kind == db::Kind::Server) {
+        made = startup::ExeName() + QStringLiteral("c0");
+        startup::CreateServerAccountSet(made);
+        drop();
     }
+    benchpair::Compare(state, "new account set / template copied by hand " + label,
+                       {[&] {
+                            drop();
+                            made = startup::ExeName() + QStringLiteral("c%1").arg(++n);
+                        },
+                        benchpair::Timed([&] {
+                            const bool ok = kind == db::Kind::Server
+                                ? handStatement(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                                                    .arg(made, QLatin1String(data::kServerAccountTemplateDb)))
+                                : QFile::copy(gProgramPath + QStringLiteral("/Data/qrtmp.sys"), startup::AccountSetFile(made));
+                            if (!ok)
+                                state.SkipWithError("the template was not copied by hand");
+                        }),
+                        benchpair::Timed([&] {
+                            const QString error = kind == db::Kind::Server ? startup::CreateServerAccountSet(made)
+                                                                           : startup::CreateFileAccountSet(made);
+                            if (!error.isEmpty())
+                                state.SkipWithError(error.toStdString().c_str());
+                        })});
+    drop();
 }
 
-// A new account set's first log-in (the set made beforehand) beside a later
-// log-in to another set, in turns.
+// A connection of the bare driver opened on the set and its version read:
+// the hand's log-in; its seconds.
+double handLogIn(db::Kind kind, const QString& code)
+{
+    const QString name = QStringLiteral("handlogin");
+    double seconds = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kind == db::Kind::Server ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+        if (kind == db::Kind::Server) {
+            const QStringList hostPort = gDBSource.split(QLatin1Char(':'));
+            db.setHostName(hostPort.value(0));
+            if (hostPort.size() > 1)
+                db.setPort(hostPort.value(1).toInt());
+            db.setDatabaseName(code);
+            db.setUserName(gDBUser);
+            db.setPassword(gDBPwd);
+        } else {
+            db.setDatabaseName(startup::AccountSetFile(code));
+        }
+        bool ok = false;
+        seconds = benchpair::SecondsOf([&] {
+            if (!db.open())
+                return;
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("SELECT DBVer FROM Sys_DBInfo")) && q.next();
+        });
+        if (!ok)
+            seconds = -1;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return seconds;
+}
+
+// A new account set's first log-in (the set made beforehand) beside the
+// hand's log-in to it, in turns; a later log-in to another set timed once an
+// iteration apart.
 void benchFirstLogIn(benchmark::State& state, db::Kind kind, const std::string& label)
 {
     useKind(kind);
@@ -137,17 +230,37 @@ void benchFirstLogIn(benchmark::State& state, db::Kind kind, const std::string& 
     const QString old = startup::ExeName() + QStringLiteral("old");
     make(old);
     logIn(old);
-    benchpair::Compare(state, "first log-in / later log-in " + label,
-                       {{},
-                        [&] { return logIn(old); },
+    QString fresh;
+    std::vector<double> later;
+    bool laterTurn = true;
+    benchpair::Compare(state, "first log-in / the hand's log-in " + label,
+                       {[&] {
+                            if (!fresh.isEmpty())
+                                drop(fresh);
+                            fresh = startup::ExeName() + QStringLiteral("new%1").arg(++n);
+                            make(fresh);
+                            if (laterTurn)
+                                later.push_back(logIn(old));
+                            laterTurn = !laterTurn;
+                        },
                         [&] {
-                            const QString code = startup::ExeName() + QStringLiteral("new%1").arg(++n);
-                            make(code);
-                            const double seconds = logIn(code);
-                            drop(code);
+                            const double seconds = handLogIn(kind, fresh);
+                            if (seconds < 0)
+                                state.SkipWithError("the hand's log-in failed");
                             return seconds;
-                        }});
+                        },
+                        [&] { return logIn(fresh); }});
+    if (!fresh.isEmpty())
+        drop(fresh);
     drop(old);
+    if (!later.empty()) {
+        double sum = 0;
+        for (double s : later)
+            sum += s;
+        state.counters["later_login_ms"] = sum / double(later.size()) * 1000;
+        std::fprintf(stderr, "a later log-in %s: %.1f ms (mean of %zu)\n", label.c_str(), state.counters["later_login_ms"].value,
+                     later.size());
+    }
 }
 
 // Fills the open account set with bill lines, in one transaction.
@@ -167,7 +280,34 @@ bool fillLines(db::Connection& conn)
     return tx.Commit();
 }
 
-void benchBackupRestore(benchmark::State& state, db::Kind kind)
+// The server's dump or restore program run by hand on the set `code`, its
+// password in a password file of the run's own; whether it ended well.
+bool handPgTool(const QString& program, const QStringList& args)
+{
+    QTemporaryFile passFile;
+    if (!passFile.open())
+        return false;
+    passFile.write(QStringLiteral("*:*:*:*:%1\n").arg(gDBPwd).toUtf8());
+    passFile.flush();
+    const QStringList hostPort = gDBSource.split(QLatin1Char(':'));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSFILE"), passFile.fileName());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, QStringList{QStringLiteral("--host"), hostPort.value(0), QStringLiteral("--port"), hostPort.value(1, QStringLiteral("5432")),
+                                 QStringLiteral("--username"), gDBUser, QStringLiteral("--no-password")}
+                         + args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+        std::cerr << program.toStdString() << ": " << p.readAllStandardError().toStdString() << '\n';
+        return false;
+    }
+    return true;
+}
+
+// A backup of a set of 100 000 bill lines followed by its restore, as the
+// commands 备份 and 恢复 run them, beside the same by hand (the file copied
+// out and back; on the server its dump and restore programs), in turns.
+void benchBackupRestore(benchmark::State& state, db::Kind kind, const std::string& label)
 {
     useKind(kind);
     const QString code = startup::ExeName() + QStringLiteral("big");
@@ -180,22 +320,53 @@ void benchBackupRestore(benchmark::State& state, db::Kind kind)
         state.SkipWithError("cannot make the account set");
         return;
     }
+    const QString live = gDbAdo->Server;
+    db::WaitAside();
+    gDbAdo.reset();
     const QString backup = folder().filePath(QStringLiteral("big.bak"));
-    for (auto _ : state) {
-        QString failed = DBBackupDatabase(backup, code, *gDbAdo, false);
-        const QString live = gDbAdo->Server;
-        gDbAdo->Close();
-        if (failed.isEmpty())
-            failed = kind == db::Kind::Server ? DBRestoreDatabase(backup, code, {}, 1, true) : DBRestoreFile(backup, live);
-        if (!failed.isEmpty() || !DBAdoConnect(gDbAdo)) {
-            state.SkipWithError(failed.toStdString().c_str());
-            break;
-        }
-    }
-    state.counters["lines"] = gDbAdo ? gDbAdo->Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJB")).toInt() : 0;
+    const QString handBackup = folder().filePath(QStringLiteral("hand.bak"));
+    benchpair::Compare(
+        state, "backup and restore of 100 000 bill lines / by hand " + label,
+        {[&] {
+             QFile::remove(backup);
+             QFile::remove(handBackup);
+         },
+         benchpair::Timed([&] {
+             bool ok = false;
+             if (kind == db::Kind::Server) {
+                 ok = handPgTool(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--file"), handBackup, code})
+                      && handStatement(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(code))
+                      && handStatement(QStringLiteral("CREATE DATABASE %1").arg(code))
+                      && handPgTool(QStringLiteral("pg_restore"), {QStringLiteral("--dbname"), code, handBackup});
+             } else {
+                 ok = QFile::copy(live, handBackup) && QFile::remove(live) && QFile::copy(handBackup, live);
+             }
+             if (!ok)
+                 state.SkipWithError("the hand's backup and restore failed");
+         }),
+         benchpair::Timed([&] {
+             QString failed;
+             if (!DBAdoConnect(gDbAdo)) {
+                 state.SkipWithError("cannot log in");
+                 return;
+             }
+             failed = DBBackupDatabase(backup, code, *gDbAdo, false);
+             gDbAdo->Close();
+             if (failed.isEmpty())
+                 failed = kind == db::Kind::Server ? DBRestoreDatabase(backup, code, {}, 1, true) : DBRestoreFile(backup, live);
+             db::WaitAside();
+             gDbAdo.reset();
+             if (!failed.isEmpty())
+                 state.SkipWithError(failed.toStdString().c_str());
+         })});
+    if (DBAdoConnect(gDbAdo))
+        state.counters["lines"] = gDbAdo->Scalar(QStringLiteral("Select Count(*) From JXC_IOCKCJB")).toInt();
+    db::WaitAside();
     gDbAdo.reset();
     if (kind == db::Kind::Server)
         dropServerSet(code);
+    else
+        QFile::remove(live);
 }
 
 constexpr int kConsumed = 20007;
@@ -378,8 +549,10 @@ int main(int argc, char** argv)
     for (db::Kind k : kinds) {
         const std::string label = k == db::Kind::Server ? "Server" : "File";
         benchmark::RegisterBenchmark(("CreateAccountSet/" + label).c_str(),
-                                     [k](benchmark::State& s) { benchCreate(s, k); })
-            ->Unit(benchmark::kMillisecond);
+                                     [k, label](benchmark::State& s) { benchCreate(s, k, label); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(5);
         benchmark::RegisterBenchmark(("FirstLogIn/" + label).c_str(),
                                      [k, label](benchmark::State& s) { benchFirstLogIn(s, k, label); })
             ->Unit(benchmark::kMillisecond)
@@ -391,9 +564,10 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Iterations(3);
         benchmark::RegisterBenchmark(("BackupRestore100kLines/" + label).c_str(),
-                                     [k](benchmark::State& s) { benchBackupRestore(s, k); })
+                                     [k, label](benchmark::State& s) { benchBackupRestore(s, k, label); })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->UseManualTime()
+            ->Iterations(4);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -43,6 +43,7 @@
 #include "platform/msgbox/ShowHook.h"
 #include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridStore.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/sheet/CsvFile.h"
 #include "print/frmPreview.h"
@@ -83,6 +84,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <functional>
 #include <memory>
@@ -226,13 +228,24 @@ void ClickFind(bills::dlgFindOrder& w)
 // to the first page painted, to the whole list counted and in the view (its
 // scroll bar reaching the last row), to the sum strip filled; and the longest
 // the window did not answer meanwhile (a timer of the window's thread looked
-// at every 5 ms).
+// at every 5 ms), with the most processor time the window's thread spent
+// between two looks (its own work, without the time a loaded machine kept
+// it waiting).
 struct FindTimes {
     double firstPaint = 0;  // seconds
     double counted = 0;
     double summed = 0;
     double longestStall = 0;
+    double longestWork = 0;
 };
+
+// The processor time of the calling thread, in seconds.
+double ThreadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 // Notes the first paint of the grid showing rows, once the paint is done.
 class FirstPaint : public QObject {
@@ -276,18 +289,23 @@ FindTimes ClickFindAndWait(bills::dlgFindOrder& w)
         t.firstPaint = clock.nsecsElapsed() / 1e9;
     });
     QElapsedTimer beat;
+    double beatWork = 0;
+    const auto look = [&] {
+        t.longestStall = qMax(t.longestStall, beat.nsecsElapsed() / 1e9);
+        const double work = ThreadSeconds();
+        t.longestWork = qMax(t.longestWork, work - beatWork);
+        beatWork = work;
+        beat.start();
+    };
     QTimer ticks;
     ticks.setInterval(5);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        t.longestStall = qMax(t.longestStall, beat.nsecsElapsed() / 1e9);
-        beat.start();
-    });
+    QObject::connect(&ticks, &QTimer::timeout, look);
     clock.start();
     beat.start();
+    beatWork = ThreadSeconds();
     ticks.start();
     ClickFind(w);
-    t.longestStall = qMax(t.longestStall, beat.nsecsElapsed() / 1e9);
-    beat.start();
+    look();
     QTest::qWaitFor([&] { return painted; }, 600000);
     QTest::qWaitFor([&] { return !g.HasMoreRows() && AllShown(g); }, 600000);
     t.counted = clock.nsecsElapsed() / 1e9;
@@ -348,6 +366,7 @@ void BM_BillList(benchmark::State& state)
                             sum.counted += t.counted;
                             sum.summed += t.summed;
                             sum.longestStall = qMax(sum.longestStall, t.longestStall);
+                            sum.longestWork = qMax(sum.longestWork, t.longestWork);
                             ++runs;
                             return t.firstPaint;
                         }});
@@ -356,10 +375,14 @@ void BM_BillList(benchmark::State& state)
     state.counters["counted_ms"] = sum.counted * 1e3 / n;
     state.counters["sums_ms"] = sum.summed * 1e3 / n;
     state.counters["longest_stall_ms"] = sum.longestStall * 1e3;
+    state.counters["longest_work_ms"] = sum.longestWork * 1e3;
     std::fprintf(stderr,
                  "receivables list, %d days of %d issues: after 查找 the list counted after %.1f ms, the sum strip filled "
-                 "after %.1f ms (means of %d); the window's thread busy at most %.1f ms at a time\n",
-                 days, kBills, sum.counted * 1e3 / n, sum.summed * 1e3 / n, runs, sum.longestStall * 1e3);
+                 "after %.1f ms (means of %d); the window did not answer for at most %.1f ms at a time, its thread "
+                 "working at most %.1f ms of it\n",
+                 days, kBills, sum.counted * 1e3 / n, sum.summed * 1e3 / n, runs, sum.longestStall * 1e3,
+                 sum.longestWork * 1e3);
+    grid::WaitRowsFreed();
     const double held = ResidentMb() - gBeforeFirstOpen;
     state.counters["mb_held"] = held;
     std::fprintf(stderr, "receivables list, %d days of %d issues: %d rows read, %.1f MB held beside before the first list\n",
@@ -379,7 +402,7 @@ void BM_BillListByCommand(benchmark::State& state)
     const int days = static_cast<int>(state.range(0));
     OpenAccount();
     bills::RegisterBillsWindows();
-    double worstBack = 0, open = 0, counted = 0, stall = 0;
+    double worstBack = 0, open = 0, counted = 0, stall = 0, work = 0;
     for (auto _ : state) {
         db::WaitAside();
         QCoreApplication::processEvents();
@@ -402,6 +425,7 @@ void BM_BillListByCommand(benchmark::State& state)
         state.SetIterationTime(t.firstPaint);
         counted = qMax(counted, t.counted);
         stall = qMax(stall, t.longestStall);
+        work = qMax(work, t.longestWork);
         open = qMax(open, ResidentMb() - before);
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -415,10 +439,12 @@ void BM_BillListByCommand(benchmark::State& state)
     state.counters["mb_after_close"] = worstBack;
     state.counters["counted_ms"] = counted * 1e3;
     state.counters["longest_stall_ms"] = stall * 1e3;
+    state.counters["longest_work_ms"] = work * 1e3;
     std::fprintf(stderr,
                  "应收管理 over %d days of %d issues: the list held up to %.1f MB when open, %.1f MB above before the command "
-                 "once closed; counted after at most %.1f ms, the window's thread busy at most %.1f ms at a time\n",
-                 days, kBills, open, worstBack, counted * 1e3, stall * 1e3);
+                 "once closed; counted after at most %.1f ms, the window did not answer for at most %.1f ms at a time, its "
+                 "thread working at most %.1f ms of it\n",
+                 days, kBills, open, worstBack, counted * 1e3, stall * 1e3, work * 1e3);
 }
 BENCHMARK(BM_BillListByCommand)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -572,31 +598,43 @@ void BM_BillListSelectAllExport(benchmark::State& state)
     const double open = ResidentMb();
     double peak = open;
     qint64 bytes = 0;
+    const auto baseline = [&] {
+        if (kind == 0)
+            PlainWorkbook(g, sql, params, plain);
+        else
+            PlainCsv(g, sql, params, plain);
+    };
+    const auto program = [&] {
+        g.setFocus();
+        QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
+        peak = qMax(peak, ResidentMb());
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        // Looked at while the bar takes its pages, not only at the end.
+        QTimer sample;
+        QObject::connect(&sample, &QTimer::timeout, [&peak] { peak = qMax(peak, ResidentMb()); });
+        sample.start(20);
+        exchange::ProcExport(w.get(), &g, w->windowTitle());
+        msgbox::TakeShown();
+        peak = qMax(peak, ResidentMb());
+        bytes = QFileInfo(file).size();
+    };
+    // Each starts with no file of its own (a file written before would be
+    // cut down in one and not the other, its pages written back meanwhile),
+    // and after one untimed run of each: the account set's pages and the
+    // heap as warm for the first timed run as for the others.
+    const auto prepare = [&] {
+        QFile::remove(file);
+        QFile::remove(plain);
+    };
+    prepare();
+    baseline();
+    prepare();
+    program();
     benchpair::Compare(state, QStringLiteral("receivables list of %1 issues, Ctrl+A and export to %2 / plain query to %3")
                                   .arg(kBills)
                                   .arg(QLatin1String(kindName), kind == 0 ? QStringLiteral("libxlsxwriter") : QStringLiteral("CSV"))
                                   .toStdString(),
-                       {[&] { QFile::remove(file); },
-                        benchpair::Timed([&] {
-                            if (kind == 0)
-                                PlainWorkbook(g, sql, params, plain);
-                            else
-                                PlainCsv(g, sql, params, plain);
-                        }),
-                        benchpair::Timed([&] {
-                            g.setFocus();
-                            QTest::keyClick(&g, Qt::Key_A, Qt::ControlModifier);
-                            peak = qMax(peak, ResidentMb());
-                            msgbox::ScriptAnswers({msgbox::Answer::No});
-                            // Looked at while the bar takes its pages, not only at the end.
-                            QTimer sample;
-                            QObject::connect(&sample, &QTimer::timeout, [&peak] { peak = qMax(peak, ResidentMb()); });
-                            sample.start(20);
-                            exchange::ProcExport(w.get(), &g, w->windowTitle());
-                            msgbox::TakeShown();
-                            peak = qMax(peak, ResidentMb());
-                            bytes = QFileInfo(file).size();
-                        })});
+                       {prepare, benchpair::Timed(baseline), benchpair::Timed(program)});
     exchange::SetDialogRunner({});
     state.counters["mb_above_open"] = peak - open;
     state.counters["file_mb"] = bytes / 1e6;
@@ -610,7 +648,7 @@ void BM_BillListSelectAllExport(benchmark::State& state)
                  kBills, beforeClose, ResidentMb(), gBeforeFirstOpen);
     state.counters["mb_after_close"] = ResidentMb() - gBeforeFirstOpen;
 }
-BENCHMARK(BM_BillListSelectAllExport)->ArgName("kind")->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BillListSelectAllExport)->ArgName("kind")->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 // 审核 over 5 000 bills of the whole list selected (as a person drags over
 // them), each bill told as it is audited: the memory the process took above

@@ -1,17 +1,18 @@
-// The stock ledger (also as a user held to one warehouse) and the
-// sales-cost-gain analysis over a million ledger lines, each beside one
-// hand-written SQL aggregate of the same figures on the same data. The account
-// set is made from the template and opened as the program opens it while its
-// ledger is empty, then filled in bulk with nothing reopening it: nothing
-// else touches its indexes or its statistics, and the server's autovacuum
-// does not run on it, so that the planner has only what the program keeps.
-// Runs on SQLite, and on PostgreSQL when SHOP_TEST_PG is set. On the file,
-// the ledger is also timed beside the hand-written aggregate run by a bare C
-// program in a process of its own (bench/bare/), and that statement in this
-// process beside the other. The stock ledger's window (its 查询 clicked,
-// timed to its grid painted through the event loop) is timed over the lines
-// of 100 000 goods beside the hand-written aggregate read through the bare
-// driver, the statements it sends run through the bare driver apart.
+// The analyses as a person runs them: the report window opened on the
+// report, its period set, 查询 clicked and timed to its grid painted through
+// the event loop, each beside one hand-written statement of the same figures
+// read through the bare driver, in turns: the stock ledger (also of a clerk
+// held to one warehouse, and over the lines of 100 000 goods) and the
+// sales-cost-gain report over a million ledger lines, the money reports of a
+// clerk held to one warehouse, and a report an administrator typed into the
+// catalogue. The account set is made from the template and opened as the
+// program opens it while its ledger is empty, then filled in bulk with
+// nothing reopening it: nothing else touches its indexes or its statistics,
+// and the server's autovacuum does not run on it, so that the planner has
+// only what the program keeps. Runs on SQLite, and on PostgreSQL when
+// SHOP_TEST_PG is set. On the file, the ledger's window is also timed beside
+// the hand-written aggregate run by a bare C program in a process of its own
+// (bench/bare/), with that statement in this process beside it.
 #include "bench/AccountBench.h"
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
@@ -30,12 +31,14 @@
 #include "reports/analyses/AnalysisRun.h"
 #include "reports/analyses/Analyses.h"
 #include "reports/window/frmReport.h"
+#include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "startup/Edition.h"
 #include "tests/support/TestDb.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -54,7 +57,10 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 #include <QDate>
+#include <QDateTime>
 #include <QDateTimeEdit>
+#include <QSpinBox>
+#include <QTime>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QtGlobal>
@@ -260,32 +266,6 @@ bool backend(benchmark::State& state, db::Connection*& c, Data data = Data::Ledg
     return c != nullptr;
 }
 
-// An analysis as the report window runs it (as a user held to `warehouses`)
-// beside a hand-written statement of the same figures, in turns.
-void besideHand(benchmark::State& state, const char* what, int gridType, const QString& sql, const QVariantList& params,
-                std::optional<QList<int>> warehouses = std::nullopt, Data data = Data::Ledger)
-{
-    db::Connection* c = nullptr;
-    if (!backend(state, c, data))
-        return;
-    reports::AnalysisInput in = input(gridType);
-    in.warehouses = std::move(warehouses);
-    benchpair::Compare(state,
-                       QStringLiteral("%1 / hand-written statement (%2)")
-                           .arg(QLatin1String(what), c->isServer() ? QStringLiteral("server") : QStringLiteral("file"))
-                           .toStdString(),
-                       {{},
-                        benchpair::Timed([&] {
-                            if (!c->OpenRecordset(sql, params))
-                                state.SkipWithError(qPrintable(c->LastErrorText()));
-                        }),
-                        benchpair::Timed([&] {
-                            const auto r = reports::RunAnalysis(*c, in);
-                            if (!r.ok())
-                                state.SkipWithError(qPrintable(r.error));
-                        })});
-}
-
 // The lines and bills a user held to one warehouse sees, as the program
 // narrows them (WarehouseScope): the warehouse's lines and lines of none, on
 // bills into or out of it or of no warehouse.
@@ -324,19 +304,6 @@ QString handLedgerSql(const QString& warehouse = {})
         .replace(QStringLiteral(":e"), QStringLiteral("'2025-12-31 23:59:59'"));
 }
 
-void StockLedgerBesideHand(benchmark::State& state) { besideHand(state, "stock ledger", 73, handLedgerSql(), {}); }
-
-void StockLedgerManyGoodsBesideHand(benchmark::State& state)
-{
-    besideHand(state, "stock ledger of 100 000 goods", 73, handLedgerSql(), {}, std::nullopt, Data::ManyGoods);
-}
-
-void StockLedgerOneWarehouseBesideHand(benchmark::State& state)
-{
-    besideHand(state, "stock ledger of one warehouse", 73, handLedgerSql(QStringLiteral("W1")), {},
-               QList<int>{kWarehouseIds[1]});
-}
-
 // The report's figures by month in one grouped statement; the gain is the
 // sales with tax less their cost, as the report works it out.
 const QString kGainSql = QStringLiteral(
@@ -367,18 +334,6 @@ bool sameGains(db::Connection& c)
     return true;
 }
 
-void SalesCostGainBesideHand(benchmark::State& state)
-{
-    db::Connection* c = nullptr;
-    if (!backend(state, c))
-        return;
-    if (!sameGains(*c)) {
-        state.SkipWithError("the statement's gains are not the report's");
-        return;
-    }
-    besideHand(state, "sales cost and gain", 64, kGainSql, kGainParams);
-}
-
 // The hand-written ledger aggregate run by the bare C program (bare/
 // sqlite_statement.c) on the file in a process of its own: its seconds.
 double bareInOwnProcess(const QString& file, const QString& sqlFile)
@@ -400,79 +355,6 @@ double bareHere(const QString& file, const QString& sql)
         seconds = BareStatementSeconds(h, sql.toUtf8().constData(), &rows);
     sqlite3_close(h);
     return seconds;
-}
-
-// The stock ledger on the file as the program runs it, beside the
-// hand-written aggregate of the same figures run by a bare C program on the
-// same file in a process of its own (nothing of Qt, the plugins or the
-// program there), in turns; and that statement run by the same bare code in
-// this process beside the other process: a statement runs as fast in the
-// program's process as in a plain one.
-void StockLedgerBesideOwnProcess(benchmark::State& state, bool program)
-{
-    db::Connection* c = account(db::Kind::File);
-    if (!c) {
-        state.SkipWithError("the account set could not be made");
-        return;
-    }
-    const QString sql = handLedgerSql();
-    QTemporaryFile sqlFile;
-    if (!sqlFile.open() || sqlFile.write(sql.toUtf8()) < 0 || !sqlFile.flush()) {
-        state.SkipWithError("cannot write the statement");
-        return;
-    }
-    const QString file = c->Server;
-    const auto own = [&] {
-        const double seconds = bareInOwnProcess(file, sqlFile.fileName());
-        if (seconds < 0)
-            state.SkipWithError("the bare program failed");
-        return seconds;
-    };
-    if (program) {
-        benchpair::Compare(state, "stock ledger (file) / bare statement in a process of its own",
-                           {{}, own, benchpair::Timed([&] {
-                                if (!reports::RunAnalysis(*c, input(73)).ok())
-                                    state.SkipWithError("the ledger failed");
-                            })});
-    } else {
-        benchpair::Compare(state, "bare statement in this process / in a process of its own (file)",
-                           {{}, own, [&] {
-                                const double seconds = bareHere(file, sql);
-                                if (seconds < 0)
-                                    state.SkipWithError("the bare statement failed");
-                                return seconds;
-                            }});
-    }
-}
-
-void StockLedgerBesideBareProcess(benchmark::State& state) { StockLedgerBesideOwnProcess(state, true); }
-void BareStatementHereBesideBareProcess(benchmark::State& state) { StockLedgerBesideOwnProcess(state, false); }
-
-// A money report of a clerk held to warehouse W1 beside the administrator's,
-// in turns, over kMoneyLedgerLines ledger lines: the money that settles W1's
-// bills (and other income of W1) against all of it.
-void MoneyReportHeld(benchmark::State& state)
-{
-    db::Connection* c = nullptr;
-    if (!backend(state, c, Data::Money))
-        return;
-    const int gridType = static_cast<int>(state.range(1));
-    const auto report = [&](std::optional<QList<int>> warehouses) {
-        reports::AnalysisInput in = input(gridType);
-        in.warehouses = std::move(warehouses);
-        return benchpair::SecondsOf([&] {
-            const auto r = reports::RunAnalysis(*c, in);
-            if (!r.ok())
-                state.SkipWithError(qPrintable(r.error));
-        });
-    };
-    benchpair::Compare(state,
-                       QStringLiteral("report %1 held to one warehouse / administrator's (%2, %3 ledger lines)")
-                           .arg(gridType)
-                           .arg(c->isServer() ? QStringLiteral("server") : QStringLiteral("file"))
-                           .arg(kMoneyLedgerLines)
-                           .toStdString(),
-                       {{}, [&] { return report(std::nullopt); }, [&] { return report(QList<int>{kWarehouseIds[1]}); }});
 }
 
 // 查询 clicked as a person clicks it, and the events run until the grid has
@@ -525,6 +407,269 @@ bool runBare(QSqlDatabase& db, const std::vector<Sent>& sent)
                 q.value(i);
     }
     return true;
+}
+
+// The report window as a person's log-in leaves it on the account set of
+// `data`: the set opened as the program opens it, the grids' settings read,
+// the report `report` allowed and, with `heldTo`, the user held to that
+// warehouse by the rights kept in the set; all undone when it goes.
+class ReportWindow {
+public:
+    ReportWindow(db::Kind kind, Data data, int report, std::optional<int> heldTo)
+    {
+        benchwin::Start();
+        gDbAdo = OpenAsProgram(gAccounts[{kind, data}].made->conn());
+        if (!gDbAdo)
+            return;
+        gSoftID = 60;
+        gStrGridListIndex = QStringLiteral("60");
+        gColGridDisp.clear();
+        InitGridDispFromDB();
+        clsPerm rights;
+        rights.UserID = gUserID;
+        rights.MsgID = ReportRightsRole();
+        rights.PermString = QStringLiteral("|%1|").arg(report);
+        gDicPerm.insert(PermKey(gUserID, ReportRightsRole()), rights);
+        if (heldTo) {
+            mHeldRole = GetDataPermRole(QStringLiteral("JXC_CK")) + gSoftID;
+            if (!gDbAdo->Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, ?, ?)"),
+                                 {gUserID, mHeldRole, QStringLiteral("|%1|").arg(*heldTo)}))
+                return;
+        }
+        window = std::make_unique<frmReport>();
+        window->Init(-1, QStringLiteral("AnlyList"), QString(), true);
+        window->resize(1200, 800);
+        window->show();
+        mOk = window->SelectReport(report);
+    }
+    ~ReportWindow()
+    {
+        window.reset();
+        if (gDbAdo && mHeldRole)
+            gDbAdo->Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ? AND RoleID = ?"), {gUserID, mHeldRole});
+        gDicPerm.clear();
+        gColGridDisp.clear();
+        gDbAdo.reset();
+    }
+    bool ok() const { return mOk; }
+
+    std::unique_ptr<frmReport> window;
+
+private:
+    int mHeldRole = 0;
+    bool mOk = false;
+};
+
+// The half year the ledger and the money reports are asked for.
+void halfYear(frmReport& w)
+{
+    w.dtpStart->setDateTime(QDateTime(QDate(2025, 7, 1), QTime(0, 0)));
+    w.dtpEnd->setDateTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
+}
+
+void year2025(frmReport& w) { w.txtYear->setValue(2025); }
+
+// A report as a person runs it: its window opened on the report, its period
+// set by `frame`, 查询 clicked and timed to its grid painted through the event
+// loop; beside the hand-written statement of the same figures read through
+// the bare driver, every value; in turns.
+void windowBesideHand(benchmark::State& state, const QString& what, int report, void (*frame)(frmReport&),
+                      const Sent& hand, Data data = Data::Ledger, std::optional<int> heldTo = std::nullopt)
+{
+    db::Connection* c = nullptr;
+    if (!backend(state, c, data))
+        return;
+    const QString server = c->isServer() ? QStringLiteral("server") : QStringLiteral("file");
+    ReportWindow rw(c->isServer() ? db::Kind::Server : db::Kind::File, data, report, heldTo);
+    if (!rw.ok()) {
+        state.SkipWithError("the report window could not be opened on the report");
+        return;
+    }
+    frame(*rw.window);
+    int rows = 0;
+    benchpair::Compare(state,
+                       QStringLiteral("%1 window / hand-written statement through the bare driver (%2)").arg(what, server).toStdString(),
+                       {{},
+                        benchpair::Timed([&] {
+                            if (!runBare(gDbAdo->handle(), {hand}))
+                                state.SkipWithError("the hand-written statement failed");
+                        }),
+                        benchpair::Timed([&] {
+                            if (!ClickQuery(*rw.window))
+                                state.SkipWithError("the window's 查询 failed");
+                            rows = rw.window->grdPage->Rows();
+                        })});
+    state.counters["grid_rows"] = rows;
+}
+
+void StockLedgerWindow(benchmark::State& state)
+{
+    windowBesideHand(state, QStringLiteral("stock ledger"), 73, halfYear, {handLedgerSql(), {}});
+}
+
+void StockLedgerOneWarehouseWindow(benchmark::State& state)
+{
+    windowBesideHand(state, QStringLiteral("stock ledger of a clerk held to one warehouse"), 73, halfYear,
+                     {handLedgerSql(QStringLiteral("W1")), {}}, Data::Ledger, kWarehouseIds[1]);
+}
+
+void SalesCostGainWindow(benchmark::State& state)
+{
+    db::Connection* c = nullptr;
+    if (!backend(state, c))
+        return;
+    if (!sameGains(*c)) {
+        state.SkipWithError("the statement's gains are not the report's");
+        return;
+    }
+    windowBesideHand(state, QStringLiteral("sales cost and gain"), 64, year2025, {kGainSql, kGainParams});
+}
+
+// The stock ledger on the file as a person runs it in its window, beside the
+// hand-written aggregate of the same figures run by a bare C program on the
+// same file in a process of its own (nothing of Qt, the plugins or the
+// program there), in turns; and, once an iteration and untimed by the pair,
+// that statement run by the same bare code in this process: a statement runs
+// as fast in the program's process as in a plain one.
+void StockLedgerWindowBesideBareProcess(benchmark::State& state)
+{
+    db::Connection* c = account(db::Kind::File);
+    if (!c) {
+        state.SkipWithError("the account set could not be made");
+        return;
+    }
+    const QString sql = handLedgerSql();
+    QTemporaryFile sqlFile;
+    if (!sqlFile.open() || sqlFile.write(sql.toUtf8()) < 0 || !sqlFile.flush()) {
+        state.SkipWithError("cannot write the statement");
+        return;
+    }
+    const QString file = c->Server;
+    ReportWindow rw(db::Kind::File, Data::Ledger, 73, std::nullopt);
+    if (!rw.ok()) {
+        state.SkipWithError("the report window could not be opened on the report");
+        return;
+    }
+    halfYear(*rw.window);
+    std::vector<double> here;
+    bool hereTurn = true;
+    benchpair::Compare(state, "stock ledger window (file) / bare statement in a process of its own",
+                       {[&] {
+                            if (hereTurn)
+                                here.push_back(bareHere(file, sql));
+                            hereTurn = !hereTurn;
+                        },
+                        [&] {
+                            const double seconds = bareInOwnProcess(file, sqlFile.fileName());
+                            if (seconds < 0)
+                                state.SkipWithError("the bare program failed");
+                            return seconds;
+                        },
+                        benchpair::Timed([&] {
+                            if (!ClickQuery(*rw.window))
+                                state.SkipWithError("the window's 查询 failed");
+                        })});
+    if (!here.empty() && std::find(here.begin(), here.end(), -1.0) == here.end()) {
+        double sum = 0;
+        for (double s : here)
+            sum += s;
+        state.counters["bare_here_ms"] = sum / static_cast<double>(here.size()) * 1000;
+        std::fprintf(stderr, "the bare statement in this process: %.1f ms (mean of %zu)\n", state.counters["bare_here_ms"].value,
+                     here.size());
+    }
+}
+
+// What a clerk held to warehouse W1 sees in the money reports, written by
+// hand for the money of this set: the bills into or out of W1, the receipt
+// and payment lines that settle them (dated by their receipt or payment),
+// and money without lines of W1's own.
+const QString kHeldSettles = QStringLiteral("'W1' IN (b.InCK, b.OutCK)");
+
+QString handMoneySql(int gridType)
+{
+    QString sql;
+    if (gridType == 505) {
+        const QString lines = QStringLiteral("FROM JXC_SFDetail d JOIN JXC_SFB m ON m.Code = d.BillCode JOIN JXC_IOCK b "
+                                             "ON b.Code = d.RelBillCode WHERE COALESCE(m.FlagE, 0) > -1 AND %1 AND ")
+                                  .arg(kHeldSettles);
+        sql = QStringLiteral(
+                  "SELECT k.Name AS AccountName, k.BankAccount, SUM(CASE WHEN t.BillDate < :s THEN t.r ELSE 0 END) AS QCMoney, "
+                  "SUM(CASE WHEN t.BillDate >= :s THEN t.i ELSE 0 END) AS BQMoneyIn, "
+                  "SUM(CASE WHEN t.BillDate >= :s THEN t.o ELSE 0 END) AS BQMoneyOut, SUM(t.r) AS QMMoney "
+                  "FROM Pub_Bank k LEFT JOIN ("
+                  "SELECT m.InAccount AS a, m.BillDate, d.BCSFMoney AS r, d.BCSFMoney AS i, 0 AS o %1 m.InAccount <> '' "
+                  "UNION ALL SELECT m.OutAccount, m.BillDate, -d.BCSFMoney, 0, d.BCSFMoney %1 m.OutAccount <> '' "
+                  "UNION ALL SELECT m.InAccount, m.BillDate, m.TotalPrice, m.TotalPrice, 0 FROM JXC_SFB m "
+                  "WHERE COALESCE(m.FlagE, 0) > -1 AND m.InAccount <> '' AND m.InCK = 'W1' "
+                  "AND NOT EXISTS (SELECT 1 FROM JXC_SFDetail d WHERE d.BillCode = m.Code)) t "
+                  "ON t.a = k.Name AND t.BillDate <= :e GROUP BY k.Name, k.BankAccount, k.OrderNo ORDER BY k.OrderNo")
+                  .arg(lines);
+    } else {
+        const bool receivable = gridType == 83;
+        const QString party = receivable ? QStringLiteral("Customer") : QStringLiteral("Vender");
+        sql = QStringLiteral(
+                  "SELECT %1, SUM(CASE WHEN BillDate < :s THEN i - o ELSE 0 END) AS QCMoney, "
+                  "SUM(CASE WHEN BillDate >= :s THEN i ELSE 0 END) AS BQMoney, "
+                  "SUM(CASE WHEN BillDate >= :s THEN o ELSE 0 END) AS BQSFMoney, SUM(i - o) AS QMMoney FROM ("
+                  "SELECT b.%1, b.BillDate, %2 * b.InOutType * b.TotalPrice AS i, 0 AS o FROM JXC_IOCK b "
+                  "WHERE b.OrderType IN (%3) AND COALESCE(b.FlagE, 0) > -1 AND %4 "
+                  "UNION ALL SELECT m.%1, m.BillDate, 0, d.BCSFMoney FROM JXC_SFDetail d JOIN JXC_SFB m ON m.Code = d.BillCode "
+                  "JOIN JXC_IOCK b ON b.Code = d.RelBillCode WHERE m.OrderType = %5 AND COALESCE(m.FlagE, 0) > -1 AND %4) t "
+                  "WHERE %1 <> '' AND BillDate <= :e GROUP BY %1 ORDER BY %1")
+                  .arg(party, receivable ? QStringLiteral("-1") : QStringLiteral("1"),
+                       receivable ? QStringLiteral("41, 42") : QStringLiteral("31, 33"), kHeldSettles,
+                       receivable ? QStringLiteral("81") : QStringLiteral("71"));
+    }
+    return sql.replace(QStringLiteral(":s"), QStringLiteral("'2025-07-01 00:00:00'"))
+        .replace(QStringLiteral(":e"), QStringLiteral("'2025-12-31 23:59:59'"));
+}
+
+// Whether the hand-written statement gives the held clerk's report: the
+// opening and closing balance of every row, by its first column.
+bool sameMoney(db::Connection& c, int gridType)
+{
+    auto hand = c.OpenRecordset(handMoneySql(gridType));
+    reports::AnalysisInput in = input(gridType);
+    in.warehouses = QList<int>{kWarehouseIds[1]};
+    const auto report = reports::RunAnalysis(c, in);
+    if (!hand || !report.ok())
+        return false;
+    const QString key = hand->FieldNames().value(0);
+    QHash<QString, std::pair<double, double>> rows;
+    for (; !hand->Eof(); hand->MoveNext())
+        rows.insert(hand->Text(key), {hand->Number("QCMoney"), hand->Number("QMMoney")});
+    int matched = 0;
+    for (report.rs->MoveFirst(); !report.rs->Eof(); report.rs->MoveNext()) {
+        const auto it = rows.constFind(report.rs->Text(key));
+        const double opening = report.rs->Number("QCMoney"), closing = report.rs->Number("QMMoney");
+        if (it == rows.constEnd()) {
+            if (opening != 0 || closing != 0)
+                return false;
+            continue;
+        }
+        if (qAbs(opening - it->first) > 1e-6 * qMax(1.0, qAbs(opening))
+            || qAbs(closing - it->second) > 1e-6 * qMax(1.0, qAbs(closing)))
+            return false;
+        ++matched;
+    }
+    return matched == rows.size();
+}
+
+// A money report of a clerk held to warehouse W1, over kMoneyLedgerLines
+// ledger lines, as the clerk runs it in its window, beside the hand-written
+// statement of the W1 figures.
+void MoneyReportHeldWindow(benchmark::State& state)
+{
+    db::Connection* c = nullptr;
+    if (!backend(state, c, Data::Money))
+        return;
+    const int gridType = static_cast<int>(state.range(1));
+    if (!sameMoney(*c, gridType)) {
+        state.SkipWithError("the hand-written statement's balances are not the held clerk's report");
+        return;
+    }
+    windowBesideHand(state, QStringLiteral("report %1 of a clerk held to one warehouse, %2 ledger lines,").arg(gridType).arg(kMoneyLedgerLines),
+                     gridType, halfYear, {handMoneySql(gridType), {}}, Data::Money, kWarehouseIds[1]);
 }
 
 // 商品进销存汇总 as its window runs it and fills its grid, over the lines of
@@ -709,18 +854,16 @@ void pairedBackends(benchmark::internal::Benchmark* b)
 
 }  // namespace
 
-BENCHMARK(StockLedgerBesideHand)->Apply(pairedBackends);
-BENCHMARK(StockLedgerOneWarehouseBesideHand)->Apply(pairedBackends);
-BENCHMARK(StockLedgerManyGoodsBesideHand)->Apply(pairedBackends);
-BENCHMARK(StockLedgerBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
-BENCHMARK(BareStatementHereBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
-BENCHMARK(MoneyReportHeld)
+BENCHMARK(StockLedgerWindow)->Apply(pairedBackends);
+BENCHMARK(StockLedgerOneWarehouseWindow)->Apply(pairedBackends);
+BENCHMARK(StockLedgerWindowBesideBareProcess)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(MoneyReportHeldWindow)
     ->ArgNames({"server", "report"})
     ->ArgsProduct({{0, 1}, {505, 83, 84}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
-BENCHMARK(SalesCostGainBesideHand)->Apply(pairedBackends);
+BENCHMARK(SalesCostGainWindow)->Apply(pairedBackends);
 BENCHMARK(ConfiguredReportWindowBesideHand)->Apply(pairedBackends);
 BENCHMARK(StockLedgerWindowBesideHand)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -328,11 +328,13 @@ std::optional<int> BillEngine::newId(const QString& table)
 }
 
 bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStringList& cleared, bool& fresh,
-                             const QString& proc, OwnMoney* own)
+                             const QString& proc, OwnMoney* own, qint64* transaction)
 {
     fresh = false;
     if (own)
         *own = OwnMoney{};
+    if (transaction)
+        *transaction = 0;
     const int t = order.OrderType();
     QStringList idTables{GetOrderTable(t)};
     if (const QString lineTable = GetOrderDetailTable(t); !lineTable.isEmpty())
@@ -340,20 +342,23 @@ bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStri
     NumberReads reads;
     for (const QString& table : std::as_const(idTables))
         reads.withCount << MaxIdExpression(table);
+    const bool readsTransaction = transaction && mConn.isServer();
+    if (readsTransaction)
+        reads.withCount << QStringLiteral("txid_current()");
     // A new head's own money is read with the look-ups, so that the head is
     // written with it (see UpdateOwnMoney).
     std::optional<OwnMoneyReads> money;
-    reads.withFirstCheck = [&](const QString& code) {
+    reads.withFirstCheck = [&](const QString& codeSql, const QVariantList& codeParams) {
         std::pair<QStringList, QVariantList> check;
         for (const QString& table : cleared) {
-            check.first << QStringLiteral("(Select Count(*) From ") + table + QStringLiteral(" Where BillCode=?)");
-            check.second << code;
+            check.first << QStringLiteral("(Select Count(*) From ") + table + QStringLiteral(" Where BillCode=") + codeSql
+                               + QLatin1Char(')');
+            check.second << codeParams;
         }
         if (own) {
             clsOrder numbered;
             numbered.SetOrderType(t);
-            numbered.Code = code;
-            money = ownMoneyReads(numbered);
+            money = ownMoneyReads(numbered, codeSql, codeParams);
             if (!money->head.isEmpty()) {
                 check.first << money->paid;
                 check.second << money->paidParams;
@@ -374,7 +379,7 @@ bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStri
             return false;
     } else {
         // A number of the person's own: the same look-ups in one statement.
-        const auto [columns, values] = reads.withFirstCheck(order.Code);
+        const auto [columns, values] = reads.withFirstCheck(QStringLiteral("?"), {order.Code});
         const auto rs = mConn.OpenRecordset(QStringLiteral("Select ") + (reads.withCount + columns).join(QStringLiteral(", ")),
                                             values);
         if (!rs || rs->Eof()) {
@@ -384,8 +389,13 @@ bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStri
         for (int i = 0; i < rs->FieldCount(); ++i)
             (i < reads.withCount.size() ? reads.counted : reads.checked) << rs->Value(i);
     }
-    if (reads.counted.size() != idTables.size())
+    if (reads.counted.size() != reads.withCount.size())
         return false;
+    if (readsTransaction) {
+        *transaction = reads.counted.constLast().toLongLong();
+        if (*transaction == 0)
+            return false;
+    }
     for (qsizetype i = 0; i < idTables.size(); ++i) {
         const std::optional<int> id = NewIdAfter(reads.counted.at(i), idTables.at(i));
         if (!id)
@@ -571,7 +581,8 @@ bool BillEngine::RecountCrmInfo(const clsOrder& order)
                 {volume, paid, volume - paid, order.CustomerCode, name});
 }
 
-BillEngine::OwnMoneyReads BillEngine::ownMoneyReads(const clsOrder& order) const
+BillEngine::OwnMoneyReads BillEngine::ownMoneyReads(const clsOrder& order, const QString& codeSql,
+                                                    const QVariantList& codeParams) const
 {
     OwnMoneyReads r;
     const int t = order.OrderType();
@@ -583,15 +594,19 @@ BillEngine::OwnMoneyReads BillEngine::ownMoneyReads(const clsOrder& order) const
     // The money lines that settle the bill (an order's deposit reaches it as
     // the advance bill's line, a stock bill's deposit is added by the
     // caller), and the returns of a receipt or issue.
-    r.paid = QStringLiteral("COALESCE((Select Sum(BCSFMoney) From JXC_SFDetail Where RelBillCode=?")
+    const bool bound = codeSql.isEmpty();
+    const QString code = bound ? QStringLiteral("?") : codeSql;
+    const QVariantList codeValues = bound ? QVariantList{order.Code} : codeParams;
+    r.paid = QStringLiteral("COALESCE((Select Sum(BCSFMoney) From JXC_SFDetail Where RelBillCode=") + code
            + (mOpt.DBVer > 10 ? QStringLiteral(" And COALESCE(EditFlag,0)>-1") : QString()) + QStringLiteral("),0)");
-    r.paidParams = {order.Code};
+    r.paidParams = codeValues;
     if (t == 31 || t == 41) {
         // Led by the returns' reference, never by their kind's history.
-        r.returned = QStringLiteral("COALESCE((Select Sum(L.SumP) From JXC_IOCKCJB L Where L.RelBillCode=? "
-                                    "And COALESCE(L.EditFlag,0)>-1 And Exists (Select 1 From JXC_IOCK H Where H.Code=L.BillCode "
-                                    "And H.OrderType=? And COALESCE(H.FlagE,0)>-1)),0)");
-        r.returnedParams = {order.Code, t == 31 ? 33 : 42};
+        r.returned = QStringLiteral("COALESCE((Select Sum(L.SumP) From JXC_IOCKCJB L Where L.RelBillCode=") + code
+                     + QStringLiteral(" And COALESCE(L.EditFlag,0)>-1 And Exists (Select 1 From JXC_IOCK H Where H.Code=L.BillCode "
+                                      "And H.OrderType=? And COALESCE(H.FlagE,0)>-1)),0)");
+        r.returnedParams = codeValues;
+        r.returnedParams << (t == 31 ? 33 : 42);
     }
     return r;
 }

@@ -156,7 +156,7 @@ public:
     // table's allocation lock in a statement of its own (NewIdAfter); the
     // table's next new row takes it instead of looking one up.
     void OfferNewId(const QString& table, int id) { mOfferedIds.insert(table.toLower(), id); }
-    // Under the operation's locks, in two statements: a new bill's number
+    // Under the operation's locks, in one or two statements: a new bill's number
     // (when it has none, by `info`'s prefix and format), the next ids of its
     // head and line tables (offered to their next rows), and whether rows of
     // `cleared` are stored under the number. `fresh` is then true when none
@@ -164,13 +164,15 @@ public:
     // With `own`, the new head's own received and returned money as
     // UpdateOwnMoney would set them is read in the same statements (`read`
     // false when it could not be), so that the head is written with it.
+    // With `transaction`, on the server, the transaction's number is read
+    // with them too (0 elsewhere).
     struct OwnMoney {
         bool read = false;
         double paid = 0;
         double returned = 0;
     };
     bool TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStringList& cleared, bool& fresh,
-                     const QString& proc, OwnMoney* own = nullptr);
+                     const QString& proc, OwnMoney* own = nullptr, qint64* transaction = nullptr);
     StockPosting& posting() { return mPosting; }
     // Recounts the stored stock of the line's goods in the warehouse.
     bool RecountStock(const QString& billCode, const QString& ckName, clsMtl& line);
@@ -293,7 +295,9 @@ private:
         QString returned;
         QVariantList returnedParams;
     };
-    OwnMoneyReads ownMoneyReads(const clsOrder& order) const;
+    // The order's number is bound, or named by `codeSql` with `codeParams`.
+    OwnMoneyReads ownMoneyReads(const clsOrder& order, const QString& codeSql = {},
+                                const QVariantList& codeParams = {}) const;
     void readHead(db::Recordset& rs, clsOrder& order);
     // Codes bound in one IN list.
     static constexpr qsizetype kCodesPerStatement = 500;

@@ -158,19 +158,21 @@ QStringList BillOps::LockSet(const clsOrder& order, const BillLines& lines, cons
     return keys;
 }
 
-bool BillOps::lockAll(const QStringList& keys, const StoredKeys& stored, const QStringList& after)
+bool BillOps::lockAll(const QStringList& keys, const StoredKeys& stored, const QStringList& after, keylocks::Reads* reads)
 {
+    keylocks::Reads none;
+    keylocks::Reads& firstReads = reads ? *reads : none;
     std::optional<QStringList> read = stored ? stored() : QStringList();
     if (!read)
         return false;
     QStringList taken = keys + *read;
     // A file database's transaction holds the whole file: what was read stays.
     if (!stored || !mConn.isServer())
-        return keylocks::Take(mConn, taken, after);
+        return keylocks::Take(mConn, taken, after, firstReads);
     for (int attempt = 0; attempt < 8; ++attempt) {
         // Locks taken inside a savepoint go when it is rolled back.
         db::Transaction attemptTx(mConn);
-        if (!attemptTx.IsActive() || !keylocks::Take(mConn, taken, after))
+        if (!attemptTx.IsActive() || !keylocks::Take(mConn, taken, after, attempt == 0 ? firstReads : none))
             return false;
         read = stored();
         if (!read)
@@ -354,6 +356,33 @@ bool BillOps::checkLines(clsOrder& order, BillLines& lines, OpOutcome& out)
 
 bool BillOps::checkWarehouses(const clsOrder& order, OpOutcome& out)
 {
+    return checkMovedWarehouses(order, out) && checkWarehouseRights(order, out);
+}
+
+QStringList BillOps::headWarehouses(const clsOrder& order)
+{
+    QStringList seen;
+    for (QString ck : {order.InCK, order.OutCK}) {
+        ck = ck.trimmed();
+        if (!ck.isEmpty() && !seen.contains(ck))
+            seen << ck;
+    }
+    return seen;
+}
+
+keylocks::Reads BillOps::warehouseRightReads(const clsOrder& order) const
+{
+    keylocks::Reads reads;
+    for (const QString& ck : headWarehouses(order)) {
+        const auto [columns, params] = WarehouseRightReads(mEngine.options().UserID, ck);
+        reads.columns << columns;
+        reads.params << params;
+    }
+    return reads;
+}
+
+bool BillOps::checkMovedWarehouses(const clsOrder& order, OpOutcome& out)
+{
     // A bill whose lines move stock names the warehouses they move in: no
     // line or stock row is written without one.
     const int t = order.OrderType();
@@ -367,13 +396,21 @@ bool BillOps::checkWarehouses(const clsOrder& order, OpOutcome& out)
             return false;
         }
     }
-    QStringList seen;
-    for (QString ck : {order.InCK, order.OutCK}) {
-        ck = ck.trimmed();
-        if (ck.isEmpty() || seen.contains(ck))
-            continue;
-        seen << ck;
-        switch (CheckWarehouseRight(mConn, mEngine.options().UserID, ck)) {
+    return true;
+}
+
+bool BillOps::checkWarehouseRights(const clsOrder& order, OpOutcome& out, const QVariantList* read)
+{
+    const QStringList warehouses = headWarehouses(order);
+    if (read && read->size() != 2 * warehouses.size()) {
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return false;
+    }
+    for (int i = 0; i < warehouses.size(); ++i) {
+        const QString& ck = warehouses.at(i);
+        const WarehouseRight right = read ? WarehouseRightOf(read->at(2 * i), read->at(2 * i + 1))
+                                          : CheckWarehouseRight(mConn, mEngine.options().UserID, ck);
+        switch (right) {
         case WarehouseRight::Allowed:
             break;
         case WarehouseRight::Unknown:
@@ -649,7 +686,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
         refuse(out, QStringLiteral("unbalanced"), QStringLiteral("借贷不平衡，请重新输入借方或者贷方金额！"));
         return out;
     }
-    if (!checkWarehouses(order, out) || !checkReferences(lines, out))
+    if (!checkMovedWarehouses(order, out))
         return out;
 
     db::Transaction tx(mConn);
@@ -673,8 +710,15 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
     after << keylocks::IdAllocation(GetOrderTable(t));
     if (!GetOrderDetailTable(t).isEmpty())
         after << keylocks::IdAllocation(GetOrderDetailTable(t));
-    if (!lockAll(LockSet(order, lines, assembly), order.Code.isEmpty() ? StoredKeys() : storedBill, after)
-        || !mEngine.BeginPosting(order.Code)) {
+    // The user's right to the head's warehouses is read in the locks' statement.
+    keylocks::Reads rights = warehouseRightReads(order);
+    if (!lockAll(LockSet(order, lines, assembly), order.Code.isEmpty() ? StoredKeys() : storedBill, after, &rights)) {
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return out;
+    }
+    if (!checkWarehouseRights(order, out, &rights.values) || !checkReferences(lines, out))
+        return out;
+    if (!mEngine.BeginPosting(order.Code)) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
@@ -701,7 +745,10 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
     order.OperType = 2;
     bool fresh = false;
     BillEngine::OwnMoney own;
-    if (!takeNewKeys(order, fresh, &own)) {
+    // On the server the transaction's number, by which a save again after
+    // an uncertain commit learns whether this one was kept.
+    qint64 transaction = 0;
+    if (!takeNewKeys(order, fresh, &own, &transaction)) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
@@ -715,13 +762,6 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
     bool ok = mEngine.AddOrder(order) && (own.read || mEngine.UpdateOwnMoney(order));
     ok = ok && saveProp(order, lines, assembly, BillLines{}, fresh);
     ok = ok && (!mExtraWrite || mExtraWrite(order, fresh));
-    // On the server the transaction's number, by which a save again after
-    // an uncertain commit learns whether this one was kept.
-    qint64 transaction = 0;
-    if (ok && mConn.isServer()) {
-        transaction = mConn.Scalar(QStringLiteral("SELECT txid_current()")).toLongLong();
-        ok = transaction != 0;
-    }
     if (!ok || !tx.Commit()) {
         // An uncertain save keeps its number and head id: saving again finds the bill if it was kept.
         const bool uncertain = mConn.LastErrorWasUncertain();
@@ -740,7 +780,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
     return out;
 }
 
-bool BillOps::takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own)
+bool BillOps::takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own, qint64* transaction)
 {
     const int t = order.OrderType();
     const QString lineTable = GetOrderDetailTable(t);
@@ -750,7 +790,7 @@ bool BillOps::takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* ow
         cleared.prepend(lineTable);
     const bool numbered = order.Code.isEmpty();
     const OrderInfo info = numbered && mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
-    return mEngine.TakeNewKeys(order, info, cleared, fresh, QStringLiteral("ProcSaveOrder"), own)
+    return mEngine.TakeNewKeys(order, info, cleared, fresh, QStringLiteral("ProcSaveOrder"), own, transaction)
         && (!numbered || mEngine.posting().Adopt(order.Code));
 }
 

@@ -7,6 +7,7 @@
 // engine's routines one by one.
 
 #include "bills/BillEngine.h"
+#include "foundation/KeyLocks.h"
 #include "platform/msgbox/MsgBox.h"
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <utility>
 #include <vector>
 
@@ -164,7 +166,9 @@ private:
     // keys, the locks are given back and taken anew with them. The `after`
     // locks (number series, id allocations) follow the keys in the same
     // statement.
-    bool lockAll(const QStringList& keys, const StoredKeys& stored = {}, const QStringList& after = {});
+    // `reads` are read in the first statement that takes locks.
+    bool lockAll(const QStringList& keys, const StoredKeys& stored = {}, const QStringList& after = {},
+                 keylocks::Reads* reads = nullptr);
     // Recounts each warehouse and goods the lines moved in.
     bool recountLines(const clsOrder& order, const BillLines& lines);
     // The stored head of the order's type and number into `order`, and its
@@ -186,7 +190,8 @@ private:
     // of their own); `fresh` when no line or extra row is stored under the
     // number; `own` the new head's own money when read with them. False
     // when a look-up failed.
-    bool takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own = nullptr);
+    // With `transaction`, the server's number of the transaction, read with them.
+    bool takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own = nullptr, qint64* transaction = nullptr);
     // A requirement (bill type 7) after its lines: DDState "已分" when every
     // line is allotted, else empty.
     bool markAllotted(clsOrder& order);
@@ -219,6 +224,13 @@ private:
     // head warehouse that does not exist or that the user's warehouse right
     // leaves out.
     bool checkWarehouses(const clsOrder& order, OpOutcome& out);
+    // Its parts: the warehouses the lines move in named, and the right to
+    // the head's warehouses (each once), read here or given as read by
+    // warehouseRightReads.
+    bool checkMovedWarehouses(const clsOrder& order, OpOutcome& out);
+    bool checkWarehouseRights(const clsOrder& order, OpOutcome& out, const QVariantList* read = nullptr);
+    static QStringList headWarehouses(const clsOrder& order);
+    keylocks::Reads warehouseRightReads(const clsOrder& order) const;
     // Refuses lines that refer to, or settle, a bill of warehouses the
     // user's warehouse right leaves out.
     bool checkReferences(const BillLines& lines, OpOutcome& out);

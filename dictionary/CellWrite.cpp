@@ -38,7 +38,7 @@ bool WriteCell(db::Connection& conn, const CellUpdate& u, QString* error)
         return false;
     };
     if (!db::sql::IsIdentifier(u.table))
-        return refuse(QStringLiteral("not a table name: ") + u.table);
+        return refuse(QStringLiteral("无效的表名：") + u.table);
     QString set;
     QVariantList params;
     auto add = [&](const QString& column, const QVariant& value) {
@@ -51,10 +51,10 @@ bool WriteCell(db::Connection& conn, const CellUpdate& u, QString* error)
         return true;
     };
     if (!add(u.column, u.value))
-        return refuse(QStringLiteral("not a column name: ") + u.column);
+        return refuse(QStringLiteral("无效的字段名：") + u.column);
     for (const auto& [column, value] : u.alsoSet)
         if (!add(column, value))
-            return refuse(QStringLiteral("not a column name: ") + column);
+            return refuse(QStringLiteral("无效的字段名：") + column);
     QString sql = QStringLiteral("Update ") + u.table + QStringLiteral(" Set ") + set + QStringLiteral(" Where ID = ?");
     params << u.id;
     if (u.typeId) {
@@ -62,7 +62,7 @@ bool WriteCell(db::Connection& conn, const CellUpdate& u, QString* error)
         params << *u.typeId;
     }
     if (!conn.Execute(sql, params))
-        return refuse(conn.LastErrorText());
+        return refuse(QString());
     return true;
 }
 
@@ -74,6 +74,16 @@ QString NotANumberMessage(const QString& caption)
 QString WriteFailedMessage(const QString& error)
 {
     return QStringLiteral("修改没有保存：") + error;
+}
+
+QString WriteFailedMessage(const db::Connection& conn, const QString& error)
+{
+    return error.isEmpty() ? conn.FailureMessageWithReason(QStringLiteral("修改没有保存")) : WriteFailedMessage(error);
+}
+
+QString WriteFailedLogText(const db::Connection& conn, const QString& error)
+{
+    return error.isEmpty() ? conn.LastErrorText() : error;
 }
 
 }  // namespace dict

@@ -22,7 +22,8 @@ std::optional<QVariant> StoredCellValue(int dataType, const QString& text);
 
 // "Update table Set column = value Where ID = id" (and, with a type id,
 // "And ObjID = typeId"), plus further columns set alongside. False when a
-// name is no identifier or the write fails; `error` says why.
+// name is no identifier (`error` says so) or the write fails (`error` is
+// left empty: the connection keeps why).
 struct CellUpdate {
     QString table;
     QString column;
@@ -37,5 +38,9 @@ bool WriteCell(db::Connection& conn, const CellUpdate& update, QString* error = 
 QString NotANumberMessage(const QString& caption);
 // The message shown when a write failed.
 QString WriteFailedMessage(const QString& error);
+// The same for a failed WriteCell: its own reason, or the database's refusal
+// in a person's words; and the text its error log line keeps.
+QString WriteFailedMessage(const db::Connection& conn, const QString& error);
+QString WriteFailedLogText(const db::Connection& conn, const QString& error);
 
 }  // namespace dict

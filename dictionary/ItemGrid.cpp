@@ -119,8 +119,8 @@ bool WriteCellOrSay(db::Connection& conn, const CellUpdate& update, QWidget* own
     QString error;
     if (WriteCell(conn, update, &error))
         return true;
-    WriteErrLog(owner, proc, update.column, error);
-    msgbox::Warn(WriteFailedMessage(error), owner);
+    WriteErrLog(owner, proc, update.column, WriteFailedLogText(conn, error));
+    msgbox::Warn(WriteFailedMessage(conn, error), owner);
     return false;
 }
 
@@ -133,7 +133,7 @@ int AddItemRow(grid::Grid& grid, db::Connection& conn, const QString& table, con
     if (row <= 0)
         return 0;
     if (!storeRowOrder(grid, conn, table))
-        msgbox::Warn(WriteFailedMessage(conn.LastErrorText()));
+        msgbox::Warn(conn.FailureMessageWithReason(QStringLiteral("修改没有保存")));
     grid.SetRow(row);
     return row;
 }

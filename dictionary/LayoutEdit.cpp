@@ -1,5 +1,6 @@
 #include "dictionary/LayoutEdit.h"
 
+#include "foundation/ErrorLog.h"
 #include "foundation/NewId.h"
 #include "foundation/NumberText.h"
 #include "platform/db/Recordset.h"
@@ -303,8 +304,10 @@ bool SetLayoutValue(db::Connection& sys, const QString& listTable, qint64 id, co
             return fail(QStringLiteral("请输入数字！"));
         value = n;
     }
-    if (!sys.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(listTable, key), {value, id}))
-        return fail(sys.LastErrorText());
+    if (!sys.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(listTable, key), {value, id})) {
+        WriteErrLog(QStringLiteral("dlgDBStyle"), QStringLiteral("SetLayoutValue"), key, sys.LastErrorText());
+        return fail(sys.FailureMessageWithReason({}));
+    }
     if (sys.RowsAffected() == 0)
         return fail(QStringLiteral("该录入界面格式已不存在！"));
     return true;

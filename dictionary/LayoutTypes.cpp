@@ -1,5 +1,6 @@
 #include "dictionary/LayoutTypes.h"
 
+#include "foundation/ErrorLog.h"
 #include "foundation/NewId.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
@@ -17,6 +18,13 @@ bool setError(QString* error, const QString& text)
     if (error)
         *error = text;
     return false;
+}
+
+// A statement that failed: the error log keeps the database's own text.
+bool setError(QString* error, const db::Connection& sys, const QString& proc)
+{
+    WriteErrLog(QStringLiteral("dlgDBStyle"), proc, {}, sys.LastErrorText());
+    return setError(error, sys.FailureMessageWithReason({}));
 }
 
 // Copies the source rows of `table` selected by `where` into new rows; the
@@ -87,11 +95,11 @@ qint64 DeriveLayout(db::Connection& sys, const QString& listTable, qint64 parent
         return setError(error, QStringLiteral("invalid table name"));
     db::Transaction tx(sys);
     if (!tx.IsActive())
-        return setError(error, sys.LastErrorText());
+        return setError(error, sys, QStringLiteral("DeriveLayout"));
     const qint64 id = NextDerivedLayoutId(sys, listTable, parent);
     if (id == 0)
-        return setError(error, sys.LastErrorText().isEmpty() ? QStringLiteral("no derived id for %1").arg(parent)
-                                                             : sys.LastErrorText());
+        return sys.LastErrorText().isEmpty() ? setError(error, QStringLiteral("no derived id for %1").arg(parent))
+                                             : setError(error, sys, QStringLiteral("DeriveLayout"));
     const QVariant base = sys.Scalar(QStringLiteral("SELECT min(ID) FROM %1 WHERE GridType = ?").arg(listTable), {parent});
     const QVariant header = sys.Scalar(QStringLiteral("SELECT count(*) FROM GridList WHERE GridType = ?"), {parent});
     if (base.isNull() || !base.isValid() || header.toInt() == 0)
@@ -113,7 +121,7 @@ qint64 DeriveLayout(db::Connection& sys, const QString& listTable, qint64 parent
                      {QStringLiteral("GridType"), asNumber}},
                     {*firstColumn, id});
     if (!ok || !tx.Commit())
-        return setError(error, sys.LastErrorText());
+        return setError(error, sys, QStringLiteral("DeriveLayout"));
     return id;
 }
 
@@ -124,8 +132,8 @@ bool DeleteDerivedLayout(db::Connection& sys, const QString& listTable, const QS
         return setError(error, QStringLiteral("invalid table name"));
     const QVariant parent = sys.Scalar(QStringLiteral("SELECT ParentID FROM %1 WHERE ID = ?").arg(listTable), {id});
     if (!parent.isValid() || parent.toLongLong() <= 0)
-        return setError(error, sys.LastErrorText().isEmpty() ? QStringLiteral("layout %1 is not derived").arg(id)
-                                                             : sys.LastErrorText());
+        return sys.LastErrorText().isEmpty() ? setError(error, QStringLiteral("layout %1 is not derived").arg(id))
+                                             : setError(error, sys, QStringLiteral("DeleteDerivedLayout"));
     db::Transaction tx(sys);
     const bool ok = tx.IsActive()
         && sys.Execute(QStringLiteral("DELETE FROM %1 WHERE ObjID = ?").arg(fieldTable), {id})
@@ -135,7 +143,7 @@ bool DeleteDerivedLayout(db::Connection& sys, const QString& listTable, const QS
         && sys.Execute(QStringLiteral("DELETE FROM GridDisp WHERE GridType = ?"), {id})
         && sys.Execute(QStringLiteral("DELETE FROM GridList WHERE GridType = ?"), {id}) && tx.Commit();
     if (!ok)
-        return setError(error, sys.LastErrorText());
+        return setError(error, sys, QStringLiteral("DeleteDerivedLayout"));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "dictionary/SalaryItems.h"
 
+#include "foundation/ErrorLog.h"
 #include "foundation/NewId.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
@@ -31,23 +32,28 @@ bool RegenerateSalaryItems(db::Connection& conn, db::Connection& sys, const QStr
             *error = why;
         return false;
     };
+    // The error log keeps the database's own text; `error` the person's words.
+    auto failed = [&](const db::Connection& c) {
+        WriteErrLog(QStringLiteral("dlgTypeSetEx"), QStringLiteral("AutoFillGrid"), itemTable, c.LastErrorText());
+        return fail(c.FailureMessageWithReason({}));
+    };
     if (!db::sql::IsIdentifier(itemTable))
         return fail(QStringLiteral("not a table name: ") + itemTable);
     auto cols = sys.OpenRecordset(QStringLiteral("Select * From GridDisp Where GridType = ? Order By OrderNo"), {gridTypeCmb});
     if (!cols)
-        return fail(sys.LastErrorText());
+        return failed(sys);
     db::Transaction tx(conn);
     if (!conn.Execute(QStringLiteral("Delete From GZ_ZTDetail Where ObjID = ?"), {accountSetId}))
-        return fail(conn.LastErrorText());
+        return failed(conn);
     for (; !cols->Eof(); cols->MoveNext()) {
         auto rs = conn.OpenRecordset(QStringLiteral("Select * From GZ_ZTDetail Where 1 = 0"));
         if (!rs)
-            return fail(conn.LastErrorText());
+            return failed(conn);
         const QString key = cols->Text(QStringLiteral("Key"));
         const bool number = !IsDescriptiveSalaryColumn(key);
         const std::optional<int> id = GetNewID(conn, itemTable);
         if (!id)
-            return fail(conn.LastErrorText());
+            return failed(conn);
         rs->AddNew();
         rs->SetValue(QStringLiteral("ID"), *id);
         rs->SetValue(QStringLiteral("Code"), key);
@@ -60,10 +66,10 @@ bool RegenerateSalaryItems(db::Connection& conn, db::Connection& sys, const QStr
         if (number)
             rs->SetValue(QStringLiteral("DataType"), 5);
         if (!rs->Update())
-            return fail(conn.LastErrorText());
+            return failed(conn);
     }
     if (!tx.Commit())
-        return fail(conn.LastErrorText());
+        return failed(conn);
     return true;
 }
 

@@ -930,7 +930,7 @@ void dlgDBStyle::rptCellButton(int row, int col)
     const qint64 id = idCol >= 0 ? static_cast<qint64>(LeadingNumber(grdProp->TextMatrix(row, idCol))) : 0;
     if (id <= 0 || !sys->Execute(QStringLiteral("UPDATE %1 SET FileName = ? WHERE ID = ?").arg(mstrDftRptTable), {name, id})) {
         WriteErrLog(this, QStringLiteral("grdPage_CellButtonClick"), {}, sys->LastErrorText());
-        msgbox::Warn(QStringLiteral("保存失败！%1").arg(sys->LastErrorText()), this);
+        msgbox::Warn(id <= 0 ? QStringLiteral("保存失败！") : sys->FailureMessageWithReason(QStringLiteral("保存失败！")), this);
         return;
     }
     grdProp->SetTextMatrix(row, col, name);

@@ -1,6 +1,7 @@
 #include "foundation/KeyLocks.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 
 #include <QChar>
 #include <QVariantList>
@@ -93,8 +94,25 @@ QString IdAllocation(const QString& table)
 
 bool Take(db::Connection& conn, const QStringList& keys, const QStringList& after)
 {
-    if (!conn.isServer())
+    Reads none;
+    return Take(conn, keys, after, none);
+}
+
+bool Take(db::Connection& conn, const QStringList& keys, const QStringList& after, Reads& reads)
+{
+    reads.values.clear();
+    const auto readAlone = [&] {
+        if (reads.columns.isEmpty())
+            return true;
+        const auto rs = conn.OpenRecordset(QStringLiteral("SELECT ") + reads.columns.join(QStringLiteral(", ")), reads.params);
+        if (!rs || rs->Eof())
+            return false;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            reads.values << rs->Value(i);
         return true;
+    };
+    if (!conn.isServer())
+        return readAlone();
     QStringList sorted = keys;
     sorted.removeDuplicates();
     std::sort(sorted.begin(), sorted.end());
@@ -108,7 +126,7 @@ bool Take(db::Connection& conn, const QStringList& keys, const QStringList& afte
             && std::none_of(wanted.begin(), wanted.end(), [&](const auto& w) { return w.first == a; }))
             wanted.emplace_back(a, afterKind(a));
     if (wanted.empty())
-        return true;
+        return readAlone();
     // One statement takes them all, one after the other in that order.
     QStringList rows;
     QVariantList params;
@@ -128,9 +146,18 @@ bool Take(db::Connection& conn, const QStringList& keys, const QStringList& afte
             call += QStringLiteral(" WHEN %1 THEN ").arg(int(kind)) + lockCall(kind);
         call += QStringLiteral(" END");
     }
-    const bool ok = conn.Execute(QStringLiteral("SELECT ") + call + QStringLiteral(" FROM (SELECT s, k FROM (VALUES ")
-                                     + rows.join(QLatin1Char(',')) + QStringLiteral(") AS v(n, s, k) ORDER BY n) AS q"),
-                                 params);
+    const QString sql = QStringLiteral("SELECT ") + QStringList(QStringList{call} + reads.columns).join(QStringLiteral(", "))
+                        + QStringLiteral(" FROM (SELECT s, k FROM (VALUES ") + rows.join(QLatin1Char(','))
+                        + QStringLiteral(") AS v(n, s, k) ORDER BY n) AS q");
+    bool ok = false;
+    if (reads.columns.isEmpty()) {
+        ok = conn.Execute(sql, params);
+    } else if (const auto rs = conn.OpenRecordset(sql, reads.params + params); rs && !rs->Eof()) {
+        // The same values on every row: the first one's.
+        for (int i = 1; i < rs->FieldCount(); ++i)
+            reads.values << rs->Value(i);
+        ok = true;
+    }
     if (ok) {
         QStringList names;
         for (const auto& w : wanted)

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 namespace db {
 class Connection;
@@ -33,5 +34,14 @@ QString IdAllocation(const QString& table);
 // are not taken again. True at once on a file database or with nothing to
 // take.
 bool Take(db::Connection& conn, const QStringList& keys, const QStringList& after = {});
+
+// Columns (trusted SQL with its values) read in the statement that takes
+// the locks, or alone where that sends none; `values` gets them.
+struct Reads {
+    QStringList columns;
+    QVariantList params;
+    QVariantList values;
+};
+bool Take(db::Connection& conn, const QStringList& keys, const QStringList& after, Reads& reads);
 
 }  // namespace keylocks

@@ -192,7 +192,8 @@ int GetGridTypeByID(const QString& tableName, qint64 recordId)
     }
     auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select GridType From %1 Where ID=?").arg(tableName), {recordId});
     if (!rs) {
-        msgbox::Warn(gDbAdo->LastErrorText());
+        WriteErrLog(errlog::kSystem, QStringLiteral("GetGridTypeByID"), tableName, gDbAdo->LastErrorText());
+        msgbox::Warn(gDbAdo->FailureMessageWithReason(QStringLiteral("读取数据失败")));
         return 0;
     }
     if (rs->Eof())

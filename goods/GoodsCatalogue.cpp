@@ -47,6 +47,16 @@ bool setError(QString* error, const QString& text, const QString& proc)
     return false;
 }
 
+// A statement that failed: `error` tells it in a person's words after
+// `step`; the error log keeps the database's own text.
+bool setError(QString* error, const db::Connection& conn, const QString& step, const QString& proc)
+{
+    if (error)
+        *error = conn.FailureMessageWithReason(step);
+    WriteErrLog(kCatalogueSource, proc, step, conn.LastErrorText());
+    return false;
+}
+
 // Appends every row of the source statement to the target table, field by
 // field by name; `hidden` lists fields written empty (Null) instead. A row
 // the target refuses alone is logged and passed over, its code (or id) added
@@ -56,10 +66,10 @@ bool copyRows(db::Connection& source, const Statement& from, db::Connection& tar
 {
     auto src = source.OpenRecordset(from.sql, from.params);
     if (!src)
-        return setError(error, step + QStringLiteral("：") + source.LastErrorText(), QStringLiteral("CopyTable"));
+        return setError(error, source, step, QStringLiteral("CopyTable"));
     auto dst = target.OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Where 1=0"));
     if (!dst)
-        return setError(error, step + QStringLiteral("：") + target.LastErrorText(), QStringLiteral("CopyTable"));
+        return setError(error, target, step, QStringLiteral("CopyTable"));
     dst->IsolateAdds();
     QList<int> fields;
     for (int i = 0; i < src->FieldCount(); ++i)
@@ -81,7 +91,7 @@ bool copyRows(db::Connection& source, const Statement& from, db::Connection& tar
                                 : QStringLiteral("ID=") + src->Text(QStringLiteral("ID"));
         dst->CancelUpdate();
         if (target.LastFailureEndedMore())
-            return setError(error, step + QStringLiteral("：") + target.LastErrorText(), QStringLiteral("CopyTable"));
+            return setError(error, target, step, QStringLiteral("CopyTable"));
         WriteErrLog(kCatalogueSource, QStringLiteral("CopyTable"), table + QLatin1Char(' ') + row, target.LastErrorText());
         skipped << row;
     }
@@ -111,12 +121,12 @@ bool restoreCosts(db::Connection& conn, const QString& table, const QString& key
     const auto rs = conn.OpenRecordset(QStringLiteral("Select ID, ") + key + QStringLiteral(" As K From ") + table
                                        + QStringLiteral(" Where CostPrice Is Null"));
     if (!rs)
-        return setError(error, conn.LastErrorText(), QStringLiteral("ProcImpMtlFile"));
+        return setError(error, conn, {}, QStringLiteral("ProcImpMtlFile"));
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
         const QVariant cost = costs.value(rs->Text(QStringLiteral("K")));
         if (!conn.Execute(QStringLiteral("Update ") + table + QStringLiteral(" Set CostPrice=? Where ID=?"),
                           {cost.isNull() ? QVariant(0.0) : cost, rs->Value(QStringLiteral("ID"))}))
-            return setError(error, conn.LastErrorText(), QStringLiteral("ProcImpMtlFile"));
+            return setError(error, conn, {}, QStringLiteral("ProcImpMtlFile"));
     }
     return true;
 }
@@ -236,19 +246,19 @@ bool SetStockLimit(db::Connection& conn, const QString& warehouse, const QString
         const QVariant n = conn.Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB Where CKName = ? And CLCode = ?"),
                                        {warehouse, code});
         if (!n.isValid())
-            return setError(error, conn.LastErrorText(), QStringLiteral("grdProp_ValidateEdit"));
+            return setError(error, conn, {}, QStringLiteral("grdProp_ValidateEdit"));
         if (n.toInt() == 0
             && !conn.Execute(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount, UpAmount, DownAmount)"
                                             " Values (?, ?, 0, 0, 0)"),
                              {warehouse, code}))
-            return setError(error, conn.LastErrorText(), QStringLiteral("grdProp_ValidateEdit"));
+            return setError(error, conn, {}, QStringLiteral("grdProp_ValidateEdit"));
         if (!conn.Execute(QStringLiteral("Update JXC_CKCJB Set ") + column
                               + QStringLiteral(" = ? Where CKName = ? And CLCode = ?"),
                           {value, warehouse, code}))
-            return setError(error, conn.LastErrorText(), QStringLiteral("grdProp_ValidateEdit"));
+            return setError(error, conn, {}, QStringLiteral("grdProp_ValidateEdit"));
     }
     if (!tx.Commit())
-        return setError(error, conn.LastErrorText(), QStringLiteral("grdProp_ValidateEdit"));
+        return setError(error, conn, {}, QStringLiteral("grdProp_ValidateEdit"));
     return true;
 }
 
@@ -262,7 +272,7 @@ bool UpdatePriceCell(db::Connection& conn, int id, const QString& column, const 
     const QVariant value = numeric ? QVariant(LeadingNumber(text)) : QVariant(text);
     if (!conn.Execute(QStringLiteral("Update Pub_CJPrice Set ") + column + QStringLiteral(" = ? Where ID = ?"),
                       {value, id}))
-        return setError(error, conn.LastErrorText(), QStringLiteral("grdProp_ValidateEdit"));
+        return setError(error, conn, {}, QStringLiteral("grdProp_ValidateEdit"));
     return true;
 }
 
@@ -270,7 +280,7 @@ bool SetDftPrice(db::Connection& conn, int goodsId, double cost, double sale, QS
 {
     if (!conn.Execute(QStringLiteral("Update Pub_CJB Set CostPrice = ?, SalePrice = ? Where ID = ?"),
                       {cost, sale, goodsId}))
-        return setError(error, conn.LastErrorText(), QStringLiteral("ProcSetDftPrice"));
+        return setError(error, conn, {}, QStringLiteral("ProcSetDftPrice"));
     return true;
 }
 
@@ -300,7 +310,7 @@ bool DeleteGoods(db::Connection& conn, int id, QString* error)
     db::Transaction tx(conn);
     if (!conn.Execute(QStringLiteral("Delete From Pub_CJB Where ID = ?"), {id})
         || !conn.Execute(QStringLiteral("Delete From Pub_CJImg Where ObjID = ?"), {id}) || !tx.Commit())
-        return setError(error, conn.LastErrorText(), QStringLiteral("ProcDelMtlInfo"));
+        return setError(error, conn, {}, QStringLiteral("ProcDelMtlInfo"));
     return true;
 }
 
@@ -320,10 +330,10 @@ bool SyncBillLines(db::Connection& conn, const QString& field, const QString& co
                                                               " Color = ? Where CLCode = ?"),
                                          {name, xhType, codeEx, pinPai, color, code});
         if (!ok)
-            return setError(error, conn.LastErrorText(), QStringLiteral("UpdateMtlIO"));
+            return setError(error, conn, {}, QStringLiteral("UpdateMtlIO"));
     }
     if (!tx.Commit())
-        return setError(error, conn.LastErrorText(), QStringLiteral("UpdateMtlIO"));
+        return setError(error, conn, {}, QStringLiteral("UpdateMtlIO"));
     return true;
 }
 
@@ -366,7 +376,7 @@ bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* er
         ok = file.ClearTable(QStringLiteral("Pub_CJGroup")) && file.ClearTable(QStringLiteral("Pub_CJB"))
           && file.ClearTable(QStringLiteral("SC_BOM"));
         if (!ok)
-            setError(error, QStringLiteral("清空文件失败：") + file.LastErrorText(), QStringLiteral("ProcSaveDBFile"));
+            setError(error, file, QStringLiteral("清空文件失败"), QStringLiteral("ProcSaveDBFile"));
         const QString goodsWhere = goodsRights.isEmpty() ? QString() : QStringLiteral(" Where ") + goodsRights;
         ok = ok
           && copyRows(source,
@@ -410,10 +420,10 @@ bool ImportGoodsLibrary(db::Connection& target, const QString& path, QString* er
     QHash<QString, QVariant> goodsCost, bomCost;
     if (!readCosts(target, QStringLiteral("Select Code As K, CostPrice From Pub_CJB"), goodsCost)
         || !readCosts(target, bomKeySql(QStringLiteral("Select %1 As K, CostPrice From SC_BOM")), bomCost))
-        return setError(error, target.LastErrorText(), QStringLiteral("ProcImpMtlFile"));
+        return setError(error, target, {}, QStringLiteral("ProcImpMtlFile"));
     for (const QString& table : {QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), QStringLiteral("SC_BOM")})
         if (!target.ClearTable(table))
-            return setError(error, QStringLiteral("清空") + table + QStringLiteral("失败：") + target.LastErrorText(),
+            return setError(error, target, QStringLiteral("清空") + table + QStringLiteral("失败"),
                             QStringLiteral("ProcImpMtlFile"));
     QStringList groups, goods, bom;
     if (!copyRows(file, {QStringLiteral("Select * From Pub_CJGroup Order By ID"), {}}, target,
@@ -426,7 +436,7 @@ bool ImportGoodsLibrary(db::Connection& target, const QString& path, QString* er
         || !restoreCosts(target, QStringLiteral("SC_BOM"), bomKeySql(QStringLiteral("%1")), bomCost, error))
         return false;
     if (!tx.Commit())
-        return setError(error, target.LastErrorText(), QStringLiteral("ProcImpMtlFile"));
+        return setError(error, target, {}, QStringLiteral("ProcImpMtlFile"));
     if (skips)
         *skips = LibrarySkips{groups, goods, static_cast<int>(bom.size())};
     return true;

@@ -778,8 +778,10 @@ void frmGoods::DatePicked(int index)
         const auto id = idCol > 0 ? ReadWholeNumber(g.TextMatrix(row, idCol)) : std::nullopt;
         QString error;
         if (!id || !dict::WriteCell(conn(), {table, g.ColKey(col), text, *id, std::nullopt, {}}, &error)) {
-            WriteErrLog(this, QStringLiteral("dtPick_Change"), g.ColKey(col), id ? error : QStringLiteral("the row has no ID"));
-            msgbox::Warn(dict::WriteFailedMessage(id ? error : QStringLiteral("没有记录编号")), this);
+            WriteErrLog(this, QStringLiteral("dtPick_Change"), g.ColKey(col),
+                        id ? dict::WriteFailedLogText(conn(), error) : QStringLiteral("the row has no ID"));
+            msgbox::Warn(id ? dict::WriteFailedMessage(conn(), error) : dict::WriteFailedMessage(QStringLiteral("没有记录编号")),
+                         this);
             return;
         }
     } else {

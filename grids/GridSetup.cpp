@@ -65,9 +65,13 @@ void SaveGridColWidth(grid::Grid* grid, int gridType)
 {
     if (gridType == 0 || !grid || !gDbSys)
         return;
+    // The widths are one save: one commit, not one a column.
+    const bool together = gDbSys->BeginTrans();
     for (int c = grid->FixedCols(); c < grid->Cols(); ++c)
         gDbSys->Execute(QStringLiteral("Update GridDisp Set Width =? Where Key =? And GridType =?"),
                         {grid->ColWidth(c), grid->ColKey(c), gridType});
+    if (together && !gDbSys->CommitTrans())
+        gDbSys->RollbackTrans();
     RefreshGridDisp(*grid, gridType, 0);
 }
 

@@ -389,7 +389,7 @@ void dlgGridSet::MoveLine(int moveType)
     if (!gDbSys || grdCols->Row() < grdCols->FixedRows())
         return;
     if (!ProcGridMove(*grdCols, moveType, true, gDbSys.get(), QStringLiteral("GridDisp")))
-        msgbox::Warn(QStringLiteral("保存失败：") + gDbSys->LastErrorText(), this);
+        msgbox::Warn(gDbSys->FailureMessageWithReason(QStringLiteral("保存失败")), this);
 }
 
 void dlgGridSet::AddLine()
@@ -440,7 +440,8 @@ bool dlgGridSet::Save()
     const int height = WholeNumber(txtRowHeigh->text());
     const int fixRows = WholeNumber(txtFixRows->text());
     if (!SaveGridListSettings(mGridType, height, fixRows, chkWordWrap->isChecked())) {
-        msgbox::Warn(QStringLiteral("保存失败：") + (gDbSys ? gDbSys->LastErrorText() : QString()), this);
+        msgbox::Warn(gDbSys ? gDbSys->FailureMessageWithReason(QStringLiteral("保存失败")) : QStringLiteral("保存失败！"),
+                     this);
         return false;
     }
     if (mGrid) {

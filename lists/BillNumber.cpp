@@ -147,14 +147,16 @@ qint64 countRows(db::Connection& conn, const QString& sql, const QVariantList& p
     return qRound64(n.toDouble());
 }
 
-// The first running number from count + 1 on whose candidate no row holds.
+// The first running number from count + 1 + firstAttempt on whose
+// candidate no row holds.
 QString firstFree(db::Connection& conn, const QString& table, const QString& codeField, qint64 count,
-                  const std::function<QString(qint64)>& candidateOf, NumberReads* reads = nullptr)
+                  const std::function<QString(qint64)>& candidateOf, NumberReads* reads = nullptr,
+                  int firstAttempt = 0)
 {
     const QString sql =
         QStringLiteral("Select Count(*) From ") + table + QStringLiteral(" Where ") + codeField + QStringLiteral(" =?");
-    QString previous;
-    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+    QString previous = firstAttempt > 0 ? candidateOf(count + firstAttempt) : QString();
+    for (int attempt = firstAttempt; attempt < kMaxAttempts; ++attempt) {
         const qint64 n = count + 1 + attempt;
         if (n > std::numeric_limits<qint32>::max())
             throw Failure{QStringLiteral("流水号溢出")};
@@ -163,7 +165,7 @@ QString firstFree(db::Connection& conn, const QString& table, const QString& cod
             throw Failure{QStringLiteral("编号格式不含流水号: ") + candidate};
         QVariant held;
         if (attempt == 0 && reads && reads->withFirstCheck) {
-            const auto [columns, values] = reads->withFirstCheck(candidate);
+            const auto [columns, values] = reads->withFirstCheck(QStringLiteral("?"), {candidate});
             held = readWith(conn, sql, {candidate}, columns, values, &reads->checked);
             if (held.toDouble() > 0)
                 reads->checked.clear();
@@ -175,6 +177,81 @@ QString firstFree(db::Connection& conn, const QString& table, const QString& cod
         previous = candidate;
     }
     throw Failure{QStringLiteral("没有可用的编号")};
+}
+
+// A candidate as SQL makes it from the running number: `head` followed by
+// the number written with at least `width` digits.
+struct SqlCandidate {
+    QString head;
+    int width = 0;
+};
+
+// The running number's pattern of a format (see compose).
+QString runningPattern(const QString& f, const QString& format)
+{
+    if (f.isEmpty() || f == QLatin1String("yyyymmdd") || f == QLatin1String("_yyyymmdd_") || f == QLatin1String("yymmdd"))
+        return QStringLiteral("00");
+    if (f == QLatin1String("yyyy0000") || f == QLatin1String("yyyymmdd-0000") || f == QLatin1String("yyyymm0000")
+        || f == QLatin1String("yyyymm-0000"))
+        return QStringLiteral("0000");
+    return format;
+}
+
+// The SQL form of the candidates, where they are a fixed head and the
+// running number padded with zeros.
+std::optional<SqlCandidate> sqlCandidate(const QString& pattern, const std::function<QString(qint64)>& candidateOf)
+{
+    if (pattern.isEmpty() || pattern.size() > 9 || pattern.count(QLatin1Char('0')) != pattern.size())
+        return std::nullopt;
+    const QString first = candidateOf(1);
+    const QString number = FormatRunningNumber(1, pattern);
+    if (!first.endsWith(number))
+        return std::nullopt;
+    return SqlCandidate{first.chopped(number.size()), static_cast<int>(pattern.size())};
+}
+
+// The period's count, and whether a row holds the first candidate, in one
+// statement that makes the candidate from the count; the reads' columns are
+// read with them. The count is nothing when the candidate SQL made is not
+// the program's own (the caller then counts and looks apart).
+std::optional<qint64> countWithFirstCheck(db::Connection& conn, const QString& table, const QString& countSql,
+                                          const QVariantList& countParams, const SqlCandidate& made,
+                                          const std::function<QString(qint64)>& candidateOf, NumberReads& reads,
+                                          bool& held)
+{
+    const QString digits = QStringLiteral("CAST(c.n + 1 AS VARCHAR(20))");
+    const QString code = QStringLiteral("CAST(? AS VARCHAR(200)) || CASE WHEN length(%1) < %2 THEN substr('%3', 1, %2 - length(%1)) || %1 "
+                                        "ELSE %1 END")
+                             .arg(digits)
+                             .arg(made.width)
+                             .arg(QString(made.width, QLatin1Char('0')));
+    const auto [checkColumns, checkValues] = reads.withFirstCheck(QStringLiteral("k.code"), {});
+    QStringList columns{QStringLiteral("k.n"), QStringLiteral("k.code"),
+                        QStringLiteral("(Select Count(*) From ") + table + QStringLiteral(" Where Code=k.code)")};
+    columns << reads.withCount << checkColumns;
+    // Each subquery's one row kept apart (its limit), so that the count is
+    // made once, not again wherever the candidate is named.
+    const auto rs = conn.OpenRecordset(QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" From (Select c.n, ")
+                                           + code + QStringLiteral(" AS code From (Select (") + countSql
+                                           + QStringLiteral(") AS n") + db::sql::Limit(1) + QStringLiteral(") c")
+                                           + db::sql::Limit(1) + QStringLiteral(") k"),
+                                       reads.withCountValues + checkValues + QVariantList{made.head} + countParams);
+    if (!rs || rs->Eof())
+        throw Failure{conn.LastErrorText()};
+    const qint64 count = qRound64(rs->Value(0).toDouble());
+    if (count + 1 > std::numeric_limits<qint32>::max())
+        throw Failure{QStringLiteral("流水号溢出")};
+    if (rs->Value(1).toString() != candidateOf(count + 1))
+        return std::nullopt;
+    held = rs->Value(2).toDouble() > 0;
+    reads.counted.clear();
+    reads.checked.clear();
+    const int counted = static_cast<int>(reads.withCount.size());
+    for (int i = 3; i < rs->FieldCount(); ++i)
+        (i < 3 + counted ? reads.counted : reads.checked).append(rs->Value(i));
+    if (held)
+        reads.checked.clear();
+    return count;
 }
 
 QString userPart(int userId)
@@ -237,23 +314,27 @@ QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QS
         const QString f = format.toLower();
         const Period period = periodOf(f, false);
         lockNumbering(conn, table);
-        qint64 count = 0;
-        if (period == Period::All) {
-            count = countRows(conn, QStringLiteral("Select Count(*) From ") + table, {}, reads);
-        } else {
+        QString countSql = QStringLiteral("Select Count(*) From ") + table;
+        QVariantList countParams;
+        if (period != Period::All) {
             const auto [from, to] = boundsOf(period, *date);
-            count = countRows(conn,
-                              QStringLiteral("Select Count(*) From ") + table
-                                  + QStringLiteral(" Where OrderType =? And BillDate>=? And BillDate<?"),
-                              {orderType, dateText(from), dateText(to)}, reads);
+            countSql += QStringLiteral(" Where OrderType =? And BillDate>=? And BillDate<?");
+            countParams = {orderType, dateText(from), dateText(to)};
         }
         const QString user = userPart(userId);
-        return firstFree(
-            conn, table, QStringLiteral("Code"), count,
-            [&](qint64 n) {
-                return compose(f, false, preCode, *date, user, n).value_or(user + FormatRunningNumber(n, format));
-            },
-            reads);
+        const std::function<QString(qint64)> candidateOf = [&](qint64 n) {
+            return compose(f, false, preCode, *date, user, n).value_or(user + FormatRunningNumber(n, format));
+        };
+        // The count and the look at its first candidate in one statement.
+        if (const auto made = reads && reads->withFirstCheck ? sqlCandidate(runningPattern(f, format), candidateOf)
+                                                             : std::nullopt) {
+            bool held = false;
+            if (const auto count = countWithFirstCheck(conn, table, countSql, countParams, *made, candidateOf, *reads, held))
+                return held ? firstFree(conn, table, QStringLiteral("Code"), *count, candidateOf, nullptr, 1)
+                            : candidateOf(*count + 1);
+        }
+        const qint64 count = countRows(conn, countSql, countParams, reads);
+        return firstFree(conn, table, QStringLiteral("Code"), count, candidateOf, reads);
     } catch (const Failure& e) {
         WriteErrLog(errlog::kSystem, QStringLiteral("GetOrderCode"), QString(), e.text);
         return {};

@@ -48,13 +48,18 @@ QString GetOrderCode(int orderType, const QString& preCode, const QString& forma
 // sends fewer: `withCount` columns (trusted SQL expressions with their
 // values) are read in the statement that counts the period's bills, and the
 // columns `withFirstCheck` gives for the first candidate in the statement
-// that looks whether a bill holds it. Their values come back in `counted`
-// and `checked`; `checked` stays empty when the first candidate was taken
-// and a later one became the number.
+// that looks whether a bill holds it. Where the first candidate can be made
+// in SQL from the count, the count and that look are one statement. Their
+// values come back in `counted` and `checked`; `checked` stays empty when
+// the first candidate was taken and a later one became the number.
 struct NumberReads {
     QStringList withCount;
     QVariantList withCountValues;
-    std::function<std::pair<QStringList, QVariantList>(const QString& candidate)> withFirstCheck;
+    // The columns over the candidate, which they name as `codeSql` with
+    // `codeParams` bound in its place ("?" and the candidate itself, or an
+    // expression of the statement and nothing).
+    std::function<std::pair<QStringList, QVariantList>(const QString& codeSql, const QVariantList& codeParams)>
+        withFirstCheck;
     QVariantList counted;
     QVariantList checked;
 };

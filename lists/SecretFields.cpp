@@ -41,7 +41,7 @@ void SetSecretFields()
     // One choice for the account set, whoever chose; a failed write is logged
     // and told, and the choice still holds for this run.
     if (!gDbAdo || !SaveSecretFields(*gDbAdo, list))
-        msgbox::Warn(QStringLiteral("保存失败：") + (gDbAdo ? gDbAdo->LastErrorText() : QString()));
+        msgbox::Warn(gDbAdo ? gDbAdo->FailureMessageWithReason(QStringLiteral("保存失败")) : QStringLiteral("保存失败！"));
     const QString key = QString::number(kSecretFieldOwner) + QLatin1Char('K');
     gDicSecretField.remove(key);
     gDicSecretField.insert(key, list);

@@ -187,9 +187,10 @@ bool ReCodeRows(grid::Grid& grid, const QString& table, const ReCodeOptions& o, 
     QApplication::restoreOverrideCursor();
     if (!ok) {
         const QString error = conn->LastErrorText();
+        const QString told = conn->FailureMessageWithReason(QStringLiteral("重新编码失败"));
         tx.Rollback();
         WriteErrLog(QStringLiteral("mdlDoc"), QStringLiteral("ObjectReCode"), {}, error);
-        msgbox::Warn(QStringLiteral("重新编码失败：") + error, grid.window());
+        msgbox::Warn(told, grid.window());
         return false;
     }
     const int targetCol = grid.ColIndex(target);

@@ -400,9 +400,10 @@ bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDe
     }
     if (!ok || !tx.Commit()) {
         const QString error = conn.LastErrorText();
+        const QString told = conn.FailureMessageWithReason(QStringLiteral("删除失败"));
         tx.Rollback();
         WriteErrLog(kDocModule, QStringLiteral("ObjectDel"), table, error);
-        msgbox::Warn(QStringLiteral("删除失败：") + error, grid.window());
+        msgbox::Warn(told, grid.window());
         return false;
     }
     for (const Doomed& d : doomed) {
@@ -534,7 +535,7 @@ void UpdateHTSBIOType(const QString& projectName, QWidget* owner)
         return;
     if (!conn.Execute(QStringLiteral("Update HTB Set SBIOType=1 Where Name=?"), {projectName})) {
         WriteErrLog(kDocModule, QStringLiteral("UpdateHTSBIOType"), projectName, conn.LastErrorText());
-        msgbox::Warn(QStringLiteral("隐藏项目失败：") + conn.LastErrorText(), owner);
+        msgbox::Warn(conn.FailureMessageWithReason(QStringLiteral("隐藏项目失败")), owner);
     }
 }
 

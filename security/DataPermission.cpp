@@ -185,21 +185,31 @@ OnlySeeMeFilter GetOnlySeeMeFilter(int /*gridType*/, int msgId)
     return {QStringLiteral("billman = ?"), gUserName};
 }
 
+std::pair<QStringList, QVariantList> WarehouseRightReads(int userId, const QString& name)
+{
+    // The warehouse's id (null when there is none) and the user's list of warehouses.
+    return {{QStringLiteral("(SELECT COALESCE(ID, 0) FROM JXC_CK WHERE Name = ?") + db::sql::Limit(1) + QStringLiteral(")"),
+             QStringLiteral("(SELECT PermString FROM Sys_Permission WHERE UserID = ? AND RoleID = ?") + db::sql::Limit(1)
+                 + QStringLiteral(")")},
+            {name, userId, GetDataPermRole(QStringLiteral("JXC_CK")) + gSoftID}};
+}
+
+WarehouseRight WarehouseRightOf(const QVariant& id, const QVariant& permString)
+{
+    if (id.isNull())
+        return WarehouseRight::Unknown;
+    // No row, an empty list or a list without ids: every warehouse.
+    const QList<int> ids = listIds(permString.toString());
+    return ids.isEmpty() || id.toInt() == 0 || ids.contains(id.toInt()) ? WarehouseRight::Allowed : WarehouseRight::Refused;
+}
+
 WarehouseRight CheckWarehouseRight(db::Connection& c, int userId, const QString& name)
 {
-    // The warehouse and the user's list of warehouses in one statement.
-    auto rs = c.OpenRecordset(QStringLiteral("SELECT ID, (SELECT PermString FROM Sys_Permission WHERE UserID = ? AND RoleID = ?")
-                                  + db::sql::Limit(1) + QStringLiteral(") AS PermString FROM JXC_CK WHERE Name = ?"),
-                              {userId, GetDataPermRole(QStringLiteral("JXC_CK")) + gSoftID, name});
-    if (!rs)
+    const auto [columns, params] = WarehouseRightReads(userId, name);
+    auto rs = c.OpenRecordset(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), params);
+    if (!rs || rs->Eof())
         return WarehouseRight::Failed;
-    if (rs->RecordCount() == 0)
-        return WarehouseRight::Unknown;
-    rs->MoveFirst();
-    const int id = rs->Int(QStringLiteral("ID"));
-    // No row, an empty list or a list without ids: every warehouse.
-    const QList<int> ids = listIds(rs->Text(QStringLiteral("PermString")));
-    return ids.isEmpty() || id == 0 || ids.contains(id) ? WarehouseRight::Allowed : WarehouseRight::Refused;
+    return WarehouseRightOf(rs->Value(0), rs->Value(1));
 }
 
 std::optional<QStringList> PermittedWarehouseNames(db::Connection& c, int userId, bool* failed)

@@ -5,7 +5,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <optional>
+#include <utility>
 
 namespace db {
 class Connection;
@@ -49,6 +52,10 @@ OnlySeeMeFilter GetOnlySeeMeFilter(int gridType, int msgId);
 // user's warehouse right (read from `c`) allows it.
 enum class WarehouseRight { Allowed, Unknown, Refused, Failed };
 WarehouseRight CheckWarehouseRight(db::Connection& c, int userId, const QString& name);
+// The same look-up as two columns (SQL with its values) that another
+// statement reads, and the right their values give.
+std::pair<QStringList, QVariantList> WarehouseRightReads(int userId, const QString& name);
+WarehouseRight WarehouseRightOf(const QVariant& id, const QVariant& permString);
 // The names of the warehouses a user may use, read from `c`; nullopt when
 // every warehouse is allowed. A right that cannot be read sets `failed` and
 // gives an empty list.

@@ -17,6 +17,7 @@
 #include "shell/ShellIcons.h"
 #include "shell/WindowClasses.h"
 #include "shell/WindowProtocol.h"
+#include "startup/AccountConnection.h"
 #include "startup/DeploySettings.h"
 #include "startup/Services.h"
 
@@ -577,8 +578,8 @@ void frmMain::AccountSetRestored()
     }
     mbFileOpened = false;
     if (!gDbAdo->Open()) {
-        msgbox::Warn(QStringLiteral("连接数据库 ") + gDbAdo->Server + QStringLiteral(" 失败！") + gDbAdo->LastErrorText(),
-                     this);
+        WriteErrLog(this, QStringLiteral("AccountSetRestored"), gDbAdo->SourceText(), gDbAdo->LastErrorText());
+        msgbox::Warn(startup::ConnectFailureMessage(*gDbAdo), this);
         startup::EndProgram(0);
     }
     mReturningToLogin = false;

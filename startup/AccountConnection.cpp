@@ -8,6 +8,7 @@
 #include "platform/msgbox/MsgBox.h"
 #include "startup/DeploySettings.h"
 
+#include <QFileInfo>
 #include <QString>
 #include <QVariant>
 
@@ -47,7 +48,12 @@ QString knownFailureReason(const db::Connection& conn)
 QString ConnectFailureReason(const db::Connection& conn)
 {
     const QString known = knownFailureReason(conn);
-    return known.isEmpty() ? QStringLiteral("错误信息：") + conn.LastErrorText() : known;
+    if (!known.isEmpty())
+        return known;
+    // The driver's own text is for the error log.
+    if (!conn.isServer() && !QFileInfo::exists(conn.Server))
+        return QStringLiteral("数据库文件不存在！");
+    return QStringLiteral("数据库打不开，或者不是本系统的数据库！");
 }
 
 QString ConnectFailureMessage(const db::Connection& conn)
@@ -130,13 +136,11 @@ bool DBAdoConnect(std::unique_ptr<db::Connection>& conn, bool* told)
             db::RefreshStatisticsAside(*conn);
         return true;
     }
+    WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBAdoConnect"), conn->SourceText(), conn->LastErrorText());
     if (gDBType == 0) {
-        msgbox::Show(QStringLiteral("连接失败！") + conn->LastErrorText());
+        msgbox::Show(QStringLiteral("连接失败！") + startup::ConnectFailureReason(*conn));
         conn->Close();
         conn.reset();
-    } else {
-        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBAdoConnect"), conn->SourceText(),
-                    conn->LastErrorText());
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include "foundation/BusyBar.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
+#include "platform/busy/BusyWait.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "startup/PgTools.h"
@@ -42,18 +43,24 @@ bool readNames(db::Connection& conn, const QString& sql, QStringList& names)
     return true;
 }
 
-// Whole: the file's own check of every page and index, behind a busy bar.
-// False with `cancelled` set when the person stopped it.
+// Whole: the file's own check of every page and index, behind a busy bar
+// (the bar of the work it is part of, a restore's). False with `cancelled`
+// set when the person stopped it.
 bool fileIsWhole(db::Connection& conn, QString& detail, bool& cancelled)
 {
+    busy::WorkWait* const work = busy::WorkWait::Current();
     std::optional<BusyBar> bar;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!work && qobject_cast<QApplication*>(QCoreApplication::instance()))
         bar.emplace(nullptr, QStringLiteral("BackupCheckProgress"), QStringLiteral("备份恢复"),
                     QStringLiteral("正在检查备份文件，请稍候..."));
     QElapsedTimer shown;
     shown.start();
     cancelled = false;
     conn.SetProgress([&] {
+        if (work) {
+            cancelled = !work->Step();
+            return !cancelled;
+        }
         if (!bar || !shown.hasExpired(50))
             return true;
         shown.restart();

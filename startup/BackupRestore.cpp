@@ -101,14 +101,30 @@ bool replaceFile(const QString& from, const QString& to, QString& error)
     return true;
 }
 
+// What a file backup stopped with 取消 gives back (for the error log).
+const QString kStoppedBackup = QStringLiteral("备份已经取消");
+
+// A restore stopped before the live set was touched (`why`: by 取消, or a
+// tool's time limit).
+QString stoppedRestore(const QString& why, bool* refused)
+{
+    if (refused)
+        *refused = true;
+    return QStringLiteral("恢复已经停止（%1），帐套还是原来的数据！").arg(why);
+}
+
 QString backupFile(const QString& path, db::Connection& conn)
 {
+    // Under one bar whose 取消 stops it; a stopped backup leaves no file.
+    busy::WorkWait progress(QStringLiteral("正在备份数据库，请稍候..."));
+    conn.SetProgress([&progress] { return progress.Step(); });
+    const auto progressBack = qScopeGuard([&conn] { conn.SetProgress({}); });
     const QString tmp = startup::CopyBeside(path);
     // The copy carries fresh statistics, so that a restore plans well at once.
     db::RefreshStatistics(conn);
-    if (!conn.Execute(QStringLiteral("VACUUM INTO ?"), {tmp})) {
+    if (progress.Stopped() || !conn.Execute(QStringLiteral("VACUUM INTO ?"), {tmp}) || progress.Stopped()) {
         QFile::remove(tmp);
-        return conn.LastErrorText();
+        return progress.Stopped() ? kStoppedBackup : conn.LastErrorText();
     }
     QString error;
     if (QFile::setPermissions(tmp, kOwnerOnly))
@@ -161,11 +177,15 @@ QString upgradeFailure(const QString& error)
 // the backup file `from`, once that is checked as an account set, and
 // upgraded. None with `error` empty when it may go live; a fault (with
 // `detail`) when the backup is turned away; else `error` says why it failed.
+// Under the bar of the work it is part of (a restore's), when there is one,
+// whose 取消 stops it (Cancelled).
 startup::BackupFault prepareFileCopy(const QString& from, const QString& target, const QString& copy, QString& detail,
                                      QString& error)
 {
     detail.clear();
     error.clear();
+    busy::WorkWait* const work = busy::WorkWait::Current();
+    const auto step = [work] { return !work || work->Step(); };
     // The backup is read from a private copy, as its program would read it.
     const QString read = startup::CopyBeside(target);
     const auto removeRead = qScopeGuard([&read] {
@@ -185,6 +205,10 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
             fault != startup::BackupFault::None)
             return fault;
     }
+    if (!step())
+        return startup::BackupFault::Cancelled;
+    if (work)
+        work->SetText(QStringLiteral("正在恢复数据库，请稍候..."));
     // Made as a new set is; the copy takes the restore's mark (owner only).
     if (!QFile::copy(startup::AccountSetTemplate(), copy)) {
         error = QStringLiteral("cannot copy %1").arg(startup::AccountSetTemplate());
@@ -197,32 +221,57 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
         error = made.LastErrorText();
         return startup::BackupFault::None;
     }
+    if (work)
+        made.SetProgress(step);
     const startup::BackupFault fault = startup::CopyBackupFileRows(made, read, detail, error);
+    if (!step())
+        return startup::BackupFault::Cancelled;
     if (fault != startup::BackupFault::None || !error.isEmpty())
         return fault;
+    if (work)
+        work->SetText(QStringLiteral("正在检查恢复的帐套，请稍候..."));
     if (!data::UpgradeAccountSet(made, &error)) {
         error = upgradeFailure(error);
         return fault;
     }
+    // The upgrade's own bar took the statements' steps.
+    if (work)
+        made.SetProgress(step);
     // So that the restored set plans well at once (a failure, logged, leaves it to its opening).
     db::RefreshStatistics(made);
+    if (!step())
+        return startup::BackupFault::Cancelled;
     return fault;
 }
 
 // Server: the database `name`, holding the template's tables and views with
-// none of their rows.
+// none of their rows: a copy of the ones the first restore of this template
+// kept, or made from the template's text, and then kept.
 bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error)
 {
-    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(db::sql::QuotedIdentifier(name), data::ServerDatabaseLocale(admin)))) {
+    const QString quoted = db::sql::QuotedIdentifier(name);
+    const QString keptName = startup::RestoreTemplateName(admin.User);
+    const QString kept = db::sql::QuotedIdentifier(keptName);
+    if (admin.DatabaseExists(keptName) && admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted, kept)))
+        return true;
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(quoted, data::ServerDatabaseLocale(admin)))) {
         error = admin.LastErrorText();
         return false;
     }
-    auto made = startup::OpenServerAdmin(name);
-    if (!made->IsOpen()) {
-        error = made->LastErrorText();
-        return false;
+    {
+        auto made = startup::OpenServerAdmin(name);
+        if (!made->IsOpen()) {
+            error = made->LastErrorText();
+            return false;
+        }
+        if (!startup::MakeFromTemplate(*made, error))
+            return false;
     }
-    return startup::MakeFromTemplate(*made, error);
+    // Nobody connects to the kept copy. Another restore may have kept one meanwhile.
+    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ALLOW_CONNECTIONS false").arg(kept, quoted))
+        && !admin.DatabaseExists(keptName))
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), name, admin.LastErrorText());
+    return true;
 }
 
 // `text` into the file `path`, made anew.
@@ -306,11 +355,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     // stopped (by the person, or at its time limit) says so, as does a
     // restore the person stopped at any other step, whatever failed then.
     bool stopped = false;
-    const auto stoppedText = [&](const QString& why) {
-        if (refused)
-            *refused = true;
-        return QStringLiteral("恢复已经停止（%1），帐套还是原来的数据！").arg(why);
-    };
+    const auto stoppedText = [&](const QString& why) { return stoppedRestore(why, refused); };
     const auto failed = [&](const QString& why) {
         drop(staging);
         if (progress.Stopped() && !stopped)
@@ -429,6 +474,8 @@ QString DBRestoreFile(const QString& backup, const QString& target, bool* refuse
 {
     if (refused)
         *refused = false;
+    // The whole restore under one bar: 取消 stops it until the live file is written.
+    busy::WorkWait progress(QStringLiteral("正在检查备份文件，请稍候..."));
     // What a stopped restore left beside the set goes first.
     const startup::FileSetHold hold(target);
     const QString tmp = startup::CopyBeside(target);
@@ -438,11 +485,14 @@ QString DBRestoreFile(const QString& backup, const QString& target, bool* refuse
     });
     QString detail, error;
     // Only a whole account set goes into the live file.
-    if (const startup::BackupFault fault = prepareFileCopy(backup, target, tmp, detail, error);
-        fault != startup::BackupFault::None)
+    const startup::BackupFault fault = prepareFileCopy(backup, target, tmp, detail, error);
+    if (progress.Stopped() || !progress.Step())
+        return stoppedRestore(QStringLiteral("已经取消"), refused);
+    if (fault != startup::BackupFault::None)
         return refusal(fault, detail, refused);
     if (!error.isEmpty())
         return error;
+    progress.Unstoppable(QStringLiteral("正在用恢复的数据替换帐套，这一步不能取消，请稍候..."));
     if (!QFileInfo::exists(target)) {
         // No account set file yet: the copy becomes it.
         replaceFile(tmp, target, error);
@@ -453,8 +503,11 @@ QString DBRestoreFile(const QString& backup, const QString& target, bool* refuse
     db::Connection live;
     live.Server = target;
     live.Shared = true;
-    if (!live.Open() || !live.RestoreFrom(tmp))
-        return live.LastErrorText();
+    if (!live.Open() || !live.RestoreFrom(tmp)) {
+        // The driver's own text for the error log, the person's words back.
+        WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreFile"), target, live.LastErrorText());
+        return live.IsOpen() ? live.FailureMessageWithReason({}) : startup::ConnectFailureReason(live);
+    }
     return {};
 }
 
@@ -485,7 +538,7 @@ bool DBCompactDatabase(std::unique_ptr<db::Connection>& conn)
     } else {
         const QString error = conn ? conn->LastErrorText() : QString();
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBCompactDatabase"), {}, error);
-        msgbox::Warn(QStringLiteral("压缩数据库失败！") + error);
+        msgbox::Warn(conn ? conn->FailureMessageWithReason(QStringLiteral("压缩数据库失败！")) : QStringLiteral("压缩数据库失败！"));
     }
     return ok;
 }

@@ -171,8 +171,10 @@ void ShowWzdFile(bool show)
             ok = ConnectDBMng(true);
         }
         if (!ok) {
+            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), gDbMng->SourceText(),
+                        gDbMng->LastErrorText());
             msgbox::Warn(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!\n\n错误信息：")
-                         + gDbMng->LastErrorText());
+                         + startup::ConnectFailureReason(*gDbMng));
             if (!msgbox::AskYesNo(
                     QStringLiteral("系统可以自动切换到单机版模式下运行,您是否愿意将本次运行自动切换到单机版模式下运行? \n\n"
                                    "如果您想永久转化为单机版模式，可以在【工具】-【系统选项】-【版本设置】里面重新设置成为单机版！\n\n"

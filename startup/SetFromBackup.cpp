@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -375,6 +376,21 @@ bool MakeFromTemplate(db::Connection& conn, QString& error)
         return false;
     }
     return true;
+}
+
+QString RestoreTemplateName(const QString& login)
+{
+    static const QByteArray text = [] {
+        QByteArray all;
+        for (const data::SqlScript& script : data::TemplateScripts(data::TemplateKind::Account))
+            all += script.text.toUtf8() + '\0';
+        return all;
+    }();
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(text);
+    hash.addData(login.toUtf8());
+    return QStringLiteral("%1_restore_%2")
+        .arg(QLatin1String(data::kServerAccountTemplateDb), QString::fromLatin1(hash.result().toHex().left(16)));
 }
 
 bool FollowLargestIds(db::Connection& conn, QString& error, bool* refused)

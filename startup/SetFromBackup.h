@@ -31,6 +31,10 @@ QString RowEntries(const QString& contents);
 // Server: on `conn`, an open empty database, the template's tables and views
 // with none of its rows; all or nothing.
 bool MakeFromTemplate(db::Connection& conn, QString& error);
+// Server: the name of the database that keeps what MakeFromTemplate makes
+// for the restores that follow; one for each text of the template and each
+// login, whose objects its copies' tables are.
+QString RestoreTemplateName(const QString& login);
 
 // Every identity and sequence of the set on `conn` set from its table's
 // largest ID. False, with the reason, when a step fails; `refused` is set

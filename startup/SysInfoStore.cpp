@@ -54,7 +54,9 @@ bool WriteSysInfoField(db::Connection& conn, int id, const QString& field, const
         }
         bool failed = false;
         if (codeTaken(conn, id, value.trimmed(), &failed) || failed) {
-            setError(error, failed ? conn.LastErrorText()
+            if (failed)
+                WriteErrLog(QStringLiteral("dlgSysInfo"), QStringLiteral("WriteSysInfoField"), field, conn.LastErrorText());
+            setError(error, failed ? conn.FailureMessageWithReason({})
                                    : QStringLiteral("编码【%1】已经存在，请输入其它编码！").arg(value.trimmed()));
             return false;
         }
@@ -62,9 +64,10 @@ bool WriteSysInfoField(db::Connection& conn, int id, const QString& field, const
     const QString stored = field == QStringLiteral("Code") ? value.trimmed() : value;
     if (!conn.Execute(QStringLiteral("Update Sys_Info Set %1=? Where ID=?").arg(field), {stored, id})
         || conn.RowsAffected() != 1) {
-        const QString why = conn.LastErrorText().isEmpty() ? QStringLiteral("该参数已经不存在！") : conn.LastErrorText();
+        const bool gone = conn.LastErrorText().isEmpty();
+        const QString why = gone ? QStringLiteral("该参数已经不存在！") : conn.LastErrorText();
         WriteErrLog(QStringLiteral("dlgSysInfo"), QStringLiteral("WriteSysInfoField"), field, why);
-        setError(error, why);
+        setError(error, gone ? why : conn.FailureMessageWithReason({}));
         return false;
     }
     return true;
@@ -75,7 +78,8 @@ std::optional<SysInfoEntry> AddSysInfo(db::Connection& conn, QString* error)
     db::Transaction tx(conn);
     const std::optional<int> id = GetNewID(conn, QStringLiteral("Sys_Info"));
     if (!tx.IsActive() || !id) {
-        setError(error, conn.LastErrorText());
+        WriteErrLog(QStringLiteral("dlgSysInfo"), QStringLiteral("AddSysInfo"), {}, conn.LastErrorText());
+        setError(error, conn.FailureMessageWithReason({}));
         return std::nullopt;
     }
     SysInfoEntry e{*id, QStringLiteral("Parm%1").arg(*id), QStringLiteral("新参数"), QString(), false};
@@ -87,7 +91,7 @@ std::optional<SysInfoEntry> AddSysInfo(db::Connection& conn, QString* error)
                          {e.ID, e.Code, e.Name, e.Cont})
         || !tx.Commit()) {
         WriteErrLog(QStringLiteral("dlgSysInfo"), QStringLiteral("AddSysInfo"), {}, conn.LastErrorText());
-        setError(error, conn.LastErrorText());
+        setError(error, conn.FailureMessageWithReason({}));
         return std::nullopt;
     }
     return e;
@@ -105,12 +109,13 @@ bool DeleteSysInfo(db::Connection& conn, const QList<int>& ids, QString* error)
         if (!conn.Execute(QStringLiteral("Delete From Sys_Info Where ID=?"), {id})) {
             WriteErrLog(QStringLiteral("dlgSysInfo"), QStringLiteral("DeleteSysInfo"), QString::number(id),
                         conn.LastErrorText());
-            setError(error, conn.LastErrorText());
+            setError(error, conn.FailureMessageWithReason({}));
             return false;
         }
     }
     if (!tx.Commit()) {
-        setError(error, conn.LastErrorText());
+        WriteErrLog(QStringLiteral("dlgSysInfo"), QStringLiteral("DeleteSysInfo"), {}, conn.LastErrorText());
+        setError(error, conn.FailureMessageWithReason({}));
         return false;
     }
     return true;

@@ -451,11 +451,12 @@ void dlgWzdFile::createAccountSet()
     if (!startup::DbListInsert(code, dlg.mstrName, location)) {
         // A set the list does not hold would be lost from sight: it goes again.
         const QString error = gDbMng ? gDbMng->LastErrorText() : QString();
+        const QString reason = gDbMng ? gDbMng->FailureMessageWithReason({}) : QString();
         WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
         const QString removed = startup::RemoveAccountSet(code, location, isServer());
         if (!removed.isEmpty())
             WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, removed);
-        msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
+        msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + reason, this);
         return;
     }
     addListRow(code, dlg.mstrName, location);
@@ -624,13 +625,14 @@ void dlgWzdFile::ProcImportDB()
         // A set the list does not hold would be lost from sight: what this
         // import made goes again, never a file that was there before.
         const QString error = gDbMng ? gDbMng->LastErrorText() : QString();
+        const QString reason = gDbMng ? gDbMng->FailureMessageWithReason({}) : QString();
         WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, error);
         if (isServer() || QFileInfo(location) != QFileInfo(file)) {
             const QString removed = startup::RemoveAccountSet(code, location, isServer());
             if (!removed.isEmpty())
                 WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, removed);
         }
-        msgbox::Warn(QStringLiteral("导入数据库失败 失败原因[") + error + QStringLiteral("]"), this);
+        msgbox::Warn(QStringLiteral("导入数据库失败 失败原因[") + reason + QStringLiteral("]"), this);
         return;
     }
     addListRow(code, name, location);

@@ -47,6 +47,7 @@
 #include "startup/MachineSettings.h"
 #include "startup/OperationLog.h"
 #include "foundation/TypedDate.h"
+#include "platform/registry/Registry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -497,6 +498,7 @@ void OrderLines::LoadSettings()
 
 void OrderLines::SaveSettings()
 {
+    registry::Batch batch;
     const int id = mState.kindId;
     SaveSettingValue(lineSettingKey("ShowTMInput", id), mShowTMInput);
     SaveSettingValue(lineSettingKey("ShowCode", id), mShowCode);

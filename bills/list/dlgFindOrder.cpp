@@ -47,6 +47,7 @@
 #include "shell/WindowProtocol.h"
 #include "startup/ParmSet.h"
 #include "foundation/TypedDate.h"
+#include "platform/registry/Registry.h"
 
 #include <QPointer>
 #include <QAction>
@@ -467,6 +468,7 @@ void dlgFindOrder::formLoad()
 
 void dlgFindOrder::formUnload()
 {
+    registry::Batch batch;
     SaveFormPosEx(this, QString::number(mlngGridType) + QString::number(mlngFindType));
     if (mlngGridType != 0 && Page()->Cols() > 1)
         SaveGridColWidth(Page(), mlngGridType);

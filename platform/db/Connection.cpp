@@ -438,11 +438,11 @@ QString Connection::FailureMessage(const QString& own) const
 
 QString Connection::FailureMessageWithReason(const QString& own) const
 {
-    if (!LastFailureWords().isEmpty())
-        return FailureMessage(own);
+    if (const QString words = LastFailureWords(); !words.isEmpty())
+        return own.isEmpty() && !mUncertain ? words : FailureMessage(own);
     const QString words = LastRefusalWords();
-    if (words.isEmpty())
-        return own;
+    if (words.isEmpty() || own.isEmpty())
+        return own + words;
     const bool ended = own.endsWith(QStringLiteral("！")) || own.endsWith(QLatin1Char('!'));
     return own + (ended ? QString() : QStringLiteral("：")) + words;
 }
@@ -1343,7 +1343,7 @@ void Connection::failNotOpen(const QString& sql)
 }
 
 QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local,
-                                 Plan plan)
+                                 Plan plan, const std::function<void(QSqlQuery&)>& then)
 {
     if (refusedInFailedTransaction(sql))
         return nullptr;
@@ -1367,7 +1367,9 @@ QSqlQuery* Connection::openQuery(const QString& sql, const QVariantList& params,
         if (!q)
             return nullptr;
     }
-    return run(*q, sql, params, keep) ? q : nullptr;
+    if (!then)
+        return run(*q, sql, params, keep) ? q : nullptr;
+    return run(*q, sql, params, keep, [&] { then(*q); }) ? q : nullptr;
 }
 
 bool Connection::ForEachRow(const QString& sql, const QVariantList& params,
@@ -1430,25 +1432,26 @@ bool Connection::readEnded(const QSqlError& error, const QString& sql)
 std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, const QVariantList& params, Plan plan)
 {
     std::optional<QSqlQuery> local;
-    QSqlQuery* q = openQuery(sql, params, local, plan);
-    if (!q)
-        return nullptr;
-    const QSqlRecord rec = q->record();
-    const int n = rec.count();
     QStringList fields;
     QList<QMetaType> types;
-    fields.reserve(n);
-    types.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        fields << rec.fieldName(i);
-        types << rec.field(i).metaType();
-    }
-    RowStore rows(n);
+    RowStore rows(0);
     QSqlError error;
-    driverCall([&] {
-        readRows(*q, rows);
-        error = finishRead(*q);
+    // The rows are read in the call into the driver that runs the statement.
+    QSqlQuery* q = openQuery(sql, params, local, plan, [&](QSqlQuery& run) {
+        const QSqlRecord rec = run.record();
+        const int n = rec.count();
+        fields.reserve(n);
+        types.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            fields << rec.fieldName(i);
+            types << rec.field(i).metaType();
+        }
+        rows = RowStore(n);
+        readRows(run, rows);
+        error = finishRead(run);
     });
+    if (!q)
+        return nullptr;
     if (!readEnded(error, sql))
         return nullptr;
     auto rs = std::make_unique<Recordset>(this, sql);

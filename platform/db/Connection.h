@@ -180,7 +180,8 @@ public:
     QString FailureMessage(const QString& own) const;
     // The same, but a statement's own failure is told after `own` and a
     // colon in a person's words (LastRefusalWords); the database's own text
-    // is never shown (LastErrorText keeps it for the error log).
+    // is never shown (LastErrorText keeps it for the error log). With `own`
+    // empty, the reason alone.
     QString FailureMessageWithReason(const QString& own) const;
     // What the database refused in the last failure, by its error code.
     Refusal LastRefusal() const { return mRefusal; }
@@ -345,9 +346,10 @@ private:
     // The restore mark in the file's header as it is on disk now (read past
     // the locks: a restore writing it may be seen half done).
     quint32 restoreMarkOnDisk();
-    // The statement run and ready to read, or nullptr after the failure is told.
+    // The statement run and ready to read, or nullptr after the failure is told;
+    // `then` reads it in the same call into the driver.
     QSqlQuery* openQuery(const QString& sql, const QVariantList& params, std::optional<QSqlQuery>& local,
-                         Plan plan = Plan::Once);
+                         Plan plan = Plan::Once, const std::function<void(QSqlQuery&)>& then = {});
     // Ends a read: false, with the failure told, when the rows broke off.
     // Server: called inside a driver call.
     static QSqlError finishRead(QSqlQuery& q);

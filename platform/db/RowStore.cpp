@@ -14,8 +14,14 @@
 #include <mutex>
 #include <utility>
 
+#include <bit>
+#include <cstdint>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
 #endif
 
 namespace db {
@@ -80,6 +86,103 @@ bool ShortDecimal(double d, int& length)
 
 }  // namespace
 
+// Regions of 2 MB, each cut into blocks of cells, that the system is asked
+// to back with huge pages: a store of millions of cells then takes a few
+// dozen page faults where it would take thousands. A region goes back to
+// the system once none of its blocks is held.
+class CellRegions {
+public:
+    static constexpr size_t kSliceBytes = RowStore::kBlockCells * sizeof(RowStore::Cell);
+    static constexpr size_t kRegionBytes = size_t(2) << 20;
+    static_assert(kRegionBytes / kSliceBytes == 32);
+
+    static CellRegions& get()
+    {
+        // Never destroyed: stores held by globals go after every static.
+        static auto* regions = new CellRegions;
+        return *regions;
+    }
+
+    // A free slice; nullptr when the system gives no region.
+    void* take()
+    {
+        std::lock_guard guard(mLock);
+        for (Region& r : mRegions)
+            if (r.used != ~std::uint32_t(0)) {
+                const int slice = std::countr_one(r.used);
+                r.used |= std::uint32_t(1) << slice;
+                return r.base + size_t(slice) * kSliceBytes;
+            }
+        char* base = map();
+        if (!base)
+            return nullptr;
+        mRegions.push_back({base, 1});
+        return base;
+    }
+
+    // False for bytes that are no slice of a region.
+    bool give(void* p)
+    {
+        auto* at = static_cast<char*>(p);
+        std::lock_guard guard(mLock);
+        for (auto r = mRegions.begin(); r != mRegions.end(); ++r) {
+            if (at < r->base || at >= r->base + kRegionBytes)
+                continue;
+            r->used &= ~(std::uint32_t(1) << ((at - r->base) / kSliceBytes));
+            if (r->used == 0) {
+                unmap(r->base);
+                mRegions.erase(r);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    size_t bytes()
+    {
+        std::lock_guard guard(mLock);
+        return mRegions.size() * kRegionBytes;
+    }
+
+private:
+    struct Region {
+        char* base;
+        std::uint32_t used;  // a bit per slice
+    };
+
+    static char* map()
+    {
+#if defined(Q_OS_LINUX)
+        // Twice the size, so that a region on a 2 MB boundary fits in it.
+        void* raw = mmap(nullptr, 2 * kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            return nullptr;
+        auto* start = static_cast<char*>(raw);
+        auto* base = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kRegionBytes - 1) & ~(kRegionBytes - 1));
+        if (base > start)
+            munmap(start, size_t(base - start));
+        if (char* end = start + 2 * kRegionBytes; end > base + kRegionBytes)
+            munmap(base + kRegionBytes, size_t(end - (base + kRegionBytes)));
+        madvise(base, kRegionBytes, MADV_HUGEPAGE);
+        return base;
+#else
+        return nullptr;
+#endif
+    }
+
+    static void unmap(char* base)
+    {
+#if defined(Q_OS_LINUX)
+        munmap(base, kRegionBytes);
+#else
+        Q_UNUSED(base);
+#endif
+    }
+
+    std::mutex mLock;
+    std::vector<Region> mRegions;
+};
+
 // The blocks of stores that went, kept for the next stores: the newest last,
 // each with the time it came. Blocks that wait longer than the keep time go
 // back to the system, on the next use of the blocks or at the timer the
@@ -87,13 +190,13 @@ bool ShortDecimal(double d, int& length)
 struct SpareBlocks {
     static constexpr size_t kMaxBytes = size_t(64) << 20;
     std::mutex lock;
-    template <typename T>
+    template <typename Block>
     struct Kept {
-        std::vector<T> block;
+        Block block;
         qint64 since = 0;
     };
-    std::vector<Kept<RowStore::Cell>> cells;
-    std::vector<Kept<char16_t>> chars;
+    std::vector<Kept<RowStore::CellBlock>> cells;
+    std::vector<Kept<std::vector<char16_t>>> chars;
     size_t bytes = 0;
     int keepMs = 3000;
     QElapsedTimer clock;
@@ -111,10 +214,10 @@ struct SpareBlocks {
     }
 
     // Keeps a block of the full size while the bound allows.
-    template <typename T>
-    void give(std::vector<T>& block, size_t fullSize, std::vector<Kept<T>>& kept)
+    template <typename Block>
+    void give(Block& block, size_t fullSize, std::vector<Kept<Block>>& kept)
     {
-        const size_t size = fullSize * sizeof(T);
+        const size_t size = fullSize * sizeof(typename Block::value_type);
         if (block.capacity() != fullSize || bytes + size > kMaxBytes)
             return;
         block.clear();
@@ -123,26 +226,26 @@ struct SpareBlocks {
     }
 
     // The newest kept block, or an empty vector.
-    template <typename T>
-    std::vector<T> take(size_t fullSize, std::vector<Kept<T>>& kept)
+    template <typename Block>
+    Block take(size_t fullSize, std::vector<Kept<Block>>& kept, Block block = {})
     {
-        std::vector<T> block;
         if (!kept.empty()) {
             block = std::move(kept.back().block);
             kept.pop_back();
-            bytes -= fullSize * sizeof(T);
+            bytes -= fullSize * sizeof(typename Block::value_type);
         }
         return block;
     }
 
     // Lets the blocks that waited past the keep time go; whether any did.
-    template <typename T>
-    bool dropOld(size_t fullSize, std::vector<Kept<T>>& kept, qint64 now)
+    template <typename Block>
+    bool dropOld(size_t fullSize, std::vector<Kept<Block>>& kept, qint64 now)
     {
-        const auto young = std::find_if(kept.begin(), kept.end(), [&](const Kept<T>& k) { return now - k.since < keepMs; });
+        const auto young =
+            std::find_if(kept.begin(), kept.end(), [&](const Kept<Block>& k) { return now - k.since < keepMs; });
         const auto old = young - kept.begin();
         kept.erase(kept.begin(), young);
-        bytes -= size_t(old) * fullSize * sizeof(T);
+        bytes -= size_t(old) * fullSize * sizeof(typename Block::value_type);
         return old > 0;
     }
 
@@ -199,6 +302,26 @@ int SetSpareRowKeepMs(int ms)
     return std::exchange(spare.keepMs, ms);
 }
 
+size_t CellRegionBytes()
+{
+    return CellRegions::get().bytes();
+}
+
+void* TakeCellBytes(size_t bytes, bool region)
+{
+    if (region && bytes == CellRegions::kSliceBytes)
+        if (void* p = CellRegions::get().take())
+            return p;
+    return ::operator new(bytes);
+}
+
+void GiveCellBytes(void* p, size_t bytes)
+{
+    if (bytes == CellRegions::kSliceBytes && CellRegions::get().give(p))
+        return;
+    ::operator delete(p);
+}
+
 RowStore::~RowStore()
 {
     giveBack();
@@ -210,7 +333,7 @@ void RowStore::giveBack()
         SpareBlocks& spare = SpareBlocks::get();
         std::lock_guard guard(spare.lock);
         spare.trim();
-        for (std::vector<Cell>& block : mCells)
+        for (CellBlock& block : mCells)
             spare.give(block, kBlockCells, spare.cells);
         for (std::vector<char16_t>& block : mText)
             spare.give(block, kBlockChars, spare.chars);
@@ -220,13 +343,13 @@ void RowStore::giveBack()
     mText.clear();
 }
 
-std::vector<RowStore::Cell> RowStore::cellBlock()
+RowStore::CellBlock RowStore::cellBlock(bool large)
 {
-    std::vector<Cell> block;
+    CellBlock block{CellAllocator<Cell>(large)};
     {
         SpareBlocks& spare = SpareBlocks::get();
         std::lock_guard guard(spare.lock);
-        block = spare.take(kBlockCells, spare.cells);
+        block = spare.take(kBlockCells, spare.cells, std::move(block));
     }
     block.reserve(kBlockCells);
     return block;
@@ -250,7 +373,7 @@ int RowStore::appendRow()
         return mRows++;
     for (int i = 0; i < mColumns; ++i) {
         if (mCells.empty() || mCells.back().size() == kBlockCells)
-            mCells.push_back(cellBlock());
+            mCells.push_back(cellBlock(mCells.size() >= kSmallBlocks));
         mCells.back().emplace_back();
     }
     mCount += static_cast<size_t>(mColumns);
@@ -260,7 +383,7 @@ int RowStore::appendRow()
 void RowStore::append(const QVariant& value)
 {
     if (mCells.empty() || mCells.back().size() == kBlockCells)
-        mCells.push_back(cellBlock());
+        mCells.push_back(cellBlock(mCells.size() >= kSmallBlocks));
     mCells.back().push_back(make(value));
     ++mCount;
 }

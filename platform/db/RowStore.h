@@ -24,6 +24,28 @@ size_t SpareRowBytes();
 // bound's default is a few seconds); returns the one before.
 int SetSpareRowKeepMs(int ms);
 
+// The bytes of the regions that hold blocks of cells of large stores.
+size_t CellRegionBytes();
+
+// The bytes of a block of cells: for `region` a slice of a region that the
+// system may back with huge pages when the size is a full block's, otherwise
+// from the heap; given back by the pointer alone.
+void* TakeCellBytes(size_t bytes, bool region);
+void GiveCellBytes(void* p, size_t bytes);
+
+template <typename T>
+struct CellAllocator {
+    using value_type = T;
+    bool region = false;
+    CellAllocator() = default;
+    explicit CellAllocator(bool inRegion) : region(inRegion) {}
+    template <typename U>
+    CellAllocator(const CellAllocator<U>& other) : region(other.region) {}
+    T* allocate(size_t n) { return static_cast<T*>(TakeCellBytes(n * sizeof(T), region)); }
+    void deallocate(T* p, size_t n) { GiveCellBytes(p, n * sizeof(T)); }
+    friend bool operator==(const CellAllocator&, const CellAllocator&) { return true; }
+};
+
 class RowStore {
 public:
     explicit RowStore(int columns = 0) : mColumns(columns) {}
@@ -79,6 +101,7 @@ private:
         Kind kind = Kind::Null;
     };
     static_assert(sizeof(Cell) == 16);
+    using CellBlock = std::vector<Cell, CellAllocator<Cell>>;
 
     Cell& cellAt(size_t i) { return mCells[i / kBlockCells][i % kBlockCells]; }
     const Cell& cellAt(size_t i) const { return mCells[i / kBlockCells][i % kBlockCells]; }
@@ -89,20 +112,24 @@ private:
     }
     Cell make(const QVariant& value);
     void keepText(Cell& c, const QString& text);
-    // A new empty block, a spare one when there is one.
-    static std::vector<Cell> cellBlock();
+    // A new empty block, a spare one when there is one; the blocks of a
+    // large store in regions.
+    static CellBlock cellBlock(bool large);
     static std::vector<char16_t> charBlock(size_t chars);
     // Hands the blocks to the next stores, leaving none.
     void giveBack();
 
     static constexpr size_t kBlockCells = 4096;
+    // The blocks a store holds before it counts as large.
+    static constexpr size_t kSmallBlocks = 8;
     static constexpr size_t kBlockChars = 16384;
     friend struct SpareBlocks;
+    friend class CellRegions;
 
     int mColumns = 0;
     int mRows = 0;       // the rows of a store without columns
     size_t mCount = 0;   // the cells
-    std::vector<std::vector<Cell>> mCells;  // blocks of kBlockCells, the last one filling
+    std::vector<CellBlock> mCells;  // blocks of kBlockCells, the last one filling
     std::vector<std::vector<char16_t>> mText;  // blocks of at least kBlockChars, the last one filling
     std::vector<QVariant> mOther;
 };

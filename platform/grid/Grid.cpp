@@ -421,6 +421,8 @@ void Grid::SetCellPicture(int row, int col, const QPixmap& picture, int alignmen
 {
     if (!mStore.ValidCell(row, col))
         return;
+    if (!picture.isNull())
+        mStore.NotePicture();
     styleCells(row, col, row, col, [&](CellStyle& style) {
         style.picture = picture;
         style.pictureAlignment = alignment;

@@ -4,11 +4,16 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThreadPool>
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <iterator>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace grid {
@@ -61,7 +66,47 @@ void FreeRows(std::vector<GridRow>& rows, size_t keep)
     GiveBackMemory();
 }
 
+// The rows being freed aside, and the wait for them.
+struct Freeing {
+    std::mutex lock;
+    std::condition_variable done;
+    int pending = 0;
+};
+
+Freeing& freeing()
+{
+    static Freeing f;
+    return f;
+}
+
+// Frees a long list's rows but the first `keep` on a thread of its own and
+// gives the memory back there, so that the window does not wait for them.
+void FreeRowsAside(std::vector<GridRow>& rows, size_t keep)
+{
+    auto gone = std::make_shared<std::vector<GridRow>>(std::move(rows));
+    rows = std::vector<GridRow>();
+    rows.reserve(keep);
+    std::move(gone->begin(), gone->begin() + std::ptrdiff_t(keep), std::back_inserter(rows));
+    {
+        const std::lock_guard held(freeing().lock);
+        ++freeing().pending;
+    }
+    QThreadPool::globalInstance()->start([gone] {
+        std::vector<GridRow>().swap(*gone);
+        malloc_trim(0);
+        const std::lock_guard held(freeing().lock);
+        --freeing().pending;
+        freeing().done.notify_all();
+    });
+}
+
 }  // namespace
+
+void WaitRowsFreed()
+{
+    std::unique_lock held(freeing().lock);
+    freeing().done.wait(held, [] { return freeing().pending == 0; });
+}
 
 GridStore::GridStore()
 {
@@ -86,12 +131,16 @@ void GridStore::SetRows(int count)
     }
     if (count < Rows()) {
         mTail = 0;
-        for (int r = count; r < Rows(); ++r)
+        for (int r = count; mSelectedCount > 0 && r < Rows(); ++r)
             if (mRows[size_t(r)].selected) {
                 --mSelectedCount;
                 ++mSelectionVersion;
             }
-        FreeRows(mRows, size_t(count));
+        // Pictures belong to the window's thread: rows that may hold one go there.
+        if (!mPictures && mRows.size() - size_t(count) >= kLargeRows)
+            FreeRowsAside(mRows, size_t(count));
+        else
+            FreeRows(mRows, size_t(count));
     }
     if (count > Rows())
         makeWholeTail();

@@ -58,6 +58,9 @@ struct GridColumn {
     bool merge = false;
 };
 
+// Waits until the rows that SetRows gave to a thread of their own are freed.
+void WaitRowsFreed();
+
 class GridStore {
 public:
     GridStore();
@@ -66,6 +69,8 @@ public:
     GridStore& operator=(const GridStore&) = delete;
 
     int Rows() const { return int(mRows.size()) + mTail; }
+    // Many rows cut off go on a thread of their own (WaitRowsFreed), so that
+    // a long list searched again does not hold the window while they go.
     void SetRows(int count);
     // Appends rows marked unread, at an outline level, node rows or not. They
     // are made when first reached (Row), so that a count of many rows costs
@@ -103,6 +108,9 @@ public:
     const CellStyle* Style(int r, int c) const;
     CellStyle& EditStyle(int r, int c);
     void DropEmptyStyle(int r, int c);
+    // A cell was given a picture: from then on the rows are freed on the
+    // window's thread, where pictures belong.
+    void NotePicture() { mPictures = true; }
 
     void SetColKey(int c, const QString& key);
     int ColIndex(const QString& key) const;
@@ -168,6 +176,7 @@ private:
     int mSelectedCount = 0;
     mutable std::vector<int> mSelected;
     mutable bool mSelectedDirty = true;
+    bool mPictures = false;
     quint64 mSelectionVersion = 0;
 };
 

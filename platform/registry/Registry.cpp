@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <memory>
+
 #include <utility>
 
 namespace registry {
@@ -62,7 +64,53 @@ struct Store {
     QSettings settings{File(), QSettings::IniFormat};
 };
 
+// The store a batch of this thread keeps open.
+thread_local Store* tBatch = nullptr;
+
+// The batch's store, or one of its own that reads the file now and writes it
+// when it goes; with a key, in the key's group.
+class Access {
+public:
+    explicit Access(const QString* key = nullptr)
+        : mOwn(tBatch ? nullptr : std::make_unique<Store>()), mGrouped(key != nullptr),
+          settings(tBatch ? tBatch->settings : mOwn->settings)
+    {
+        if (mGrouped)
+            settings.beginGroup(group(*key));
+    }
+    ~Access()
+    {
+        if (mGrouped)
+            settings.endGroup();
+    }
+    Access(const Access&) = delete;
+    Access& operator=(const Access&) = delete;
+
+private:
+    std::unique_ptr<Store> mOwn;
+    bool mGrouped;
+
+public:
+    QSettings& settings;
+};
+
 }  // namespace
+
+Batch::Batch()
+{
+    if (!tBatch) {
+        tBatch = new Store;
+        mOwner = true;
+    }
+}
+
+Batch::~Batch()
+{
+    if (mOwner) {
+        delete tBatch;
+        tBatch = nullptr;
+    }
+}
 
 void SetFile(const QString& path) { filePath() = path; }
 
@@ -79,37 +127,33 @@ QString File()
 
 bool KeyExists(const QString& key)
 {
-    Store s;
-    s.settings.beginGroup(group(key));
+    Access s(&key);
     return !s.settings.childKeys().isEmpty() || !s.settings.childGroups().isEmpty();
 }
 
 void CreateKey(const QString& key)
 {
-    Store s;
+    Access s(&key);
     // An empty key still needs an entry to exist.
-    s.settings.beginGroup(group(key));
     if (s.settings.childKeys().isEmpty() && s.settings.childGroups().isEmpty())
         s.settings.setValue(kKeyMarker, QString());
 }
 
 void DeleteKey(const QString& key)
 {
-    Store s;
+    Access s;
     s.settings.remove(group(key));
 }
 
 QStringList SubKeys(const QString& key)
 {
-    Store s;
-    s.settings.beginGroup(group(key));
+    Access s(&key);
     return s.settings.childGroups();
 }
 
 QStringList ValueNames(const QString& key)
 {
-    Store s;
-    s.settings.beginGroup(group(key));
+    Access s(&key);
     QStringList names;
     for (const QString& k : s.settings.childKeys())
         if (k.startsWith(kValuePrefix))
@@ -119,23 +163,20 @@ QStringList ValueNames(const QString& key)
 
 QString GetValue(const QString& key, const QString& name, const QString& fallback)
 {
-    Store s;
-    s.settings.beginGroup(group(key));
+    Access s(&key);
     return s.settings.value(kValuePrefix + name, fallback).toString();
 }
 
 void SetValue(const QString& key, const QString& name, const QString& value)
 {
-    Store s;
-    s.settings.beginGroup(group(key));
+    Access s(&key);
     s.settings.remove(kKeyMarker);
     s.settings.setValue(kValuePrefix + name, value);
 }
 
 void DeleteValue(const QString& key, const QString& name)
 {
-    Store s;
-    s.settings.beginGroup(group(key));
+    Access s(&key);
     s.settings.remove(kValuePrefix + name);
 }
 

@@ -23,4 +23,18 @@ QString GetValue(const QString& key, const QString& name, const QString& fallbac
 void SetValue(const QString& key, const QString& name, const QString& value);
 void DeleteValue(const QString& key, const QString& name);
 
+// While it lives, the thread's reads and writes of the key tree share one
+// reading of the file, written once when the outermost batch ends (a window
+// that stores a dozen settings on closing rewrites the file once).
+class Batch {
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    bool mOwner = false;
+};
+
 }  // namespace registry

@@ -1923,7 +1923,7 @@ void dlgInputEx::LoadAuthInfo()
         // Unknown step: the page keeps its design texts and OK records nothing.
         const QString error = gDbAdo->LastErrorText();
         WriteErrLog(this, QStringLiteral("LoadAuthInfo"), {}, error);
-        msgbox::Warn(QStringLiteral("读取审核步骤失败：") + error, this);
+        msgbox::Warn(gDbAdo->FailureMessageWithReason(QStringLiteral("读取审核步骤失败")), this);
         return;
     }
     lblStepNo->setProperty("Tag", step);

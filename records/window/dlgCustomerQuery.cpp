@@ -482,8 +482,10 @@ void dlgCustomer::GroupdSetGridType(int flag)
                 }
                 sql += QStringLiteral(" WHERE ID IN (%1)").arg(marks.join(QLatin1Char(',')));
             }
-            if (!conn().Execute(sql, params))
-                msgbox::Warn(conn().LastErrorText(), this);
+            if (!conn().Execute(sql, params)) {
+                WriteErrLog(this, QStringLiteral("GroupdSetGridType"), mstrTableGroup, conn().LastErrorText());
+                msgbox::Warn(conn().FailureMessageWithReason(QStringLiteral("保存失败")), this);
+            }
         }
     }
     if (designer)

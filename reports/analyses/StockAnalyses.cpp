@@ -13,6 +13,24 @@ namespace reports {
 namespace {
 
 const QString kMoves = QStringLiteral("v_cjkc");
+// The two branches of v_cjkc apart, their columns named as the view names
+// them: the lines of valid stock bills, and the goods consumed at the front
+// desk. A sum over each branch is one pass over its tables, where a sum over
+// the view reads its union row by row through a subroutine.
+const QString kBillMoves = QStringLiteral(
+    "SELECT L.CKName, L.CLCode, L.CLName, L.Unit, L.XHType, L.CodeEx, L.Color, L.SizeEx, L.PinPai, L.PiHao, L.BarCode, "
+    "L.BillCode, L.OrderNo, H.BillDate, H.OrderType, H.OrderCaption, H.Customer, H.Vender, H.CustomerCode, L.IOType, "
+    "L.Amount, L.CostPrice, L.Price, L.CJPrice, L.OriginPrice, L.SumP, L.SumCess, L.CusVal1, L.CusVal2, L.CusVal3, "
+    "L.CusText1, L.CusText2, L.CusText3, L.FCode, L.PosCode, L.CusText4, L.CusText5, L.Memos, L.Remark, "
+    "H.InDepartMent, H.OutDepartMent, L.ID AS LineID "
+    "FROM JXC_IOCKCJB L INNER JOIN JXC_IOCK H ON H.Code = L.BillCode "
+    "WHERE COALESCE(H.FlagE, 0) > -1 AND COALESCE(L.EditFlag, 0) > -1 AND H.OrderType NOT IN (45, 54)");
+const QString kConsumedMoves = QStringLiteral(
+    "SELECT X.CKName, X.CLCode, X.CLName, X.Unit, X.XHType, X.CodeEx, X.Color, X.SizeEx, X.PinPai, X.PiHao, X.BarCode, "
+    "X.BillCode, X.OrderNo, X.XFDate AS BillDate, 0 AS OrderType, '消费' AS OrderCaption, X.Customer, NULL AS Vender, "
+    "X.CustomerCode, -1 AS IOType, X.Amount, X.CostPrice, X.Price, X.CJPrice, X.OriginPrice, X.SumP, X.SumCess, "
+    "X.CusVal1, X.CusVal2, X.CusVal3, X.CusText1, X.CusText2, X.CusText3, X.FCode, X.PosCode, X.CusText4, X.CusText5, "
+    "X.Memos, X.Remark, NULL AS InDepartMent, NULL AS OutDepartMent, X.ID AS LineID FROM v_cjXF X");
 // The bill kinds of the sales side (v_cjSale): their prices are sale prices.
 const QString kSalesKinds = QStringLiteral("41, 42, 44, 45, 46, 48");
 
@@ -123,23 +141,28 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
 
     run.step(QStringLiteral("正在进行商品库存统计"));
 
-    // o: before the period; i: a movement in (purchase returns lower it);
-    // the rest of the period's lines go out (sales returns lower that).
-    SqlPart moves{QStringLiteral("SELECT %1, %2, CASE WHEN BillDate < ? THEN 1 ELSE 0 END AS o, "
-                                 "CASE WHEN BillDate >= ? AND ((IOType = 1 AND OrderType NOT IN (42, 52)) OR OrderType = 33) "
-                                 "THEN 1 ELSE 0 END AS i FROM %3 WHERE BillDate <= ?")
-                      .arg(gl, signedFigures(), kMoves),
-                  {in.start, in.start, in.end}};
-    moves += in.condition;
-    // Transfers cancel out over every warehouse; over some of them they move
-    // stock in or out, but not those between two of the user's warehouses.
-    if (!perWarehouse && !in.warehouses)
-        moves.sql += QStringLiteral(" AND OrderType <> 57");
-    else if (!perWarehouse && in.warehouses->size() > 1)
-        moves.sql += QStringLiteral(" AND (OrderType <> 57 OR BillCode NOT IN (SELECT Code FROM JXC_IOCK WHERE OrderType = 57 "
-                                    "AND Code IS NOT NULL AND %1 AND %2))")
-                         .arg(WarehouseNameCondition(QStringLiteral("InCK"), in.warehouses),
-                              WarehouseNameCondition(QStringLiteral("OutCK"), in.warehouses));
+    // The movements of `source`. o: before the period; i: a movement in
+    // (purchase returns lower it); the rest of the period's lines go out
+    // (sales returns lower that).
+    const auto movesOf = [&](const QString& source) {
+        SqlPart moves{QStringLiteral("SELECT %1, %2, CASE WHEN BillDate < ? THEN 1 ELSE 0 END AS o, "
+                                     "CASE WHEN BillDate >= ? AND ((IOType = 1 AND OrderType NOT IN (42, 52)) OR OrderType = 33) "
+                                     "THEN 1 ELSE 0 END AS i FROM %3 WHERE BillDate <= ?")
+                          .arg(gl, signedFigures(), source),
+                      {in.start, in.start, in.end}};
+        moves += in.condition;
+        // Transfers cancel out over every warehouse; over some of them they move
+        // stock in or out, but not those between two of the user's warehouses.
+        if (!perWarehouse && !in.warehouses)
+            moves.sql += QStringLiteral(" AND OrderType <> 57");
+        else if (!perWarehouse && in.warehouses->size() > 1)
+            moves.sql += QStringLiteral(" AND (OrderType <> 57 OR BillCode NOT IN (SELECT Code FROM JXC_IOCK WHERE OrderType = 57 "
+                                        "AND Code IS NOT NULL AND %1 AND %2))")
+                             .arg(WarehouseNameCondition(QStringLiteral("InCK"), in.warehouses),
+                                  WarehouseNameCondition(QStringLiteral("OutCK"), in.warehouses));
+        return moves;
+    };
+    const SqlPart moves = movesOf(kMoves);
 
     QStringList cols = g, vals, exprs = g;
     for (const QString& c : g)
@@ -175,8 +198,26 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
     // The plain ledger on a file is read as it is grouped, without the work
     // table; the server groups it into the table, where it may use parallel
     // workers, and sorts the groups as they are read.
+    // Without front-desk consumption the bill lines are summed alone;
+    // otherwise each branch is summed apart and the sums summed again.
     if (!unitMode && groupMode == 0 && !run.conn().isServer()) {
-        auto rs = run.open(ledgerRows(run, g, cols, exprs, moves, in.hideZeroClosing));
+        const auto consumed = run.conn().OpenRecordset(QStringLiteral("SELECT 1 FROM Hotel_XFMX LIMIT 1"));
+        if (consumed && consumed->RecordCount() == 0) {
+            auto rs = run.open(ledgerRows(run, g, cols, exprs, movesOf(QLatin1Char('(') + kBillMoves + QStringLiteral(") m")),
+                                          in.hideZeroClosing));
+            return run.finish(std::move(rs), GridLoad::Sums, in.subtotals, in.total);
+        }
+        SqlPart branches;
+        for (const QString& source : {kBillMoves, kConsumedMoves}) {
+            branches.sql += branches.sql.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(" UNION ALL SELECT ");
+            branches.sql += vals.join(QStringLiteral(", ")) + QStringLiteral(" FROM (");
+            branches += movesOf(QLatin1Char('(') + source + QStringLiteral(") m"));
+            branches.sql += QStringLiteral(") t GROUP BY ") + gl;
+        }
+        QStringList sums = g;
+        for (qsizetype k = g.size(); k < cols.size(); ++k)
+            sums << QStringLiteral("SUM(%1)").arg(cols.at(k));
+        auto rs = run.open(ledgerRows(run, g, cols, sums, branches, in.hideZeroClosing));
         return run.finish(std::move(rs), GridLoad::Sums, in.subtotals, in.total);
     }
 

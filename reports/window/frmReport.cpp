@@ -56,6 +56,7 @@
 #include "security/WarehouseScope.h"
 #include "shell/frmPlaceholder.h"
 #include "bills/BillsWindows.h"
+#include "platform/registry/Registry.h"
 
 #include <initializer_list>
 #include <optional>
@@ -1281,7 +1282,7 @@ void frmReport::PopupCommand(int id)
         return;
     case 19:
         if (gDbAdo && reports::InitUserOper(*gDbAdo, year, period) < 0)
-            msgbox::Warn(QStringLiteral("初始化未上线用户次数失败：") + gDbAdo->LastErrorText(), this);
+            msgbox::Warn(gDbAdo->FailureMessageWithReason(QStringLiteral("初始化未上线用户次数失败")), this);
         return;
     default:
         return;
@@ -1329,7 +1330,7 @@ void frmReport::applyHiddenMarks()
             hidden << node;
     }
     if (!reports::StoreHiddenFlags(*gDbSys, mstrTablName, flags)) {
-        msgbox::Warn(QStringLiteral("保存失败：") + gDbSys->LastErrorText(), this);
+        msgbox::Warn(gDbSys->FailureMessageWithReason(QStringLiteral("保存失败")), this);
         return;
     }
     for (QTreeWidgetItem* node : hidden)
@@ -1402,6 +1403,7 @@ void frmReport::QueryFieldPick(int index)
 
 void frmReport::saveSettings()
 {
+    registry::Batch batch;
     SaveFormPosEx(this, QString::number(mlngRemindFlag));
     if (mbShowNav)
         forms::RegSaveElasticPos(paneRow(), elcMain, forms::kPaneColWidth, 0, 1);

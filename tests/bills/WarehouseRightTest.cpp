@@ -7,6 +7,7 @@
 #include "tests/bills/PostingSupport.h"
 
 #include <memory>
+#include <string>
 #include <QString>
 #include <QVariant>
 
@@ -156,6 +157,73 @@ TEST_P(WarehouseRight, ABillOfAnotherWarehouseIsNeitherSettledNorReferred)
     EXPECT_TRUE(sale(clerk, 42, QStringLiteral("SR2"), QStringLiteral("W1"), QStringLiteral("SW1")).done);
     msgbox::TakeShown();
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Code From JXC_IOCK Where OrderType = 42")).toString(), QStringLiteral("SR2"));
+}
+
+// The right is read with the save's locks: a right another program's user
+// changes holds from the next save, each head warehouse of a transfer is
+// checked, and a refused new bill takes no number and leaves no transaction.
+TEST_P(WarehouseRight, TheRightAsStoredWhenTheSaveTakesItsLocksDecides)
+{
+    BillOps ops(acc(), options, nullptr);
+    auto other = fresh->openAnother();
+    ASSERT_TRUE(other);
+    const int w1 = acc().Scalar(QStringLiteral("Select ID From JXC_CK Where Name = 'W1'")).toInt();
+    const int w2 = acc().Scalar(QStringLiteral("Select ID From JXC_CK Where Name = 'W2'")).toInt();
+    const auto grant = [&](const QString& list) {
+        return other->Execute(QStringLiteral("Update Sys_Permission Set PermString = ? Where UserID = 7 And RoleID = 102060"),
+                              {list});
+    };
+    const auto transfer = [&](const QString& code, const QString& from, const QString& to) {
+        clsOrder order;
+        order.SetOrderType(57);
+        order.Code = code;
+        order.OutCK = from;
+        order.InCK = to;
+        order.BillDate = QStringLiteral("2026-03-15");
+        BillLines lines;
+        auto m = std::make_unique<clsMtl>();
+        m->Code = QStringLiteral("G1");
+        m->Name = QStringLiteral("G1");
+        m->SetAmount(1);
+        lines.goods.push_back(std::move(m));
+        return ops.Save(order, lines);
+    };
+    const QString refusedW1 = QStringLiteral("用户店员没有仓库[W1]的权限，请重新选择仓库！");
+    const QString refusedW2 = QStringLiteral("用户店员没有仓库[W2]的权限，请重新选择仓库！");
+    const struct {
+        QString list;  // the right another program stores before the save
+        int kind;      // 0 an issue from W1, 1 a new issue from W1 without a number, 2 a transfer W1 to W2, 3 W2 to W1
+        QString refused;  // empty: saved
+    } cases[] = {
+        {QStringLiteral("|%1|").arg(w1), 0, {}},
+        {QStringLiteral("|%1|").arg(w2), 0, refusedW1},
+        {QStringLiteral("|%1|").arg(w2), 1, refusedW1},
+        {QStringLiteral("|%1|").arg(w1), 2, refusedW2},
+        {QStringLiteral("|%1|").arg(w1), 3, refusedW2},
+        {QStringLiteral("|%1|%2|").arg(w1).arg(w2), 2, {}},
+        {QStringLiteral("|%1|").arg(w1), 1, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list.toStdString() + " kind " + std::to_string(c.kind));
+        ASSERT_TRUE(grant(c.list));
+        const int before = acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK")).toInt();
+        const QString code = c.kind == 1 ? QString() : QStringLiteral("T%1").arg(++n);
+        const OpOutcome out = c.kind <= 1 ? issue(ops, code, QStringLiteral("W1"))
+                                          : transfer(code, c.kind == 2 ? QStringLiteral("W1") : QStringLiteral("W2"),
+                                                     c.kind == 2 ? QStringLiteral("W2") : QStringLiteral("W1"));
+        msgbox::TakeShown();
+        EXPECT_EQ(out.done, c.refused.isEmpty());
+        EXPECT_EQ(acc().TransactionDepth(), 0);
+        EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK")).toInt(), before + (c.refused.isEmpty() ? 1 : 0));
+        if (c.refused.isEmpty())
+            continue;
+        ASSERT_FALSE(out.events.empty());
+        EXPECT_EQ(out.events.front().reason, QStringLiteral("warehouse"));
+        EXPECT_EQ(out.events.front().message, c.refused);
+    }
+    // The refused new bill took no number: the next one saved takes the first.
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType = 41 And Code Not Like 'T%'")).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WarehouseRight, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

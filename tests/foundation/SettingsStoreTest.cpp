@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTime>
@@ -205,3 +206,37 @@ TEST_F(SettingsStoreTest, DeletingBeforeTheKeysAreSetLeavesTheTreeAlone)
 }
 
 }  // namespace
+
+// Values written in a batch are read back at once and reach the file together
+// when it ends, merged with what another workstation's program wrote meanwhile;
+// a batch inside another writes nothing of its own.
+TEST_F(SettingsStoreTest, ABatchWritesTheFileOnceWhenItEnds)
+{
+    const auto fileHolds = [](const QString& text) {
+        QFile f(registry::File());
+        return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains(text);
+    };
+    {
+        registry::Batch batch;
+        WriteRegValue(kPositions, QStringLiteral("Left"), 120, true);
+        {
+            registry::Batch inner;
+            WriteRegValue(kPositions, QStringLiteral("Top"), 340, true);
+        }
+        EXPECT_EQ(ReadRegValue(kPositions, QStringLiteral("Left"), 0, true).toInt(), 120);
+        EXPECT_EQ(ReadRegValue(kPositions, QStringLiteral("Top"), 0, true).toInt(), 340);
+        EXPECT_FALSE(fileHolds(QStringLiteral("340")));
+        // Another program's write, straight to the file.
+        QSettings other(registry::File(), QSettings::IniFormat);
+        other.setValue(QStringLiteral("Other/v.Width"), QStringLiteral("777"));
+        other.sync();
+        ASSERT_TRUE(fileHolds(QStringLiteral("777")));
+    }
+    EXPECT_TRUE(fileHolds(QStringLiteral("340")));
+    EXPECT_EQ(registry::GetValue(kPositions, QStringLiteral("Left")), QStringLiteral("120"));
+    EXPECT_EQ(registry::GetValue(kPositions, QStringLiteral("Top")), QStringLiteral("340"));
+    EXPECT_EQ(registry::GetValue(QStringLiteral("Other"), QStringLiteral("Width")), QStringLiteral("777"));
+    // Outside a batch each write reaches the file at once.
+    WriteRegValue(kPositions, QStringLiteral("Height"), 555, true);
+    EXPECT_TRUE(fileHolds(QStringLiteral("555")));
+}

@@ -54,6 +54,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
@@ -390,6 +391,29 @@ TEST_P(GoodsWindow, StockTabWritesNothingAndLimitsGoToEverySelectedGoods)
     stock.Select(1, stock.ColIndex(QStringLiteral("CKName")));
     stock.EditCell();
     EXPECT_FALSE(stock.IsEditing());
+}
+
+// A stock limit the database refuses (its table gone) is told in the
+// program's words; the database's own text goes to the error log only.
+TEST_P(GoodsWindow, ARefusedStockLimitIsToldInTheProgramsWords)
+{
+    grid::Grid& stock = framesStockTab();
+    win->grdPage->Select(1, 1, 2);
+    Exec(QStringLiteral("Alter Table JXC_CKCJB Rename To JXC_CKCJB_Away"));
+    msgbox::TakeShown();
+    stock.Select(1, stock.ColIndex(QStringLiteral("UpAmount")));
+    stock.EditCell();
+    ASSERT_TRUE(stock.IsEditing());
+    stock.SetEditText(QStringLiteral("25"));
+    stock.FinishEditing();
+    const auto shown = msgbox::TakeShown();
+    ASSERT_FALSE(shown.isEmpty());
+    const QString told = shown.first().text;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("修改库存上下限失败：")) && told.size() > 10) << told.toStdString();
+    EXPECT_FALSE(told.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << told.toStdString();
+    const QString log = goodstest::LogLines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(GetParam() == db::Kind::Server ? QStringLiteral("does not exist") : QStringLiteral("no such table")))
+        << log.toStdString();
 }
 
 // An upper stock limit below the lower one (each other than 0, which is no

@@ -3,6 +3,7 @@
 #include "platform/grid/Grid.h"
 #include "tests/grids/GridDb.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -147,7 +148,14 @@ TEST_P(GridSetup, SavedWidthsShowInTheNextGridOfTheType)
     g.SetColWidth(1, 1800);
     g.SetColWidth(4, 2500);  // hidden columns keep their width too
     g.SetColKey(5, QStringLiteral("O'Brien"));
+    // The widths go in one commit, not one a column.
+    QStringList sent;
+    db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
     SaveGridColWidth(&g, 12);
+    db::Connection::SetStatementHook({});
+    EXPECT_GE(sent.filter(QStringLiteral("Update GridDisp")).size(), g.Cols() - g.FixedCols());
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^COMMIT"), QRegularExpression::CaseInsensitiveOption)).size(), 1)
+        << sent.join(QLatin1Char('\n')).toStdString();
     grid::Grid next;
     InitGrid(next, 12);
     EXPECT_EQ(next.ColWidth(1), 1800);

@@ -3,12 +3,14 @@
 
 #include "foundation/NewId.h"
 #include "lists/BillNumber.h"
+#include "platform/db/Connection.h"
 #include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
 #include "tests/lists/ListsEnv.h"
 
 #include <QDate>
 #include <QLatin1Char>
+#include <QLatin1String>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -76,6 +78,58 @@ TEST_P(BillNumbers, EveryFormatComposesFromPrefixDateUserAndRunningNumber)
         QString date = QString::fromUtf8(c.date);
         EXPECT_EQ(GetOrderCodeOn(acc(), c.user, 41, QStringLiteral("AB"), QString::fromUtf8(c.format), date),
                   QString::fromUtf8(c.number));
+    }
+}
+
+// The reads a save folds into the numbering come back with the number the
+// plain numbering gives, read over the candidate taken; where the candidate
+// is made in SQL, the count and the look at it are one statement, and a
+// first candidate a bill holds is looked past as before.
+TEST_P(BillNumbers, ReadsFoldedIntoTheNumberingGoWithTheNumberTaken)
+{
+    // The sixth number of the day for user 3 is held by a bill of another type.
+    Exec(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate) VALUES (100, 'AB202612120406', 42, '2025-01-01')"));
+    struct Case {
+        const char* format;
+        int user;
+        int statements;  // sent by the numbering with the reads
+    };
+    const Case cases[] = {
+        {"yyyymmdd", 3, 1},   {"", 3, 1},           {"_yyyymmdd_", 3, 1}, {"yymmdd", 5, 1},
+        {"yyyymm-0000", 3, 1}, {"yyyy0000", 3, 1},  {"000000", 3, 1},
+        {"yyyymmdd", 4, 2},   // the first candidate held: the next one looked at alone
+        {"NO.0000", 12, 2},   // a pattern SQL does not make: counted and looked at apart
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " user " + std::to_string(c.user));
+        QString date = QStringLiteral("2026-12-12");
+        const QString plain = GetOrderCodeOn(acc(), c.user, 41, QStringLiteral("AB"), QString::fromUtf8(c.format), date);
+        ASSERT_FALSE(plain.isEmpty());
+        NumberReads reads;
+        reads.withCount = {QStringLiteral("(Select Count(*) From JXC_IOCK Where OrderType=?)")};
+        reads.withCountValues = {42};
+        reads.withFirstCheck = [](const QString& codeSql, const QVariantList& codeParams) {
+            return std::pair<QStringList, QVariantList>{
+                {QStringLiteral("(Select Count(*) From JXC_IOCK Where Code=") + codeSql + QLatin1Char(')'),
+                 QStringLiteral("CAST(") + codeSql + QStringLiteral(" AS VARCHAR(200))")},
+                codeParams + codeParams};
+        };
+        int sent = 0;
+        // Statements sent, not their preparing.
+        db::Connection::SetStatementHook([&](const QString& sql) { sent += sql.startsWith(QLatin1String("PREPARE ")) ? 0 : 1; });
+        const QString folded = GetOrderCodeOn(acc(), c.user, 41, QStringLiteral("AB"), QString::fromUtf8(c.format), date, &reads);
+        db::Connection::SetStatementHook({});
+        EXPECT_EQ(folded, plain);
+        EXPECT_EQ(sent, c.statements);
+        ASSERT_EQ(reads.counted.size(), 1);
+        EXPECT_EQ(reads.counted.at(0).toInt(), 2);
+        if (c.user == 4) {
+            EXPECT_TRUE(reads.checked.isEmpty());
+        } else {
+            ASSERT_EQ(reads.checked.size(), 2);
+            EXPECT_EQ(reads.checked.at(0).toInt(), 0);
+            EXPECT_EQ(reads.checked.at(1).toString(), plain);
+        }
     }
 }
 

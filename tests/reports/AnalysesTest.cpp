@@ -512,6 +512,114 @@ TEST_P(ShopDay, AnAnalysisReadEndsAtTheReadLimit)
     }
 }
 
+// The ledger's rows are those of its movements' view summed by hand, with
+// goods consumed at the front desk beside the bills (one of them a goods no
+// bill moved), whatever the grouping, condition or right.
+TEST_P(ShopDay, StockLedgerEqualsTheMovementsViewSummed)
+{
+    const auto exec = [this](const QString& sql) { ASSERT_TRUE(acc().Execute(sql)) << acc().LastErrorText().toStdString(); };
+    exec(QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name, Unit) VALUES (9001, 'G3', 'G3', 'pcs')"));
+    exec(QStringLiteral("UPDATE JXC_IOCKCJB SET CusVal1 = 0.5 WHERE CLCode = 'G1'"));
+    // Consumed before and in March, in both warehouses; a room line and a service move nothing.
+    const QString consumption = QStringLiteral(
+        "INSERT INTO Hotel_XFMX (ID, BillCode, CLCode, CLName, Unit, XHType, CodeEx, CKName, IsRoom, MtlType, Amount, "
+        "CostPrice, Price, SumP, CusVal1, XFDate) SELECT 1, 'X1', CLCode, CLName, Unit, XHType, CodeEx, 'W1', 0, 0, 2, 10, 20, "
+        "40, 0.25, '2026-02-10 08:00:00' FROM JXC_IOCKCJB WHERE CLCode = 'G1' AND BillCode = 'R1' "
+        "UNION ALL SELECT 2, 'X2', CLCode, CLName, Unit, XHType, CodeEx, 'W2', 0, 0, 1, 10, 20, 20, 0, '2026-03-13 08:00:00' "
+        "FROM JXC_IOCKCJB WHERE CLCode = 'G1' AND BillCode = 'R1' "
+        "UNION ALL SELECT 3, 'X3', 'G3', 'G3', 'pcs', NULL, NULL, 'W1', 0, 0, 3, 2, 5, 15, 0, '2026-03-14 08:00:00' "
+        "UNION ALL SELECT 4, 'X4', 'G1', 'room', NULL, NULL, NULL, 'W1', 1, 0, 1, 0, 0, 0, 0, '2026-03-14 08:00:00' "
+        "UNION ALL SELECT 5, 'X5', 'G1', 'svc', NULL, NULL, NULL, 'W1', 0, 6, 1, 0, 0, 0, 0, '2026-03-14 08:00:00'");
+    const QString in = QStringLiteral("((IOType = 1 AND OrderType NOT IN (42, 52)) OR OrderType = 33)");
+    const QString s = QStringLiteral("'2026-03-01 00:00:00'");
+    struct Figure {
+        const char* name;
+        const char* sum;
+    } const figures[] = {
+        {"QCAmount", "CASE WHEN BillDate < %s THEN Amount * IOType ELSE 0 END"},
+        {"BQAmountIn", "CASE WHEN BillDate >= %s AND %in THEN Amount * IOType ELSE 0 END"},
+        {"BQAmountOut", "CASE WHEN BillDate >= %s AND NOT %in THEN -Amount * IOType ELSE 0 END"},
+        {"BQAmount", "CASE WHEN BillDate >= %s THEN Amount * IOType ELSE 0 END"},
+        {"QMAmount", "Amount * IOType"},
+        {"QCSumPrice", "CASE WHEN BillDate < %s THEN Amount * CostPrice * IOType ELSE 0 END"},
+        {"BQSumPriceIn", "CASE WHEN BillDate >= %s AND %in THEN Amount * CostPrice * IOType ELSE 0 END"},
+        {"BQSumPriceOut", "CASE WHEN BillDate >= %s AND NOT %in THEN -Amount * CostPrice * IOType ELSE 0 END"},
+        {"QMSumPrice", "Amount * CostPrice * IOType"},
+        {"QCCusVal1", "CASE WHEN BillDate < %s THEN Amount * COALESCE(CusVal1, 0) * IOType ELSE 0 END"},
+        {"QMCusVal1", "Amount * COALESCE(CusVal1, 0) * IOType"},
+        {"QCSumP", "CASE WHEN BillDate < %s THEN Amount * Price * IOType ELSE 0 END"},
+    };
+    struct Case {
+        const char* what;
+        int gridType;
+        bool colours, hideZero, cost, held;
+        const char* condition;  // on the view's columns, also the report's
+    } const cases[] = {
+        {"every goods", 73, false, false, true, false, ""},
+        {"by warehouse", 74, false, false, true, false, ""},
+        {"colours and sizes", 73, true, false, true, false, ""},
+        {"no closing stock hidden", 74, false, true, true, false, ""},
+        {"a warehouse's rows", 74, false, false, true, false, " AND CKName = 'W2'"},
+        {"some goods", 73, false, false, true, false, " AND CLCode IN ('G1', 'G3')"},
+        {"without the cost right", 73, false, false, false, false, ""},
+        {"held to W1", 73, false, false, true, true, ""},
+    };
+    const int w1 = acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = 'W1'")).toInt();
+    // First the bills alone, then with the consumption.
+    for (const bool consumed : {false, true}) {
+        if (consumed)
+            exec(consumption);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (consumed ? " with consumption" : ""));
+            auto input = march(c.gridType);
+            input.groupFields = reports::GroupFieldList(c.colours, false);
+            input.hideZeroClosing = c.hideZero;
+            input.cost = c.cost;
+            input.condition = {QString::fromUtf8(c.condition), {}};
+            if (c.held)
+                input.warehouses = QList<int>{w1};
+            QStringList groups = input.groupFields;
+            if (c.gridType == 74)
+                groups.prepend(QStringLiteral("CKName"));
+            QStringList sums;
+            for (const Figure& f : figures)
+                sums << QStringLiteral("SUM(%1) AS %2").arg(QString::fromLatin1(f.sum).replace(QStringLiteral("%s"), s)
+                                                              .replace(QStringLiteral("%in"), in),
+                                                          QString::fromLatin1(f.name));
+            QString where = QStringLiteral("BillDate <= '2026-03-31 23:59:59'") + QString::fromUtf8(c.condition);
+            if (c.held)
+                where += QStringLiteral(" AND CKName = 'W1'");
+            else if (c.gridType == 73)
+                where += QStringLiteral(" AND OrderType <> 57");
+            const QString gl = groups.join(QStringLiteral(", "));
+            auto hand = acc().OpenRecordset(QStringLiteral("SELECT %1, %2 FROM v_cjkc WHERE %3 GROUP BY %1%4 ORDER BY %1")
+                                                .arg(gl, sums.join(QStringLiteral(", ")), where,
+                                                     c.hideZero ? QStringLiteral(" HAVING SUM(Amount * IOType) <> 0") : QString()));
+            ASSERT_TRUE(hand) << acc().LastErrorText().toStdString();
+            auto r = reports::RunAnalysis(acc(), input);
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            ASSERT_EQ(r.rs->RecordCount(), hand->RecordCount());
+            ASSERT_GT(hand->RecordCount(), 0);
+            bool consumedOnly = false;
+            for (r.rs->MoveFirst(); !r.rs->Eof(); r.rs->MoveNext(), hand->MoveNext()) {
+                for (const QString& g : groups)
+                    EXPECT_EQ(r.rs->Text(g), hand->Text(g)) << g.toStdString();
+                consumedOnly = consumedOnly || r.rs->Text("CLCode") == QLatin1String("G3");
+                for (const Figure& f : figures) {
+                    const QString name = QString::fromLatin1(f.name);
+                    if (!c.cost && reports::LedgerCostColumns().contains(name)) {
+                        EXPECT_TRUE(r.rs->IsNull(name)) << f.name;
+                        continue;
+                    }
+                    EXPECT_NEAR(r.rs->Number(name), hand->Number(name), 1e-9)
+                        << r.rs->Text("CLCode").toStdString() << ' ' << f.name;
+                }
+            }
+            EXPECT_EQ(consumedOnly, consumed && (QByteArray(c.condition).isEmpty() || QByteArray(c.condition).contains("G3")));
+        }
+    }
+}
+
 TEST_P(ShopDay, CancelEndsTheRun)
 {
     int calls = 0;

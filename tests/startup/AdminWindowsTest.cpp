@@ -12,15 +12,19 @@
 #include "startup/dlgDBClear.h"
 #include "startup/dlgSysInfo.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -313,6 +317,47 @@ TEST_P(AdminWindows, CompanyEditsAddsAndDeletesAreStored)
     info->RunCommand(QStringLiteral("delete"));
     EXPECT_EQ(refusedOps, 6);
     EXPECT_EQ(count(QStringLiteral("Sys_Info")), before);
+}
+
+// A refusal of the database is told in the program's words; the database's
+// own text (here naming the table it lost) goes to the error log only.
+TEST_P(AdminWindows, CompanyEntryRefusalsAreToldInTheProgramsWords)
+{
+    struct Case {
+        const char* step;
+        std::function<void()> act;
+        QString toldStart;
+        int shown;  // the deletion's question comes first
+    };
+    const Case cases[] = {
+        {"edit", [&] { typeInto(rowOfCode(QStringLiteral("CorpName")), QStringLiteral("Cont"), QStringLiteral("新店")); }, {}, 1},
+        {"add", [&] { info->RunCommand(QStringLiteral("add")); }, QStringLiteral("增加参数失败！"), 1},
+        {"delete",
+         [&] {
+             info->grdPage->SetRow(rowOfCode(QStringLiteral("CorpName")));
+             msgbox::ScriptAnswers({msgbox::Answer::Ok});
+             info->RunCommand(QStringLiteral("Delete"));
+         },
+         {},
+         2},
+    };
+    openInfo();
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Alter Table Sys_Info Rename To Sys_Info_Away")));
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        QFile::remove(ErrLogPath());
+        c.act();
+        const QStringList shown = env->Messages();
+        ASSERT_EQ(shown.size(), c.shown);
+        const QString told = shown.last();
+        EXPECT_TRUE(told.startsWith(c.toldStart)) << told.toStdString();
+        EXPECT_GT(told.size(), c.toldStart.size()) << "a reason follows";
+        EXPECT_FALSE(told.contains(latin)) << told.toStdString();
+        const QString log = testenv::ErrorLogLines().join(QLatin1Char('\n'));
+        EXPECT_TRUE(log.contains(env->server() ? QStringLiteral("does not exist") : QStringLiteral("no such table")))
+            << log.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AdminWindows, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

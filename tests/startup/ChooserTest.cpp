@@ -1046,6 +1046,8 @@ TEST(ManagementDb, UnreachableServerFallsBackToSingleUser)
         const QStringList shown = env.Messages();
         ASSERT_GE(shown.size(), 2);
         EXPECT_TRUE(shown[0].startsWith(QStringLiteral("连接服务器错误，请确定PostgreSQL服务器是否开启以及网络连接是否正确!\n\n错误信息：")));
+        // The reason in the program's words; the driver's text only in the log.
+        EXPECT_EQ(shown[0].section(QStringLiteral("错误信息："), 1), db::Connection::UnreachableText());
         EXPECT_TRUE(shown[1].startsWith(QStringLiteral("系统可以自动切换到单机版模式下运行,您是否愿意将本次运行自动切换到单机版模式下运行? ")));
         EXPECT_EQ(gDBType, answer == Answer::Yes ? 0 : 1);
         EXPECT_EQ(script.remaining(), 0);

@@ -3,11 +3,13 @@
 // whatever becomes of the importer, the file opens whole and holds the backup.
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriterTurn.h"
 #include "startup/BackupRestore.h"
 #include "tests/startup/StartupEnv.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -168,7 +170,12 @@ TEST_F(FileRestore, ARestoreRacingALongImportLeavesTheBackupWhole)
         QString error;
         std::thread restore([&] { error = DBRestoreFile(backup, live); });
         if (r.kill) {
-            usleep(300 * 1000);
+            // Killed once the restore waits for the file: it then holds the writers' turn.
+            db::WriterTurn turn(live);
+            const QDeadlineTimer patience(30000);
+            while (!turn.OthersWait() && !patience.hasExpired())
+                std::this_thread::yield();
+            EXPECT_TRUE(turn.OthersWait());
             kill(importer, SIGKILL);
         }
         int status = 0;

@@ -94,10 +94,17 @@ protected:
             EXPECT_EQ(startup::CheckAccountSetDb(*gDbAdo, detail), startup::BackupFault::None) << detail.toStdString();
             gDbAdo->Close();
         }
+        // The first restore of the template on a server keeps its definitions
+        // for the restores after it, which the killed ones are.
         QStringList sent;
-        db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql.simplified(); });
-        EXPECT_EQ(restore(), QString());
-        db::Connection::SetStatementHook({});
+        for (int round = 0; round < 2; ++round) {
+            sent.clear();
+            db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql.simplified(); });
+            EXPECT_EQ(restore(), QString());
+            db::Connection::SetStatementHook({});
+            if (sent.filter(QStringLiteral("ALLOW_CONNECTIONS false")).isEmpty())
+                break;
+        }
         static const QRegularExpression always(
             QStringLiteral("DATABASE|ROLE|OWNED|pg_terminate_backend|advisory|RESTORE FROM|BEGIN|COMMIT"));
         std::vector<int> points;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
@@ -453,6 +454,72 @@ TEST_P(RestoreDefinitions, ASetOfTheReleaseBeforeIsUpgradedWhenRestored)
     EXPECT_FALSE(refused);
     releasebefore::ExpectUpgraded(*gDbAdo);
     EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("live"));
+}
+
+// Server: the first restore of the template keeps the definitions it made,
+// where no session can connect; the restores after it copy them instead of
+// making them again, and take only the backup's rows just as well.
+TEST_P(RestoreDefinitions, RestoresAfterTheFirstCopyTheDefinitionsItKept)
+{
+    if (!server())
+        GTEST_SKIP() << "server only";
+    const QString backup = backupWith([](db::Connection& c) {
+        run(c, {QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'"),
+                QStringLiteral("ALTER TABLE Pub_CJB ADD CONSTRAINT loot CHECK (length(Name) < 100)")});
+    });
+    bool refused = false;
+    ASSERT_EQ(restore(backup, refused), QString());
+    const QString kept = startup::RestoreTemplateName(gDBUser);
+    EXPECT_EQ(text(QStringLiteral("SELECT datallowconn::text || ' ' || pg_get_userbyid(datdba) FROM pg_database WHERE datname = '%1'")
+                       .arg(kept)),
+              QStringLiteral("false ") + gDBUser);
+
+    run(*gDbAdo, {QStringLiteral("UPDATE Pub_CJB SET Name = 'live'")});
+    QStringList sent;
+    db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql.simplified(); });
+    const QString error = restore(backup, refused);
+    db::Connection::SetStatementHook({});
+    EXPECT_EQ(error, QString());
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^CREATE DATABASE \\S+ TEMPLATE \"?%1\"?$").arg(kept))).size(), 1)
+        << sent.filter(QStringLiteral("CREATE DATABASE")).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^CREATE (TABLE|VIEW|INDEX)"), QRegularExpression::CaseInsensitiveOption))
+                    .isEmpty());
+    EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("backup"));
+    EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conname = 'loot'")), QStringLiteral("0"));
+    QString detail;
+    EXPECT_EQ(startup::CheckAccountSetDb(*gDbAdo, detail), startup::BackupFault::None) << detail.toStdString();
+    // No session reaches the kept definitions, the program's login included.
+    auto there = startup::OpenServerAdmin(kept);
+    EXPECT_FALSE(there->IsOpen());
+
+    // Another login that makes databases restores from definitions of its
+    // own: the tables of the set it restored are its own.
+    db::Connection super;
+    if (!testdb::SuperuserSettings(super, QStringLiteral("postgres")) || !super.Open())
+        return;
+    const QString login = QStringLiteral("shop_keeper_%1").arg(QCoreApplication::applicationPid());
+    const QString other = code + QStringLiteral("k");
+    ASSERT_TRUE(super.Execute(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB PASSWORD 'keeper-pw'").arg(login)));
+    const QString user = gDBUser, password = gDBPwd;
+    gDBUser = login;
+    gDBPwd = QStringLiteral("keeper-pw");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "its first restore" : "a restore from its kept definitions");
+        EXPECT_EQ(DBRestoreDatabase(backup, other, {}, 1, true, &refused), QString());
+        auto restored = startup::OpenServerAdmin(other);
+        ASSERT_TRUE(restored->IsOpen());
+        EXPECT_EQ(restored->Scalar(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")).toString(), QStringLiteral("backup"));
+        EXPECT_EQ(restored->Scalar(QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace "
+                                                  "AND relowner <> (SELECT oid FROM pg_roles WHERE rolname = current_user)"))
+                      .toInt(),
+                  0);
+    }
+    gDBUser = user;
+    gDBPwd = password;
+    testdb::DropDatabase(super, other);
+    testdb::DropDatabase(super, startup::RestoreTemplateName(login));
+    EXPECT_TRUE(super.Execute(QStringLiteral("DROP ROLE %1").arg(login))) << super.LastErrorText().toStdString();
 }
 
 // What a restore's own login could change on the server while it owned the

@@ -668,6 +668,118 @@ TEST_P(BackupWindow, TheRowsOfARestoreWaitUnderItsBarWhoseCancelKeepsTheSet)
     EXPECT_FALSE(gDbAdo->DatabaseExists(startup::StagingName(code)));
 }
 
+namespace {
+
+// A set big enough that copying it takes the file a while.
+void fillGoods(db::Connection& c, int rows)
+{
+    ASSERT_TRUE(c.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                         "INSERT INTO Pub_CJB (ID, Code, Name) SELECT i, 'G' || i, 'goods ' || i FROM n")
+                              .arg(rows)))
+        << c.LastErrorText().toStdString();
+}
+
+}  // namespace
+
+// The file backup runs under the busy bar with 取消: left alone it writes the
+// backup; 取消 stops it and leaves no backup file, nor its copy.
+TEST_P(BackupWindow, TheFileBackupRunsUnderTheBarWhoseCancelLeavesNoFile)
+{
+    if (env->server())
+        GTEST_SKIP() << "file backup only";
+    fillGoods(*gDbAdo, 20000);
+    const testenv::BusyWaitScope wait(0);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "取消" : "left alone");
+        QPointer<dlgBackRestore> dlg = new dlgBackRestore;
+        dlg->Init(gDbAdo.get(), 0);
+        dlg->show();
+        const QString backup = gDftPathBackup + QLatin1Char('/') + dlg->txtFileName->text();
+        QFile::remove(backup);
+        QString barText;
+        const testenv::WaitBarWatch watch(
+            [&](busy::ServerWaitBar& bar) {
+                barText = bar.findChild<QLabel*>()->text();
+                if (cancel)
+                    QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+                return true;
+            },
+            true);
+        QTest::mouseClick(dlg->cmdBackup, Qt::LeftButton);
+        EXPECT_EQ(watch.Done(), 1);
+        EXPECT_EQ(barText, QStringLiteral("正在备份数据库，请稍候..."));
+        if (cancel) {
+            EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("数据库备份失败！")});
+            EXPECT_EQ(QDir(gDftPathBackup).entryList(QDir::Files), QStringList());
+        } else {
+            EXPECT_EQ(env->Messages().size(), 1);
+            EXPECT_EQ(QDir(gDftPathBackup).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+            QFile::remove(backup);
+        }
+        ASSERT_TRUE(gDbAdo->IsOpen() || gDbAdo->Open());
+        EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toInt(), 20000);
+        delete dlg.data();
+    }
+}
+
+// The file restore runs under one bar through its steps; 取消 at any of them
+// stops the restore with the server restore's words and keeps the set, with
+// nothing left beside it; left alone it restores.
+TEST_P(BackupWindow, TheFileRestoreRunsUnderOneBarWhoseCancelKeepsTheSet)
+{
+    if (env->server())
+        GTEST_SKIP() << "file restore only";
+    fillGoods(*gDbAdo, 20000);
+    const QString backup = env->path(QStringLiteral("large.bak"));
+    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name='live' Where ID = 1")));
+    const QString live = gDbAdo->Server;
+    const QStringList beside = QDir(QFileInfo(live).absolutePath()).entryList(QDir::Files);
+    const testenv::BusyWaitScope wait(0);
+    const QStringList steps{QStringLiteral("正在检查备份文件，请稍候..."), QStringLiteral("正在恢复数据库，请稍候..."),
+                            QStringLiteral("正在检查恢复的帐套，请稍候...")};
+    for (const QString& at : steps) {
+        SCOPED_TRACE(at.toStdString());
+        dlgBackRestore dlg;
+        dlg.Init(gDbAdo.get(), 1);
+        dlg.show();
+        dlg.txtFileName->setText(backup);
+        const testenv::WaitBarWatch watch(
+            [&](busy::ServerWaitBar& bar) {
+                if (bar.findChild<QLabel*>()->text() != at)
+                    return false;
+                QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+                return true;
+            },
+            true);
+        EXPECT_NO_THROW(dlg.Restore());
+        EXPECT_EQ(watch.Done(), 1);
+        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("恢复已经停止（已经取消），帐套还是原来的数据！")});
+        ASSERT_TRUE(gDbAdo->IsOpen() || gDbAdo->Open());
+        EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID = 1")).toString(), QStringLiteral("live"));
+        EXPECT_EQ(QDir(QFileInfo(live).absolutePath()).entryList(QDir::Files), beside);
+    }
+
+    // Left alone: every step is seen on the bar, in order, and the set is the backup's.
+    QStringList seen;
+    const testenv::WaitBarWatch watch([&](busy::ServerWaitBar& bar) {
+        const QString text = bar.findChild<QLabel*>()->text();
+        if (seen.isEmpty() || seen.last() != text)
+            seen << text;
+        return false;
+    });
+    dlgBackRestore dlg;
+    dlg.Init(gDbAdo.get(), 1);
+    dlg.show();
+    dlg.txtFileName->setText(backup);
+    EXPECT_THROW(dlg.Restore(), startup::ProgramEnded);
+    EXPECT_EQ(seen, steps);
+    db::Connection restored;
+    restored.Server = live;
+    ASSERT_TRUE(restored.Open());
+    EXPECT_EQ(restored.Scalar(QStringLiteral("Select Name From Pub_CJB Where ID = 1")).toString(), QStringLiteral("saved"));
+}
+
 // 取消 at each step of the program's own work on the restored set stops the
 // restore and keeps the set; the replacing of the set at the end can no
 // longer be stopped, and its bar says so and offers no 取消.

@@ -149,14 +149,14 @@ inline bool CreateFromTemplate(db::Connection& conn, data::TemplateKind kind, QS
 
 // A database of the kind made from the template into `made`; false, with
 // the reason, when it cannot be. A server one is made as a copy of the
-// template database at once.
+// template database at once (its own connection opened at its first use).
 inline bool MakeFromTemplate(std::unique_ptr<testdb::Fresh>& made, db::Kind kind, data::TemplateKind what,
                              QString* error = nullptr)
 {
     if (kind == db::Kind::Server && !qEnvironmentVariableIsEmpty("SHOP_TEST_CACHE")) {
         const QString source = detail::ServerTemplate(what, error);
         made = std::make_unique<testdb::Fresh>(kind, source);
-        return !source.isEmpty() && (made->conn().IsOpen() || detail::Failed(error, made->conn().LastErrorText()));
+        return !source.isEmpty() && (made->Made() || detail::Failed(error, made->MadeError()));
     }
     made = std::make_unique<testdb::Fresh>(kind);
     return CreateFromTemplate(made->conn(), what, error);

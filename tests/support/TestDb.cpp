@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <utility>
+
 #include <unistd.h>
 
 namespace testdb {
@@ -120,12 +122,8 @@ bool ServerAvailable()
 {
     static int known = -1;
     if (known < 0) {
-        known = 0;
-        if (!serverAddress().isEmpty()) {
-            db::Connection c;
-            ServerSettings(c, {});
-            known = c.Open() ? 1 : 0;
-        }
+        db::Connection own;
+        known = !serverAddress().isEmpty() && Admin(own) ? 1 : 0;
     }
     return known == 1;
 }
@@ -145,25 +143,34 @@ Fresh::Fresh(db::Kind kind, const QString& serverTemplate) : mKind(kind), mConn(
         QDir().mkpath(mDir);
         mName = mDir + QStringLiteral("/test.sys");
         QFile f(mName);
-        f.open(QIODevice::WriteOnly);
+        if (!f.open(QIODevice::WriteOnly))
+            mMadeError = f.errorString();
         f.close();
         mConn->DBKind = 0;
         mConn->Server = mName;
-    } else {
-        mName = QStringLiteral("shoptest_%1_%2")
-                    .arg(QCoreApplication::applicationPid())
-                    .arg(counter.fetchAndAddRelaxed(1));
-        db::Connection own;
-        db::Connection* admin = Admin(own);
-        if (admin) {
-            admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(mName));
-            // A file copy of the small template takes a tenth of the time of its logged copy.
-            const QString from = serverTemplate.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + serverTemplate;
-            admin->Execute(QStringLiteral("CREATE DATABASE %1%2 STRATEGY FILE_COPY").arg(mName, from));
-        }
-        ServerSettings(*mConn, mName);
+        conn();
+        return;
     }
-    mConn->Open();
+    mName = QStringLiteral("shoptest_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
+    ServerSettings(*mConn, mName);
+    db::Connection own;
+    db::Connection* admin = Admin(own);
+    if (!admin) {
+        mMadeError = QStringLiteral("the test server cannot be reached");
+        return;
+    }
+    admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(mName));
+    // A file copy of the small template takes a tenth of the time of its logged copy.
+    const QString from = serverTemplate.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + serverTemplate;
+    if (!admin->Execute(QStringLiteral("CREATE DATABASE %1%2 STRATEGY FILE_COPY").arg(mName, from)))
+        mMadeError = admin->LastErrorText();
+}
+
+db::Connection& Fresh::conn()
+{
+    if (!std::exchange(mOpened, true))
+        mConn->Open();
+    return *mConn;
 }
 
 Fresh::~Fresh()

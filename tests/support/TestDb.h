@@ -25,16 +25,24 @@ public:
     // database is empty).
     explicit Fresh(db::Kind kind, const QString& serverTemplate = {});
     ~Fresh();
-    db::Connection& conn() { return *mConn; }
+    // A connection of its own, opened on the server at the first call: a
+    // test that works only through openAnother (or the program's own
+    // log-in) costs the server no session for it.
+    db::Connection& conn();
     // Another connection to the same database.
     std::unique_ptr<db::Connection> openAnother() const;
     QString name() const { return mName; }
     db::Kind kind() const { return mKind; }
+    // Whether the database was made; else why not.
+    bool Made() const { return mMadeError.isEmpty(); }
+    QString MadeError() const { return mMadeError; }
 
 private:
     db::Kind mKind;
     QString mName;
     QString mDir;
+    QString mMadeError;
+    bool mOpened = false;
     std::unique_ptr<db::Connection> mConn;
 };
 

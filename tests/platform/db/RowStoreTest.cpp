@@ -201,6 +201,40 @@ TEST(RowStore, BlocksNoStoreTakesGoBack)
     db::SetSpareRowKeepMs(keep);
 }
 
+// A store of many blocks keeps its cells in regions of their own past its
+// first blocks, every value as stored across them; the regions go back to
+// the system with the last block held in them, a small store never takes one.
+TEST(RowStore, ALargeStoreHoldsRegionsOnlyWhileItsBlocksAreHeld)
+{
+    const int keep = db::SetSpareRowKeepMs(0);
+    QCoreApplication::processEvents();
+    const size_t before = db::CellRegionBytes();
+    {
+        db::RowStore small(2);
+        for (int r = 0; r < 1000; ++r)
+            small.setRow(small.appendRow(), {r, r * 0.25});
+        EXPECT_EQ(db::CellRegionBytes(), before);
+    }
+    constexpr int kRows = 200'000;
+    auto large = std::make_unique<db::RowStore>(3);
+    for (int r = 0; r < kRows; ++r)
+        large->setRow(large->appendRow(), {r, r * 0.25, r % 7 == 0 ? QVariant() : QVariant(QStringLiteral("g%1").arg(r))});
+    EXPECT_GE(db::CellRegionBytes(), before + size_t(4 << 20));
+    for (int r = 0; r < kRows; r += 997) {
+        ASSERT_EQ(large->value(r, 0), QVariant(r)) << r;
+        ASSERT_EQ(large->value(r, 1), QVariant(r * 0.25)) << r;
+        ASSERT_EQ(large->text(r, 2), r % 7 == 0 ? QString() : QStringLiteral("g%1").arg(r)) << r;
+    }
+    db::RowStore copy = *large;
+    large.reset();
+    EXPECT_EQ(copy.value(kRows - 1, 0), QVariant(kRows - 1));
+    copy.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(db::SpareRowBytes(), 0u);
+    EXPECT_EQ(db::CellRegionBytes(), before);
+    db::SetSpareRowKeepMs(keep);
+}
+
 class RowStoreDbTest : public ::testing::TestWithParam<db::Kind> {
 protected:
     void SetUp() override

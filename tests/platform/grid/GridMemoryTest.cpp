@@ -1,18 +1,33 @@
 // A long list's memory: work over its selected rows holds a page of them,
-// and the memory goes back to the system once its window is gone.
+// the memory goes back to the system once its window is gone, and a long
+// list searched again lets its old rows go on a thread of their own.
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridStore.h"
 
 #include "tests/support/PeakMemory.h"
 
 #include <QCoreApplication>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QString>
+#include <QThread>
+#include <QVariant>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
+
+// Row data that counts where it goes: on the window's thread or another.
+struct GoneWhere {
+    static inline std::atomic_int onWindowThread = 0;
+    static inline std::atomic_int elsewhere = 0;
+    int n = 0;
+    ~GoneWhere() { ++(QThread::currentThread() == qApp->thread() ? onWindowThread : elsewhere); }
+};
+Q_DECLARE_METATYPE(GoneWhere)
 
 using namespace grid;
 
@@ -54,6 +69,80 @@ TEST(GridMemory, AClosedLongListGivesItsMemoryBack)
     OpenAndClose(1'000'000);
     const qint64 before = testenv::StatusBytes("RssAnon:");
     OpenAndClose(1'000'000);
+    const qint64 after = testenv::StatusBytes("RssAnon:");
+    EXPECT_LT(after - before, 3 * testenv::kMiB) << (after - before) / testenv::kMiB << " MB stayed";
+}
+
+// A list of 30 000 rows searched again (its rows cut to the header's): the
+// old rows go on a thread of their own, or, once a cell held a picture (which
+// belongs to the window's thread), on the window's thread before SetRows
+// returns; the grid holds the header row alone either way.
+TEST(GridMemory, ALongListSearchedAgainLetsItsRowsGoAside)
+{
+    constexpr int kRows = 30'000;
+    for (const bool picture : {false, true}) {
+        SCOPED_TRACE(picture ? "a cell held a picture" : "no picture");
+        Grid g;
+        g.SetCols(2);
+        g.SetFixedCols(1);
+        g.SetRows(1);
+        g.SetFixedRows(1);
+        g.AppendUnreadRows(kRows, 0, false);
+        for (int r = 1; r <= kRows; ++r)
+            g.SetRowData(r, QVariant::fromValue(GoneWhere{r}));
+        if (picture) {
+            QPixmap dot(4, 4);
+            dot.fill(Qt::red);
+            g.SetCellPicture(kRows / 2, 1, dot);
+        }
+        GoneWhere::onWindowThread = 0;
+        GoneWhere::elsewhere = 0;
+        g.SetRows(g.FixedRows());
+        EXPECT_EQ(g.Rows(), 1);
+        if (picture) {
+            EXPECT_EQ(GoneWhere::onWindowThread, kRows);
+        } else {
+            WaitRowsFreed();
+            EXPECT_EQ(GoneWhere::elsewhere, kRows);
+            EXPECT_EQ(GoneWhere::onWindowThread, 0);
+        }
+    }
+}
+
+// The rows of a long list searched again give their memory back once they
+// are gone, as a closed list's do.
+TEST(GridMemory, ALongListSearchedAgainGivesItsMemoryBack)
+{
+    // A list of a million rows read as shown, shown at its top and its end,
+    // then searched again: its rows cut to the header's.
+    const auto searchAgain = [](Grid& g) {
+        g.SetRowSource({[&g](int first, int last) {
+                            for (int r = first; r <= last; ++r)
+                                for (int c = 1; c < 4; ++c)
+                                    g.SetTextMatrix(r, c, QStringLiteral("B%1-%2").arg(r).arg(c));
+                        },
+                        {},
+                        {}});
+        g.AppendUnreadRows(1'000'000, 0, false);
+        QCoreApplication::processEvents();
+        g.viewport()->repaint();
+        g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum());
+        g.viewport()->repaint();
+        g.SetRows(g.FixedRows());
+        WaitRowsFreed();
+        QCoreApplication::processEvents();
+    };
+    Grid g;
+    g.SetCols(4);
+    g.SetFixedCols(1);
+    g.SetRows(1);
+    g.SetFixedRows(1);
+    g.resize(600, 400);
+    g.show();
+    // As in the test above: a first long list leaves what any list leaves.
+    searchAgain(g);
+    const qint64 before = testenv::StatusBytes("RssAnon:");
+    searchAgain(g);
     const qint64 after = testenv::StatusBytes("RssAnon:");
     EXPECT_LT(after - before, 3 * testenv::kMiB) << (after - before) / testenv::kMiB << " MB stayed";
 }
