@@ -7,6 +7,7 @@
 #include "editions/EditionsWindows.h"
 #include "exchange/mdlIO.h"
 #include "forms/FormsWindows.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "goods/frmGoods.h"
 #include "grids/GridDelete.h"
@@ -17,6 +18,7 @@
 #include "grids/dlgGridSet.h"
 #include "lists/ListRoutines.h"
 #include "records/RecordsWindows.h"
+#include "platform/db/Aside.h"
 #include "platform/grid/Grid.h"
 #include "print/frmPreview.h"
 #include "foundation/QtTranslations.h"
@@ -50,6 +52,10 @@ void RegisterProgram()
     };
     s.recountTotals = [](db::Connection& conn) { return BillEngine(conn, EngineOptions::FromGlobals()).RecountAllTotals(); };
     s.gridMove = [](grid::Grid& g, int moveType) { ProcGridMove(g, moveType, false, nullptr, QString()); };
+    // Work aside (the planner's statistics) writes its failures into the error log.
+    db::SetAsideFailureHook([](const QString& sql, const QString& error) {
+        WriteErrLog(QStringLiteral("mdlDB"), QStringLiteral("RunAside"), sql, error);
+    });
     // Start-up builds the grid-definition cache and merges the edition's styles.
     RegisterGridStartupServices();
     // The main window loads the account set's lists through the shared lists.

@@ -101,6 +101,11 @@ std::optional<QString> refusal(const QString& sql, bool server)
 
 }  // namespace
 
+QString ReportTimeoutText()
+{
+    return QStringLiteral("报表查询在限定的时间内没有完成，已经中止！");
+}
+
 std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, WarehouseScope& scope, const QString& sql,
                                                    const QVariantList& params, QString& error)
 {
@@ -117,7 +122,7 @@ std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, Warehou
     if (rs)
         return rs;
     if (conn.LastErrorWasTimeout())
-        error = QStringLiteral("报表查询在限定的时间内没有完成，已经中止！");
+        error = ReportTimeoutText();
     else if (conn.LastErrorWasCancelled())
         error = QStringLiteral("报表查询已经取消！");
     else

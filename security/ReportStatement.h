@@ -24,3 +24,5 @@ class WarehouseScope;
 // (conn.LastErrorWasCancelled()).
 std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, WarehouseScope& scope, const QString& sql,
                                                    const QVariantList& params, QString& error);
+// What the person is told of a report's read ended at the read limit.
+QString ReportTimeoutText();

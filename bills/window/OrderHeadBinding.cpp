@@ -166,9 +166,9 @@ bool LoadControls(clsOrder& o, forms::ControlItems& items, db::Connection& conn)
                 rs = OpenRsByID(conn, data, QStringLiteral("Pub_TypeDetail"));
             if (rs && rs->RecordCount() > 0) {
                 rs->MoveFirst();
-                o.Agio = LeadingNumber(rs->Text(QStringLiteral("YHAgio")));
+                o.Agio = MemberDiscount(rs->Text(QStringLiteral("YHAgio")));
             } else {
-                o.Agio = LeadingNumber(shown);
+                o.Agio = MemberDiscount(shown);
             }
             if (ControlItem* yh = items.GetItem(QStringLiteral("YHAgio"))) {
                 yh->SetText(num(o.Agio));

@@ -92,9 +92,7 @@ bool OrderPartyFill::UpdateCtrlByRs(db::Recordset* rs)
     if (rs->Eof() || rs->Bof())
         rs->MoveFirst();
     const bool member = rs->HasField(QStringLiteral("YHAgio"));
-    // A member whose discount was never set (0 or empty) takes none.
-    const double stored = LeadingNumber(rs->Text(QStringLiteral("YHAgio")));
-    const double agio = stored > 0 ? stored : 1;
+    const double agio = MemberDiscount(rs->Text(QStringLiteral("YHAgio")));
     if (mTakeGuest) {
         mTakeGuest(*rs);
     } else {

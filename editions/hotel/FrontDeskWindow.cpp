@@ -2,6 +2,7 @@
 
 #include "bills/BillLines.h"
 #include "bills/BillPrintData.h"
+#include "bills/clsOrder.h"
 #include "bills/lines/OrderLines.h"
 #include "bills/window/dlgOrder.h"
 #include "editions/hotel/FrontDeskLeftPanel.h"
@@ -683,7 +684,7 @@ void FrontDeskWindow::TakeGuest(db::Recordset& rs)
     take("Sex", mHotel.Sex);
     const bool discount = rs.HasField(QStringLiteral("YHAgio"));
     if (discount)
-        mHotel.Agio = LeadingNumber(rs.Text(QStringLiteral("YHAgio")));
+        mHotel.Agio = MemberDiscount(rs.Text(QStringLiteral("YHAgio")));
     // The lines take the guest's discount, which shows the room again; a
     // grid without discounts shows the room at once.
     const grid::Grid* g = lineGrid();

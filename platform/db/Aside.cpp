@@ -25,6 +25,7 @@ struct Worker {
     std::atomic<bool> busy = false;
     int started = 0;
     Connection::StatementHook hook;
+    Connection::FailureHook failed;
     // The reads started, each with whether it has ended.
     std::list<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> reads;
 };
@@ -49,21 +50,31 @@ void waitAtEnd()
     std::call_once(once, [] { qAddPostRoutine([] { WaitAside(); }); });
 }
 
-void runOn(const Settings& s, const Connection::StatementHook& hook, const std::function<void(Connection&)>& work)
+void runOn(const Settings& s, const Connection::StatementHook& hook, const std::function<void(Connection&)>& work,
+           const Connection::FailureHook& failed = {})
 {
     Connection::SetStatementHook(hook);
-    Connection conn;
-    conn.DBKind = s.kind;
-    conn.Server = s.server;
-    conn.Database = s.database;
-    conn.User = s.user;
-    conn.Password = s.password;
-    conn.Shared = s.shared;
-    // Work no one waits for gives way to a writer that waits.
-    if (conn.Open()) {
-        conn.SetGivesWay(true);
-        work(conn);
+    {
+        Connection conn;
+        if (failed)
+            Connection::SetFailureHook([&conn, failed](const QString& sql, const QString& error) {
+                if (!conn.LastErrorWasGiveWay())
+                    failed(sql, error);
+            });
+        conn.DBKind = s.kind;
+        conn.Server = s.server;
+        conn.Database = s.database;
+        conn.User = s.user;
+        conn.Password = s.password;
+        conn.Shared = s.shared;
+        // Work no one waits for gives way to a writer that waits.
+        if (conn.Open()) {
+            conn.SetGivesWay(true);
+            work(conn);
+        }
+        conn.Close();
     }
+    Connection::SetFailureHook({});
 }
 
 }  // namespace
@@ -80,8 +91,8 @@ bool RunAside(const Connection& like, std::function<void(Connection&)> work)
     w.busy = true;
     ++w.started;
     w.thread = std::thread([s = Settings{like.DBKind, like.Server, like.Database, like.User, like.Password, like.Shared},
-                            hook = w.hook, work = std::move(work), &w] {
-        runOn(s, hook, work);
+                            hook = w.hook, failed = w.failed, work = std::move(work), &w] {
+        runOn(s, hook, work, failed);
         w.busy = false;
     });
     return true;
@@ -135,6 +146,13 @@ void ReadAside(const Connection& like, const QString& sql, const QVariantList& p
                 *first = r.Values();
         },
         [first, done = std::move(done)](const QString& error) { done(error.isEmpty() ? *first : QVariantList{}, error); });
+}
+
+void SetAsideFailureHook(Connection::FailureHook hook)
+{
+    Worker& w = worker();
+    std::lock_guard guard(w.lock);
+    w.failed = std::move(hook);
 }
 
 void SetAsideStatementHook(Connection::StatementHook hook)

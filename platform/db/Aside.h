@@ -36,6 +36,10 @@ void ReadRowsAside(const Connection& like, const QString& sql, const QVariantLis
 // connections closed); how many works (not reads) were started since the
 // last wait. The program waits so before its database drivers go.
 int WaitAside();
+// The failures of the work started aside from now on (RunAside), called on
+// its thread with the statement and the error; a statement that gave way to
+// a writer is no failure. Set once by the program, to the error log.
+void SetAsideFailureHook(Connection::FailureHook hook);
 // Tests: the statement hook (Connection::SetStatementHook) of the work
 // started aside from now on, called on its thread; read what it gathers
 // after WaitAside.

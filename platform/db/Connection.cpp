@@ -773,6 +773,7 @@ void Connection::Close()
     mTurn.reset();
     mWatch.reset();
     mTxDepth = 0;
+    mTxGaveWay = false;
     mTxFailed = false;
     mHeldLocks.clear();
     // The driver goes first: statements dropped without it free nothing on a
@@ -854,6 +855,9 @@ void Connection::fail(const QString& sql, const QString& error, bool unique, Ref
     mLostMet = false;
     mNotTaken = false;
     mBusy = false;
+    // What fails in a transaction that gave way, its commit too, gave way with it.
+    mLastGaveWay = std::exchange(mGivingWay, false) || mTxGaveWay;
+    mTxGaveWay = mLastGaveWay && mTxDepth > 0;
     if (failureHook())
         failureHook()(sql, error);
 }
@@ -1067,8 +1071,10 @@ void Connection::installProgress()
 int Connection::progressStep(void* self)
 {
     auto* c = static_cast<Connection*>(self);
-    if (c->mGivesWay && c->mTxDepth > 0 && c->mTurn && c->mTurn->OthersWait())
+    if (c->mGivesWay && c->mTxDepth > 0 && c->mTurn && c->mTurn->OthersWait()) {
+        c->mGivingWay = true;
         return 1;
+    }
     return c->mProgress && !c->mProgress() ? 1 : 0;
 }
 
@@ -1775,6 +1781,7 @@ bool Connection::BeginTrans()
     if (calledWhileWaiting(QStringLiteral("BEGIN")))
         return false;
     if (mTxDepth == 0) {
+        mTxGaveWay = false;
         if (!beginOnce() && !(retryAfterLoss() && beginOnce()))
             return false;
     } else if (refusedInFailedTransaction(QStringLiteral("SAVEPOINT"))
@@ -1833,6 +1840,7 @@ bool Connection::CommitTrans()
 void Connection::endFailedTransaction()
 {
     mTxDepth = 0;
+    mTxGaveWay = false;
     mHeldLocks.clear();
     mTxFailed = false;
     mTxFailure.clear();
@@ -1866,6 +1874,7 @@ bool Connection::RollbackTrans()
         return true;
     }
     mTxDepth = 0;
+    mTxGaveWay = false;
     mHeldLocks.clear();
     sent(QStringLiteral("ROLLBACK"));
     bool ok = false;

@@ -194,6 +194,9 @@ public:
     // True when the last failure was a file that another program kept busy
     // past the wait; LastErrorText then says so (BusyText).
     bool LastErrorWasBusy() const { return mBusy; }
+    // File: true when the last failure was a statement that gave way to
+    // another writer (SetGivesWay), which is no fault of the statement.
+    bool LastErrorWasGiveWay() const { return mLastGaveWay; }
     static QString BusyText();
     // File: how long a statement waits for another program's lock on the
     // file before it is told so (five seconds); tests that meet a busy file
@@ -263,7 +266,7 @@ public:
 
     // The hooks are the calling thread's: they are called for the
     // connections used on it (work run aside, on a thread of its own, calls
-    // none).
+    // those db/Aside.h sets for it).
     // Called with (sql, error) for every failed statement.
     using FailureHook = std::function<void(const QString& sql, const QString& error)>;
     static void SetFailureHook(FailureHook hook);
@@ -424,6 +427,9 @@ private:
     StatisticsMarks mStatistics;
     std::function<bool()> mProgress;
     bool mGivesWay = false;
+    bool mGivingWay = false;     // the running statement was stopped to give way
+    bool mLastGaveWay = false;   // the last failure was one that gave way
+    bool mTxGaveWay = false;     // the open transaction gave way
     // File: the writers' turn (db/WriterTurn.h), and when the wait for the
     // file's write lock began.
     std::unique_ptr<WriterTurn> mTurn;

@@ -1,6 +1,7 @@
 #include "platform/db/CopyIn.h"
 
 #include "platform/db/Connection.h"
+#include "platform/db/StatementWatch.h"
 
 #include <libpq-fe.h>
 
@@ -8,24 +9,45 @@ namespace db {
 
 CopyIn::~CopyIn()
 {
-    if (mCancel)
-        PQfreeCancel(mCancel);
-    if (mConn)
-        PQfinish(mConn);
+    close();
 }
 
-void CopyIn::run(const std::function<void()>& call)
+void CopyIn::close()
 {
-    mDriver.Run(call, [this] {
-        char error[256];
-        if (mCancel)
-            PQcancel(mCancel, error, sizeof error);
-    });
+    mWatch.reset();
+    if (mConn)
+        PQfinish(mConn);
+    mConn = nullptr;
+}
+
+bool CopyIn::run(const std::function<void()>& call)
+{
+    if (!mWatch) {
+        mDriver.Run(call, [] {});
+        return true;
+    }
+    StatementWatch& watch = *mWatch;
+    watch.Start(0);
+    mDriver.Run(
+        [&] {
+            call();
+            watch.Ended();
+        },
+        [&watch] { watch.Cancel(); });
+    if (!watch.Done().gaveUp)
+        return true;
+    // The cancel went unanswered: the statement ended with the connection.
+    mGaveUp = true;
+    close();
+    return false;
 }
 
 bool CopyIn::fail()
 {
-    mError = mConn ? QString::fromUtf8(PQerrorMessage(mConn)).trimmed() : QStringLiteral("no connection");
+    if (mGaveUp)
+        mError = Connection::CancelledText();
+    else
+        mError = mConn ? QString::fromUtf8(PQerrorMessage(mConn)).trimmed() : QStringLiteral("no connection");
     return false;
 }
 
@@ -39,39 +61,46 @@ bool CopyIn::Open(const QString& server, const QString& user, const QString& pas
     const char* keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", "options", nullptr};
     const char* values[] = {h.constData(), p.constData(), u.constData(), pw.constData(), d.constData(), "10",
                             "-c jit=off", nullptr};
+    close();
+    mGaveUp = false;
     run([&] { mConn = PQconnectdbParams(keys, values, 0); });
     if (PQstatus(mConn) != CONNECTION_OK)
         return fail();
-    mCancel = PQgetCancel(mConn);
+    mWatch = std::make_unique<StatementWatch>(mConn);
     return true;
 }
 
 bool CopyIn::Execute(const QString& sql)
 {
     Connection::NoteStatement(sql);
+    if (!mConn)
+        return fail();
     const QByteArray text = sql.toUtf8();
     PGresult* r = nullptr;
-    run([&] { r = PQexec(mConn, text.constData()); });
-    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    const bool ran = run([&] { r = PQexec(mConn, text.constData()); });
+    const bool ok = ran && PQresultStatus(r) == PGRES_COMMAND_OK;
     PQclear(r);
     return ok || fail();
 }
 
 bool CopyIn::SetEncoding(const QString& name)
 {
+    if (!mConn)
+        return fail();
     const QByteArray encoding = name.toLatin1();
     int set = -1;
-    run([&] { set = PQsetClientEncoding(mConn, encoding.constData()); });
-    return set == 0 || fail();
+    return (run([&] { set = PQsetClientEncoding(mConn, encoding.constData()); }) && set == 0) || fail();
 }
 
 bool CopyIn::Start(const QString& sql)
 {
     Connection::NoteStatement(sql);
+    if (!mConn)
+        return fail();
     const QByteArray text = sql.toUtf8();
     PGresult* r = nullptr;
-    run([&] { r = PQexec(mConn, text.constData()); });
-    const bool ok = PQresultStatus(r) == PGRES_COPY_IN;
+    const bool ran = run([&] { r = PQexec(mConn, text.constData()); });
+    const bool ok = ran && PQresultStatus(r) == PGRES_COPY_IN;
     PQclear(r);
     return ok || fail();
 }
@@ -80,15 +109,18 @@ bool CopyIn::Put(const char* data, qsizetype size)
 {
     if (size == 0)
         return true;
+    if (!mConn)
+        return fail();
     int put = 0;
-    run([&] { put = PQputCopyData(mConn, data, static_cast<int>(size)); });
-    return put == 1 || fail();
+    return (run([&] { put = PQputCopyData(mConn, data, static_cast<int>(size)); }) && put == 1) || fail();
 }
 
 bool CopyIn::End()
 {
+    if (!mConn)
+        return fail();
     bool sent = false, ok = true;
-    run([&] {
+    const bool ran = run([&] {
         if (!(sent = PQputCopyEnd(mConn, nullptr) == 1))
             return;
         while (PGresult* r = PQgetResult(mConn)) {
@@ -99,7 +131,7 @@ bool CopyIn::End()
             PQclear(r);
         }
     });
-    return sent ? ok : fail();
+    return ran && sent ? ok : fail();
 }
 
 }  // namespace db

@@ -3,17 +3,20 @@
 // statement it runs is the program's; the rows it is handed are data only,
 // which the server reads as values of the columns the program named. Its
 // calls run on a thread of their own, waited for as a connection's are
-// (db/DriverThread.h), whose cancel asks the server to end the statement.
+// (db/DriverThread.h), whose cancel asks the server to end the statement;
+// when that goes unanswered the connection is given up (db/StatementWatch.h)
+// and every later call fails.
 
 #include "platform/db/DriverThread.h"
+#include "platform/db/StatementWatch.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 struct pg_conn;
-struct pg_cancel;
 
 namespace db {
 
@@ -40,10 +43,12 @@ public:
 
 private:
     bool fail();
-    // `call` on the driver's thread.
-    void run(const std::function<void()>& call);
+    // `call` on the driver's thread; false when the connection was given up.
+    bool run(const std::function<void()>& call);
+    void close();
     pg_conn* mConn = nullptr;
-    pg_cancel* mCancel = nullptr;
+    std::unique_ptr<StatementWatch> mWatch;
+    bool mGaveUp = false;
     DriverThread mDriver;
     QString mError;
 };

@@ -127,7 +127,9 @@ std::unique_ptr<db::Recordset> AnalysisRun::opened(const SqlPart& query, bool re
     if (report) {
         QString error;
         auto rs = OpenReportStatement(mConn, mScope, query.sql, query.params, error);
-        if (!rs)
+        if (!rs && mConn.LastErrorWasCancelled())
+            mCancelled = true;
+        else if (!rs)
             fail(query.sql, error);
         return rs;
     }
@@ -135,9 +137,12 @@ std::unique_ptr<db::Recordset> AnalysisRun::opened(const SqlPart& query, bool re
     if (!sql)
         return nullptr;
     watched(*sql, query.params);
-    auto rs = mConn.OpenRecordset(*sql, query.params);
-    if (!rs)
-        fail(*sql, mConn.LastErrorText());
+    // A read, whatever the scope makes its first word: it ends at the read limit.
+    auto rs = mConn.OpenReadOnly(*sql, query.params);
+    if (!rs && mConn.LastErrorWasCancelled())
+        mCancelled = true;
+    else if (!rs)
+        fail(*sql, mConn.LastErrorWasTimeout() ? ReportTimeoutText() : mConn.LastErrorText());
     return rs;
 }
 

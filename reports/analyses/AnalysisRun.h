@@ -37,7 +37,8 @@ public:
     bool fill(const QString& table, const QStringList& columns, const SqlPart& select);
     // Runs a statement; false (and the run failed) when the database refuses it.
     bool exec(const SqlPart& statement);
-    // Opens a query; nullptr (and the run failed) when it cannot be opened.
+    // Opens a query as a read (db::Connection::OpenReadOnly), ended at the read
+    // limit; nullptr (and the run failed, or cancelled) when it cannot be opened.
     std::unique_ptr<db::Recordset> open(const SqlPart& query);
     // Opens a query that holds a configured report's statement: as every
     // report's statement runs (ReportStatement.h).

@@ -61,6 +61,8 @@ int skipped(const QString& s, int i, bool* open = nullptr)
     return n;
 }
 
+bool wordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
 // Top-level position of a key word (outside brackets, quotes and comments), or -1.
 int topLevel(const QString& lower, const QString& word, int from = 0)
 {
@@ -75,12 +77,41 @@ int topLevel(const QString& lower, const QString& word, int from = 0)
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
-        else if (depth == 0 && lower.mid(i, word.size()) == word && (i == 0 || !lower.at(i - 1).isLetterOrNumber()) &&
-                 (i + word.size() >= lower.size() || !lower.at(i + word.size()).isLetterOrNumber()))
+        else if (depth == 0 && lower.mid(i, word.size()) == word && (i == 0 || !wordChar(lower.at(i - 1))) &&
+                 (i + word.size() >= lower.size() || !wordChar(lower.at(i + word.size()))))
             return i;
         ++i;
     }
     return -1;
+}
+
+// The first top-level position of any of the words, or the text's end.
+int firstOf(const QString& lower, std::initializer_list<const char*> words)
+{
+    int at = static_cast<int>(lower.size());
+    for (const char* w : words)
+        if (const int p = topLevel(lower, QLatin1String(w)); p >= 0)
+            at = std::min(at, p);
+    return at;
+}
+
+// Whether every bracket of the text (outside quotes and comments) is closed
+// within it, none before it opens.
+bool balanced(const QString& text)
+{
+    int depth = 0;
+    for (int i = 0; i < text.size();) {
+        if (const int e = skipped(text, i); e != i) {
+            i = e;
+            continue;
+        }
+        if (text.at(i) == QLatin1Char('('))
+            ++depth;
+        else if (text.at(i) == QLatin1Char(')') && --depth < 0)
+            return false;
+        ++i;
+    }
+    return depth == 0;
 }
 
 // The text ended so that what follows on a new line is read: a block comment
@@ -245,34 +276,73 @@ SqlPart ContainsCondition(const QString& column, const QString& value)
     return {QStringLiteral(" AND %1 LIKE %2").arg(column, db::sql::LikeEscaped()), {db::sql::ContainsPattern(value)}};
 }
 
+namespace {
+
+// One select of the statement with the conditions joined to its WHERE; its
+// own condition is one term, so that an OR in it lets nothing escape them.
+QString withConditions(const QString& select, const QString& cond)
+{
+    const QString lower = select.toLower();
+    const int tail = firstOf(lower, {"group by", "having", "window"});
+    const int where = topLevel(lower.left(tail), QStringLiteral("where"));
+    const QString rest = select.mid(tail).trimmed();
+    QString sql;
+    if (where < 0) {
+        sql = ended(select.left(tail).trimmed()) + QStringLiteral("\nWHERE 1=1 ") + cond;
+    } else {
+        const QString own = select.mid(where + 5, tail - where - 5).trimmed();
+        // A condition whose brackets do not pair stays as it is and fails as it would.
+        sql = balanced(own) ? select.left(where + 5) + QStringLiteral(" (") + ended(own) + QStringLiteral("\n)\n") + cond
+                            : ended(select.left(tail).trimmed()) + QStringLiteral("\n") + cond;
+    }
+    return rest.isEmpty() ? sql : sql + QLatin1Char('\n') + ended(rest);
+}
+
+}  // namespace
+
 SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions, const QString& userSort)
 {
     const QString lower = stored.toLower();
-    int tail = stored.size();
+    // The sort and the row limit apply to the whole statement, all its selects.
+    const int end = firstOf(lower, {"order by", "limit"});
     const int order = topLevel(lower, QStringLiteral("order by"));
-    for (const QString& w : {QStringLiteral("group by"), QStringLiteral("order by")}) {
-        const int at = topLevel(lower, w);
-        if (at >= 0)
-            tail = std::min(tail, at);
+    QString rest = stored.mid(end);
+    if (!userSort.trimmed().isEmpty()) {
+        // The user's sort goes first; the stored one (which ends in a unique key)
+        // orders what it leaves tied. Each part starts on a line of its own, so
+        // that no comment of the stored text takes in what follows.
+        rest = order == end ? userSort.trimmed() + QStringLiteral(",\n") + ended(stored.mid(order + 8).trimmed())
+                            : userSort.trimmed() + QLatin1Char('\n') + rest;
     }
-    // The user's sort goes first; the stored one (which ends in a unique key)
-    // orders what it leaves tied. Each part starts on a line of its own, so
-    // that no comment of the stored text takes in what follows.
-    const QString storedOrder = order >= 0 ? stored.mid(order + 8).trimmed() : QString();
-    QString rest = userSort.trimmed().isEmpty()
-                       ? stored.mid(tail)
-                       : ended(order >= 0 ? stored.mid(tail, order - tail) : stored.mid(tail)) + QLatin1Char('\n')
-                             + userSort.trimmed() + (storedOrder.isEmpty() ? QString() : QStringLiteral(",\n") + ended(storedOrder));
-    const int where = topLevel(lower.left(tail), QStringLiteral("where"));
-    QString sql = ended(stored.left(tail).trimmed());
     const QString cond = conditions.sql.trimmed();
-    // Each condition begins with "AND": the first one opens the WHERE clause.
-    if (!cond.isEmpty())
-        sql += (where < 0 ? QStringLiteral("\nWHERE 1=1 ") : QStringLiteral("\n")) + cond;
+    SqlPart composed;
+    if (cond.isEmpty()) {
+        composed.sql = ended(stored.left(end).trimmed());
+    } else {
+        // Every select of a compound statement takes the conditions.
+        const QString body = lower.left(end);
+        int from = 0;
+        while (from <= body.size()) {
+            int next = firstOf(body.mid(from), {"union", "intersect", "except"});
+            next = next < body.size() - from ? from + next : static_cast<int>(body.size());
+            composed.sql += withConditions(stored.mid(from, next - from).trimmed(), cond);
+            composed.params += conditions.params;
+            if (next >= body.size())
+                break;
+            int after = next + (body.mid(next, 5) == QLatin1String("union") ? 5 : body.mid(next, 6) == QLatin1String("except") ? 6 : 9);
+            int word = after;
+            while (word < body.size() && body.at(word).isSpace())
+                ++word;
+            if (body.mid(word, 3) == QLatin1String("all") && (word + 3 >= body.size() || !wordChar(body.at(word + 3))))
+                after = word + 3;
+            composed.sql += QLatin1Char('\n') + stored.mid(next, after - next).trimmed() + QLatin1Char('\n');
+            from = after;
+        }
+    }
     rest = rest.trimmed();
     if (!rest.isEmpty())
-        sql += QLatin1Char('\n') + rest;
-    return {sql, conditions.params};
+        composed.sql += QLatin1Char('\n') + rest;
+    return composed;
 }
 
 void WithholdCost(db::Recordset& rs, int gridType)

@@ -56,9 +56,9 @@ SqlPart FieldCondition(const QString& column, const QString& value, bool like);
 SqlPart ContainsCondition(const QString& column, const QString& value);
 // Goods lines whose barcode range (CusText1 to CusText2) holds the barcode.
 SqlPart BarcodeRangeCondition(const QString& barcode);
-// The stored SQL with the conditions put before its top-level GROUP BY /
-// ORDER BY, joined to its WHERE when it has one. A user's sort (" Order By
-// ...", empty for none) takes the place of the stored ORDER BY.
+// The stored SQL with the conditions put before the top-level GROUP BY of
+// each of its selects, after its WHERE taken as one bracketed term. A user's
+// sort (" Order By ...", empty for none) goes before the stored ORDER BY.
 SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions, const QString& userSort = {});
 // The period bounds of the frame as stored texts (for analyses and printing).
 void FrameBounds(const PeriodRule& rule, const FrameValues& frame, QString& start, QString& end);

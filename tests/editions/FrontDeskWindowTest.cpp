@@ -1110,6 +1110,47 @@ TEST_P(FrontDeskWindowTest, AMemberCardFillsTheGuestIn)
               QStringLiteral("M001|李会员|13800|杭州|身份证|3301|女|金卡"));
 }
 
+// A member whose discount was never set (stored 0 or empty) takes none at
+// the desk, neither at the opening nor on the consumption's room fee; a
+// ratio set on the member is kept.
+TEST_P(FrontDeskWindowTest, AMemberWithoutADiscountTakesNoneAtTheDesk)
+{
+    const struct {
+        const char* name;
+        QVariant stored;
+        double agio;
+    } cases[] = {{"zero", 0, 1}, {"empty", QVariant(), 1}, {"set", 0.85, 0.85}};
+    const QString bill = openRoom(QStringLiteral("102"));
+    ASSERT_FALSE(bill.isEmpty());
+    addRoomFeeLine(2, bill, QStringLiteral("102"), 6);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Exec(QStringLiteral("Update Member Set YHAgio=? Where Code='M001'"), {k.stored});
+        dlgOrder& w = open(room(QStringLiteral("101")), FrontDeskStep::OpenRoom);
+        enter(w, QStringLiteral("customercode"), QStringLiteral("M001"));
+        EXPECT_EQ(Messages(), QStringList());
+        EXPECT_DOUBLE_EQ(desk(w).Room().Agio, k.agio);
+        EXPECT_DOUBLE_EQ(Get(w, QStringLiteral("agio")).toDouble(), k.agio);
+        const grid::Grid& rooms = *w.Lines()->grdPage;
+        EXPECT_DOUBLE_EQ(cell(rooms, rooms.FixedRows(), QStringLiteral("Price")).toDouble(), 200 * k.agio);
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        w.close();
+
+        dlgOrder& c = open(room(QStringLiteral("102")), FrontDeskStep::AddConsumption);
+        enter(c, QStringLiteral("customercode"), QStringLiteral("M001"));
+        const grid::Grid& g = *c.Lines()->grdPage;
+        const int row = g.FindRow(QStringLiteral("102"), g.FixedRows(), g.ColIndex(QStringLiteral("CLCode")));
+        ASSERT_GE(row, g.FixedRows());
+        const auto line = goods::RowMtl(g, row);
+        ASSERT_NE(line, nullptr);
+        EXPECT_DOUBLE_EQ(line->Agio(), k.agio);
+        EXPECT_GT(line->Price(), 0);
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        c.close();
+        Messages();
+    }
+}
+
 // An expense paid to a vendor: the vendor's code finds it, and the payment
 // names it.
 TEST_P(FrontDeskWindowTest, AnExpenseNamesTheVendorLookedUp)

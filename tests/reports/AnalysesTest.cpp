@@ -10,6 +10,8 @@
 #include "tests/reports/ReportsData.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <cmath>
@@ -472,6 +474,42 @@ TEST_P(ShopDay, WorkTablesBelongToTheSession)
     ASSERT_TRUE(other);
     EXPECT_EQ(other->Scalar(QStringLiteral("SELECT COUNT(*) FROM Anly_CKCJB")).toInt(), 0);
     EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT COUNT(*) FROM Anly_CKCJB")).toInt(), 0);
+}
+
+// An analysis's own read ends at the read limit, also when the user's
+// warehouse scope makes it start with WITH.
+TEST_P(ShopDay, AnAnalysisReadEndsAtTheReadLimit)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    constexpr int kReadMs = 300, kWriteMs = 4000;
+    db::Connection::SetStatementLimits(kReadMs, kWriteMs);
+    const auto limits = qScopeGuard([] { db::Connection::SetStatementLimits(300 * 1000, 600 * 1000); });
+    auto conn = fresh->openAnother();
+    ASSERT_TRUE(conn);
+    // Runs past the write limit unless ended.
+    const QString slow = server ? QStringLiteral("cast(pg_sleep(20) as text)")
+                                : QStringLiteral("(with recursive n(i) as (select 1 union all select i + 1 from n "
+                                                 "where i < 50000000) select cast(count(*) as text) from n)");
+    const int warehouse = acc().Scalar(QStringLiteral("SELECT MIN(ID) FROM JXC_CK")).toInt();
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        reports::AnalysisInput in = march(73);
+        if (held)
+            in.warehouses = QList<int>{warehouse};
+        reports::AnalysisRun run(*conn, QStringLiteral("test"), in);
+        QElapsedTimer ran;
+        ran.start();
+        EXPECT_FALSE(run.open({QStringLiteral("select %1 as name from (select count(*) as n from jxc_sfb) t").arg(slow)}));
+        EXPECT_GE(ran.elapsed(), kReadMs);
+        EXPECT_LT(ran.elapsed(), kWriteMs - 1000);
+        EXPECT_TRUE(conn->LastErrorWasTimeout()) << conn->LastErrorText().toStdString();
+        EXPECT_TRUE(run.failed());
+        EXPECT_EQ(conn->TransactionDepth(), 0);
+        // The connection reads on.
+        reports::AnalysisRun next(*conn, QStringLiteral("test"), in);
+        auto rs = next.open({QStringLiteral("select count(*) as n from jxc_sfb")});
+        ASSERT_TRUE(rs);
+    }
 }
 
 // The ledger's rows are those of its movements' view summed by hand, with

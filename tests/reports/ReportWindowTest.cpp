@@ -314,6 +314,50 @@ TEST_P(ReportWindow, TiedLinesComeInBillAndLineOrder)
     }
 }
 
+// A salesman held to his own figures sees no one else's, whatever OR,
+// comment, union or tail the report's stored statement has.
+TEST_P(ReportWindow, ASalesmanSeesHisOwnFiguresWhateverTheStoredConditionSays)
+{
+    gUserName = QStringLiteral("营业员甲");
+    int id = 970;
+    for (const auto& [code, man] : {std::pair{"SM1", "营业员甲"}, {"SM2", "营业员甲"}, {"OT1", "营业员乙"}, {"OT2", "营业员乙"}})
+        ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, EmpMan, FlagE) "
+                                                 "VALUES (?, ?, 41, '2026-03-25 10:00:00', ?, 0)"),
+                                  {++id, QString::fromLatin1(code), QString::fromUtf8(man)}));
+    grantReports(QStringLiteral("|305|"));
+    const QString columns = QStringLiteral("select empman, billdate, code from jxc_iock ");
+    const struct {
+        const char* stored;
+        const char* codes;
+    } cases[] = {
+        {"where code = 'SM1' or code = 'OT1' order by code", "SM1"},
+        {"where code = 'SM1' -- 一\n or code = 'OT1' /* 二 */ order by code", "SM1"},
+        {"where code = 'SM1' or code = 'OT1' /* 未完", "SM1"},
+        {"where code = 'SM2' or code = 'OT2' order by code limit 10", "SM2"},
+        {"where code in (select code from jxc_iock where code = 'OT1' or code = 'SM1') or code = 'OT2'", "SM1"},
+        {"where code = 'SM1' union all select empman, billdate, code from jxc_iock where code = 'OT1' or code = 'SM2' "
+         "order by code",
+         "SM1,SM2"},
+        {"where code like 'SM%' or code like 'OT%' group by empman, billdate, code having count(*) > 0 order by code",
+         "SM1,SM2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE AnlyList SET SqlQuery = ? WHERE ID = 305"),
+                                    {columns + QString::fromUtf8(c.stored)}));
+        ASSERT_TRUE(w->SelectReport(305));
+        march();
+        ASSERT_TRUE(w->RunReport()) << msgbox::TakeShown().value(0).text.toStdString();
+        QStringList codes;
+        for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext()) {
+            EXPECT_EQ(w->mRs->Text(QStringLiteral("empman")), gUserName);
+            codes << w->mRs->Text(QStringLiteral("code"));
+        }
+        codes.sort();
+        EXPECT_EQ(codes.join(QLatin1Char(',')), QString::fromLatin1(c.codes));
+    }
+}
+
 TEST_P(ReportWindow, RightsAndDebugSql)
 {
     // A report outside the user's report right is refused.
@@ -1443,7 +1487,7 @@ TEST(ReportQuery, ConditionsAreBoundValues)
     const auto s = reports::ComposeReportSql(
         QStringLiteral("select a from (select x as a from t where y = 1) t group by a order by a"),
         {QStringLiteral(" AND a = ?"), {1}});
-    EXPECT_EQ(s.sql, QStringLiteral("select a from (select x as a from t where y = 1) t\nWHERE 1=1 AND a = ?\ngroup by a order by a"));
+    EXPECT_EQ(s.sql, QStringLiteral("select a from (select x as a from t where y = 1) t\nWHERE 1=1 AND a = ?\ngroup by a\norder by a"));
 
     // A year frame without a month gives no condition at all, neither the period nor the fields'.
     reports::PeriodRule rule{QStringLiteral("BillDate"), 1};
@@ -1477,7 +1521,7 @@ TEST(ReportQuery, ConditionsAreBoundValues)
     } comments[] = {
         {"select a from t -- all", "", "select a from t -- all\nWHERE 1=1 AND a = ?"},
         {"select a from t /* where */", "", "select a from t /* where */\nWHERE 1=1 AND a = ?"},
-        {"select a from t where b = 1 /* note", "", "select a from t where b = 1 /* note*/\nAND a = ?"},
+        {"select a from t where b = 1 /* note", "", "select a from t where (b = 1 /* note*/\n)\nAND a = ?"},
         {"select a from t -- group by a", "", "select a from t -- group by a\nWHERE 1=1 AND a = ?"},
         {"select a from t\ngroup by a -- by a", " Order By a", "select a from t\nWHERE 1=1 AND a = ?\ngroup by a -- by a\nOrder By a"},
         {"select \"order by\" from t", "", "select \"order by\" from t\nWHERE 1=1 AND a = ?"},
@@ -1486,6 +1530,40 @@ TEST(ReportQuery, ConditionsAreBoundValues)
         EXPECT_EQ(reports::ComposeReportSql(QString::fromUtf8(c.stored), cond, QString::fromUtf8(c.sort)).sql,
                   QString::fromUtf8(c.composed))
             << c.stored;
+}
+
+// The stored condition is one term: an OR in it lets none of the appended
+// conditions go, in every select of the statement and whatever follows it.
+TEST(ReportQuery, TheStoredConditionIsOneTerm)
+{
+    const reports::SqlPart cond{QStringLiteral(" AND a = ?"), {1}};
+    const struct {
+        const char* stored;
+        const char* composed;
+        int params;
+    } cases[] = {
+        {"select a from t where b = 1 or c = 2", "select a from t where (b = 1 or c = 2\n)\nAND a = ?", 1},
+        {"select a from t where b = 1 -- one\n or c = 2 -- two", "select a from t where (b = 1 -- one\n or c = 2 -- two\n)\nAND a = ?", 1},
+        {"select a from t where b = 1 or c = 2 group by a having count(*) > 1 order by a",
+         "select a from t where (b = 1 or c = 2\n)\nAND a = ?\ngroup by a having count(*) > 1\norder by a", 1},
+        {"select a from t where b in (select b from u where c = 1 or d = 2) or e = 3 limit 5",
+         "select a from t where (b in (select b from u where c = 1 or d = 2) or e = 3\n)\nAND a = ?\nlimit 5", 1},
+        {"select a from t where b = 1 union all select a from u where c = 2 or d = 3 order by a",
+         "select a from t where (b = 1\n)\nAND a = ?\nunion all\nselect a from u where (c = 2 or d = 3\n)\nAND a = ?\norder by a", 2},
+        {"select a from t union select a from u except select a from v_union where b = 1 or c = 2",
+         "select a from t\nWHERE 1=1 AND a = ?\nunion\nselect a from u\nWHERE 1=1 AND a = ?\nexcept\nselect a from v_union where (b = 1 or c = 2\n)\nAND a = ?", 3},
+        {"select a from t_where where b = 'x or y' or c = 2", "select a from t_where where (b = 'x or y' or c = 2\n)\nAND a = ?", 1},
+        // Brackets that do not pair are not made to pair: the statement fails as written.
+        {"select a from t where b = 1) or (c = 2", "select a from t where b = 1) or (c = 2\nAND a = ?", 1},
+    };
+    for (const auto& c : cases) {
+        const auto s = reports::ComposeReportSql(QString::fromUtf8(c.stored), cond);
+        EXPECT_EQ(s.sql, QString::fromUtf8(c.composed)) << c.stored;
+        EXPECT_EQ(s.params.size(), c.params) << c.stored;
+    }
+    // Without conditions the statement stays as stored.
+    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a from t where b = 1 or c = 2"), {}).sql,
+              QStringLiteral("select a from t where b = 1 or c = 2"));
 }
 
 TEST(ReportQuery, BirthdaysOnTheTwentyNinthOfFebruary)

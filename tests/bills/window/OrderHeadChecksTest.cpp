@@ -3,6 +3,7 @@
 #include "bills/window/OrderHeadBinding.h"
 #include "tests/bills/window/BillWindowEnv.h"
 
+#include "lists/ComboFill.h"
 #include "platform/db/Connection.h"
 
 #include <QComboBox>
@@ -150,6 +151,33 @@ TEST_P(OrderHeadChecks, AHeadIsShownInTheFieldsOfItsLayout)
     EXPECT_EQ(Get(w, QStringLiteral("inck")), QStringLiteral("门店仓"));
     EXPECT_FALSE(bills::SerilaControl(o, true, nullptr, *gDbAdo));
     EXPECT_FALSE(bills::SerilaControl(o, false, nullptr, *gDbAdo));
+}
+
+// A member grade whose discount was never set (stored 0 or empty, or a
+// grade text without a number) gives no discount on a new bill; a ratio set
+// on the grade is kept.
+TEST_P(OrderHeadChecks, AMemberGradeWithoutADiscountTakesNone)
+{
+    Exec(QStringLiteral("Insert Into Pub_TypeDetail (ID, ObjID, Code, Name, OrderNo, YHAgio) Values "
+                        "(9101, 0, 'D0', '普通', 0, 0), (9102, 0, 'D1', '会员', 1, NULL), (9103, 0, 'D2', '金卡', 2, 0.9)"));
+    dlgOrder& w = Open(46, 0);
+    auto* box = new QComboBox(&w);
+    for (const auto& [text, id] : {std::pair{"普通", 9101}, {"会员", 9102}, {"金卡", 9103}, {"散客", 9199}, {"0.8折", 9198}})
+        AddComboItem(box, QString::fromUtf8(text), id);
+    ASSERT_NE(w.Head()->Add(box, QStringLiteral("memgradetest"), QStringLiteral("MemGrade")), nullptr);
+    const struct {
+        const char* grade;
+        double agio;
+    } cases[] = {{"普通", 1}, {"会员", 1}, {"金卡", 0.9}, {"散客", 1}, {"0.8折", 0.8}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.grade);
+        clsOrder o;
+        o.SetOrderType(46);
+        o.MemGrade = QString::fromUtf8(k.grade);
+        ASSERT_TRUE(bills::LoadControls(o, *w.Head(), *gDbAdo));
+        EXPECT_EQ(box->currentText(), QString::fromUtf8(k.grade));
+        EXPECT_DOUBLE_EQ(o.Agio, k.agio);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OrderHeadChecks, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -3,6 +3,7 @@
 // for a statement ended at its limit; a server that leaves the cancel
 // unanswered holds neither the person nor any other connection.
 #include "platform/db/Connection.h"
+#include "platform/db/CopyIn.h"
 #include "platform/db/DriverThread.h"
 #include "platform/db/StatementWatch.h"
 #include "platform/db/Transaction.h"
@@ -267,6 +268,37 @@ TEST_F(Cancel, AnUnansweredCancelGivesTheConnectionUp)
 
     EXPECT_TRUE(save(via, 1)) << via.LastErrorText().toStdString();
     EXPECT_EQ(kept(), 1);
+}
+
+// The COPY connection of a restore, its cancel left unanswered: the call ends
+// within the give-up time, told as cancelled, and the connection is given
+// up: later calls fail at once and nothing reaches the server.
+TEST_F(Cancel, AnUnansweredCancelGivesTheCopyConnectionUp)
+{
+    testdb::LossyProxy proxy(c().Server);
+    proxy.SetSwallowCancels(true);
+    db::Connection settings;
+    testdb::ServerSettings(settings, fresh->name());
+    db::CopyIn to;
+    ASSERT_TRUE(to.Open(proxy.Server(), settings.User, settings.Password, fresh->name())) << to.LastErrorText().toStdString();
+    ASSERT_TRUE(to.Execute(QStringLiteral("BEGIN")));
+
+    pressCancel(At::Running, c());
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_FALSE(to.Execute(QStringLiteral("INSERT INTO kept SELECT 1 FROM pg_sleep(20)")));
+    EXPECT_LT(waited.elapsed(), 3000);
+    EXPECT_EQ(to.LastErrorText(), db::Connection::CancelledText());
+    EXPECT_GE(proxy.CancelsSwallowed(), 1);
+    pressNothing();
+
+    waited.restart();
+    EXPECT_FALSE(to.Start(QStringLiteral("COPY kept (n) FROM STDIN")));
+    EXPECT_FALSE(to.Put("2\n", 2));
+    EXPECT_FALSE(to.End());
+    EXPECT_FALSE(to.Execute(QStringLiteral("COMMIT")));
+    EXPECT_LT(waited.elapsed(), 500);
+    EXPECT_EQ(kept(), 0);
 }
 
 // A read past its limit on a server that leaves the cancel unanswered: the

@@ -13,6 +13,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -97,13 +98,20 @@ TEST(SharedFileWriters, WorkRunAsideGivesWayToASave)
     db::Connection& c = fresh->conn();
     std::atomic<bool> writing = false;
     std::atomic<bool> done = false;
+    // Giving way is no failure; a statement that fails afterwards is one.
+    QStringList failed;
+    db::SetAsideFailureHook([&failed](const QString& sql, const QString&) { failed << sql; });
+    const auto unhook = qScopeGuard([] { db::SetAsideFailureHook({}); });
     ASSERT_TRUE(db::RunAside(c, [&](db::Connection& aside) {
-        // A write that holds the file for many seconds.
-        db::Transaction tx(aside);
-        writing = tx.IsActive();
-        aside.Execute(QStringLiteral("INSERT INTO saved WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
-                                     "FROM k WHERE n < 200000000) SELECT -n FROM k WHERE n % 50000000 = 0"));
-        tx.Commit();
+        {
+            // A write that holds the file for many seconds.
+            db::Transaction tx(aside);
+            writing = tx.IsActive();
+            aside.Execute(QStringLiteral("INSERT INTO saved WITH RECURSIVE k(n) AS (SELECT 1 UNION ALL SELECT n + 1 "
+                                         "FROM k WHERE n < 200000000) SELECT -n FROM k WHERE n % 50000000 = 0"));
+            tx.Commit();
+        }
+        aside.Execute(QStringLiteral("DELETE FROM no_such_table"));
         done = true;
     }));
     while (!writing)
@@ -116,6 +124,7 @@ TEST(SharedFileWriters, WorkRunAsideGivesWayToASave)
     db::WaitAside();
     EXPECT_TRUE(done);
     EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*) FROM saved")).toInt(), 1);
+    EXPECT_EQ(failed, QStringList{QStringLiteral("DELETE FROM no_such_table")});
 }
 
 // A table grown far past its statistics is counted aside at the first look
