@@ -683,31 +683,17 @@ void StockLedgerWindowBesideHand(benchmark::State& state)
     db::Connection* c = nullptr;
     if (!backend(state, c, Data::ManyGoods))
         return;
-    benchwin::Start();
-    gDbAdo = OpenAsProgram(gAccounts[{c->isServer() ? db::Kind::Server : db::Kind::File, Data::ManyGoods}].made->conn());
+    ReportWindow opened(c->isServer() ? db::Kind::Server : db::Kind::File, Data::ManyGoods, 73, std::nullopt);
     if (!gDbAdo) {
         state.SkipWithError("the account set could not be opened");
         return;
     }
-    gSoftID = 60;
-    gStrGridListIndex = QStringLiteral("60");
-    gColGridDisp.clear();
-    InitGridDispFromDB();
-    clsPerm rights;
-    rights.UserID = gUserID;
-    rights.MsgID = ReportRightsRole();
-    rights.PermString = QStringLiteral("|73|");
-    gDicPerm.insert(PermKey(gUserID, ReportRightsRole()), rights);
     {
-        frmReport w;
-        w.Init(-1, QStringLiteral("AnlyList"), QString(), true);
-        w.resize(1200, 800);
-        w.show();
-        if (!w.SelectReport(73)) {
+        frmReport& w = *opened.window;
+        if (!opened.ok()) {
             state.SkipWithError("the window has no stock ledger");
         } else {
-            w.dtpStart->setDateTime(QDateTime(QDate(2025, 7, 1), QTime(0, 0)));
-            w.dtpEnd->setDateTime(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)));
+            halfYear(w);
             // One 查询 untimed, its statements kept.
             std::vector<Sent> sent;
             reports::WatchStatements([&](const QString& sql, const QVariantList& params) { sent.push_back({sql, params}); });
@@ -762,9 +748,6 @@ void StockLedgerWindowBesideHand(benchmark::State& state)
             }
         }
     }
-    gDicPerm.clear();
-    gColGridDisp.clear();
-    gDbAdo.reset();
 }
 
 // A report an administrator typed into the catalogue, its sales summed by

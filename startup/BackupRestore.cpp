@@ -244,6 +244,22 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
     return fault;
 }
 
+// Drops the copies this login kept for the template's earlier texts; one in
+// use as a template just now stays until a later restore.
+void dropOlderKeptCopies(db::Connection& admin, const QString& keptName)
+{
+    const QString prefix = startup::RestoreTemplateName({}).chopped(16);
+    auto older = admin.OpenRecordset(QStringLiteral("SELECT datname FROM pg_database WHERE left(datname, ?) = ? "
+                                                    "AND length(datname) = ? AND datname <> ? "
+                                                    "AND datdba = (SELECT oid FROM pg_roles WHERE rolname = current_user)"),
+                                     {int(prefix.size()), prefix, int(keptName.size()), keptName});
+    QStringList names;
+    for (; older && !older->Eof(); older->MoveNext())
+        names << older->Value(0).toString();
+    for (const QString& n : names)
+        admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(db::sql::QuotedIdentifier(n)));
+}
+
 // Server: the database `name`, holding the template's tables and views with
 // none of their rows: a copy of the ones the first restore of this template
 // kept, or made from the template's text, and then kept.
@@ -252,6 +268,7 @@ bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error
     const QString quoted = db::sql::QuotedIdentifier(name);
     const QString keptName = startup::RestoreTemplateName(admin.User);
     const QString kept = db::sql::QuotedIdentifier(keptName);
+    dropOlderKeptCopies(admin, keptName);
     if (admin.DatabaseExists(keptName) && admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted, kept)))
         return true;
     if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(quoted, data::ServerDatabaseLocale(admin)))) {

@@ -467,9 +467,17 @@ TEST_P(RestoreDefinitions, RestoresAfterTheFirstCopyTheDefinitionsItKept)
         run(c, {QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'"),
                 QStringLiteral("ALTER TABLE Pub_CJB ADD CONSTRAINT loot CHECK (length(Name) < 100)")});
     });
+    // A copy kept for an earlier text of the template goes at the next restore.
+    const QString kept = startup::RestoreTemplateName(gDBUser);
+    const QString older = kept.chopped(16) + QStringLiteral("0000000000000000");
+    db::Connection own;
+    db::Connection* admin = testdb::Admin(own);
+    ASSERT_TRUE(admin);
+    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(older))) << admin->LastErrorText().toStdString();
     bool refused = false;
     ASSERT_EQ(restore(backup, refused), QString());
-    const QString kept = startup::RestoreTemplateName(gDBUser);
+    EXPECT_FALSE(admin->DatabaseExists(older));
+    testdb::DropDatabase(*admin, older);
     EXPECT_EQ(text(QStringLiteral("SELECT datallowconn::text || ' ' || pg_get_userbyid(datdba) FROM pg_database WHERE datname = '%1'")
                        .arg(kept)),
               QStringLiteral("false ") + gDBUser);
