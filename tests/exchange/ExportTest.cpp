@@ -9,6 +9,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
@@ -546,6 +547,9 @@ void loadLongList(grid::Grid& g, int rows)
     while (g.HasMoreRows())
         g.FetchMoreRows(0);
     ASSERT_EQ(g.Rows(), rows + 1);
+    // The list's keys and sums are read aside, each on a connection of its
+    // own whose map of the file would count as the export's memory.
+    db::WaitAside();
 }
 
 // A long list goes into a workbook a page at a time: the export holds a page
