@@ -61,6 +61,19 @@ protected:
         EXPECT_TRUE(w.Changed());
         return code;
     }
+    // Another workstation's receipt of one G2, saved through `ops`.
+    void saveTheirs(BillOps& ops, clsOrder& theirs)
+    {
+        theirs.SetOrderType(31);
+        theirs.InOutType = 1;
+        theirs.InCK = QStringLiteral("门店仓");
+        theirs.CustomerCode = QStringLiteral("V01");
+        theirs.Customer = QStringLiteral("明光眼镜厂");
+        BillLines lines = Goods(QStringLiteral("G2"), 1, 20);
+        theirs.TotalPrice = 20;
+        ASSERT_TRUE(ops.Save(theirs, lines).done);
+        billwin::Messages();
+    }
     int receipts(const QString& code = {})
     {
         return (code.isEmpty() ? Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=31"))
@@ -128,15 +141,7 @@ TEST_P(UncertainSave, ANumberAnotherBillTookMeanwhileIsNotChanged)
     BillOps other(*direct, clerk, gDbSys.get());
     ASSERT_TRUE(other.Delete(kept).done);
     clsOrder theirs;
-    theirs.SetOrderType(31);
-    theirs.InOutType = 1;
-    theirs.InCK = QStringLiteral("门店仓");
-    theirs.CustomerCode = QStringLiteral("V01");
-    theirs.Customer = QStringLiteral("明光眼镜厂");
-    BillLines lines = Goods(QStringLiteral("G2"), 1, 20);
-    theirs.TotalPrice = 20;
-    ASSERT_TRUE(other.Save(theirs, lines).done);
-    billwin::Messages();
+    ASSERT_NO_FATAL_FAILURE(saveTheirs(other, theirs));
     ASSERT_EQ(theirs.Code, code);
 
     w.ClickButton(QStringLiteral("Save"));
@@ -162,15 +167,7 @@ TEST_P(UncertainSave, ANumberTheSameUserTookAfterASaveThatWasNotKeptIsNotChanged
     same.UserName = gUserName;
     BillOps other(*direct, same, gDbSys.get());
     clsOrder theirs;
-    theirs.SetOrderType(31);
-    theirs.InOutType = 1;
-    theirs.InCK = QStringLiteral("门店仓");
-    theirs.CustomerCode = QStringLiteral("V01");
-    theirs.Customer = QStringLiteral("明光眼镜厂");
-    BillLines lines = Goods(QStringLiteral("G2"), 1, 20);
-    theirs.TotalPrice = 20;
-    ASSERT_TRUE(other.Save(theirs, lines).done);
-    billwin::Messages();
+    ASSERT_NO_FATAL_FAILURE(saveTheirs(other, theirs));
     ASSERT_EQ(theirs.Code, code);
     ASSERT_EQ(theirs.ID, lastId + 1);
 
