@@ -70,7 +70,7 @@ bool CopyIn::Open(const QString& server, const QString& user, const QString& pas
     return true;
 }
 
-bool CopyIn::Execute(const QString& sql)
+bool CopyIn::exec(const QString& sql, int expected)
 {
     Connection::NoteStatement(sql);
     if (!mConn)
@@ -78,9 +78,14 @@ bool CopyIn::Execute(const QString& sql)
     const QByteArray text = sql.toUtf8();
     PGresult* r = nullptr;
     const bool ran = run([&] { r = PQexec(mConn, text.constData()); });
-    const bool ok = ran && PQresultStatus(r) == PGRES_COMMAND_OK;
+    const bool ok = ran && PQresultStatus(r) == expected;
     PQclear(r);
     return ok || fail();
+}
+
+bool CopyIn::Execute(const QString& sql)
+{
+    return exec(sql, PGRES_COMMAND_OK);
 }
 
 bool CopyIn::SetEncoding(const QString& name)
@@ -94,15 +99,7 @@ bool CopyIn::SetEncoding(const QString& name)
 
 bool CopyIn::Start(const QString& sql)
 {
-    Connection::NoteStatement(sql);
-    if (!mConn)
-        return fail();
-    const QByteArray text = sql.toUtf8();
-    PGresult* r = nullptr;
-    const bool ran = run([&] { r = PQexec(mConn, text.constData()); });
-    const bool ok = ran && PQresultStatus(r) == PGRES_COPY_IN;
-    PQclear(r);
-    return ok || fail();
+    return exec(sql, PGRES_COPY_IN);
 }
 
 bool CopyIn::Put(const char* data, qsizetype size)

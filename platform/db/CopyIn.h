@@ -43,6 +43,8 @@ public:
 
 private:
     bool fail();
+    // `sql` run, its result of the status `expected` (an ExecStatusType).
+    bool exec(const QString& sql, int expected);
     // `call` on the driver's thread; false when the connection was given up.
     bool run(const std::function<void()>& call);
     void close();
