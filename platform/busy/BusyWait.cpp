@@ -254,8 +254,11 @@ bool WorkWait::Step()
 
 void WorkWait::SetText(const QString& text)
 {
-    if (d)
-        d->wait.SetText(text);
+    if (!d)
+        return;
+    d->wait.SetText(text);
+    // A new step is shown (and its 取消 heard) at the next Step, however short.
+    d->served.invalidate();
 }
 
 void WorkWait::Unstoppable(const QString& text)

@@ -36,7 +36,7 @@ public:
     // Serves the windows (now and then, however often it is called); false
     // once 取消 was pressed.
     bool Step();
-    // What the bar says is done.
+    // What the bar says is done; the next Step serves the windows.
     void SetText(const QString& text);
     // From here on the work can no longer be stopped: the bar offers no 取消
     // and says `text`, at once.
