@@ -1,10 +1,9 @@
 #include "platform/db/Connection.h"
 
-#include "platform/db/FileRows.h"
-
 #include "platform/db/ClientName.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/DriverThread.h"
+#include "platform/db/FileRows.h"
 #include "platform/db/FileWait.h"
 #include "platform/db/ReadOnlyRules.h"
 #include "platform/db/Recordset.h"
