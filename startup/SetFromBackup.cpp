@@ -344,20 +344,46 @@ QString idBeyondNumbering(db::Connection& conn, QString& error)
     for (const QString& st : data::TemplateSchemaStatements(data::TemplateKind::Account))
         if (const QRegularExpressionMatch m = create.match(st); m.hasMatch())
             tables << m.captured(1);
+    // Those with an ID column, read from the catalogue at once.
+    QSet<QString> withId;
+    auto rs = conn.OpenRecordset(
+        conn.isServer() ? QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                                         "AND a.attnum > 0 AND NOT a.attisdropped WHERE c.relkind = 'r' "
+                                         "AND c.relnamespace = current_schema()::regnamespace AND lower(a.attname) = 'id'")
+                        : QStringLiteral("SELECT m.name FROM main.sqlite_master m, pragma_table_info(m.name, 'main') p "
+                                         "WHERE m.type = 'table' AND lower(p.name) = 'id'"));
+    if (!rs) {
+        error = conn.LastErrorText();
+        return {};
+    }
+    for (; !rs->Eof(); rs->MoveNext())
+        withId.insert(rs->Text(0).toLower());
+    rs.reset();
+    // Every largest ID in one statement, in the template's order.
+    QStringList largest;
+    QStringList named;
     for (const QString& table : std::as_const(tables)) {
-        if (!conn.TableColumns(table).contains(QLatin1String("ID"), Qt::CaseInsensitive))
+        if (!withId.contains(table.toLower()))
             continue;
         // The server keeps unquoted names in lower case.
-        auto rs = conn.OpenRecordset(QStringLiteral("SELECT max(ID) FROM ")
-                                     + db::sql::QuotedIdentifier(conn.isServer() ? table.toLower() : table));
-        if (!rs) {
-            error = conn.LastErrorText();
-            return {};
-        }
-        const QVariant largest = rs->Eof() ? QVariant() : rs->Value(0);
-        if (!largest.isNull() && largest.toLongLong() > kLargestId)
+        largest << QStringLiteral("SELECT %1 AS n, max(ID) AS m FROM %2")
+                       .arg(named.size())
+                       .arg(db::sql::QuotedIdentifier(conn.isServer() ? table.toLower() : table));
+        named << table;
+    }
+    if (named.isEmpty())
+        return {};
+    rs = conn.OpenRecordset(QStringLiteral("SELECT n, m FROM (%1) s WHERE m IS NOT NULL ORDER BY n")
+                                .arg(largest.join(QStringLiteral(" UNION ALL "))));
+    if (!rs) {
+        error = conn.LastErrorText();
+        return {};
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QVariant value = rs->Value(1);
+        if (value.toLongLong() > kLargestId)
             return QStringLiteral("%1 表%2的 ID 列的值 %3 已到编号的上限，以后新增的记录无法编号")
-                .arg(table, rowName(largest, 0), largest.toString());
+                .arg(named.at(rs->Value(0).toInt()), rowName(value, 0), value.toString());
     }
     return {};
 }
@@ -494,11 +520,27 @@ bool FollowLargestIds(db::Connection& conn, QString& error, bool* refused)
     QList<QStringList> keys;
     for (; !rs->Eof(); rs->MoveNext())
         keys.push_back({rs->Text(0), rs->Text(1), rs->Text(2)});
-    const QString step = conn.isServer()
-                             ? QStringLiteral("SELECT setval(?::regclass, coalesce((SELECT max(%1) FROM %2), 0) + 1, false)")
-                             : QStringLiteral("UPDATE main.sqlite_sequence SET seq = coalesce((SELECT max(%1) FROM main.%2), 0) "
-                                              "WHERE name = ?");
+    rs.reset();
     busy::WorkWait* const work = busy::WorkWait::Current();
+    if (conn.isServer()) {
+        // Every sequence in one statement: a round trip each would cost more than the work.
+        if (keys.isEmpty())
+            return true;
+        QStringList steps;
+        QVariantList sequences;
+        for (const QStringList& k : keys) {
+            steps << QStringLiteral("setval(?::regclass, coalesce((SELECT max(%1) FROM %2), 0) + 1, false)")
+                         .arg(db::sql::QuotedIdentifier(k[1]), db::sql::QuotedIdentifier(k[0]));
+            sequences << k[2];
+        }
+        if ((work && !work->Step()) || !conn.Execute(QStringLiteral("SELECT ") + steps.join(QStringLiteral(", ")), sequences)) {
+            error = conn.LastErrorText();
+            return false;
+        }
+        return true;
+    }
+    const QString step = QStringLiteral("UPDATE main.sqlite_sequence SET seq = coalesce((SELECT max(%1) FROM main.%2), 0) "
+                                        "WHERE name = ?");
     for (const QStringList& k : keys) {
         if (work && !work->Step())
             return false;
