@@ -291,6 +291,23 @@ bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error
     return true;
 }
 
+// Server: the planner's statistics of the set's tables that hold rows, as
+// a restore filled them; an empty table needs none, and a table whose name
+// is not written plain is left to the log-in, which takes what was never
+// analysed.
+void analyseFilled(db::Connection& conn)
+{
+    auto rs = conn.OpenRecordset(QStringLiteral("SELECT relname FROM pg_class WHERE relkind = 'r' "
+                                                "AND relnamespace = current_schema()::regnamespace "
+                                                "AND pg_relation_size(oid) > 0 ORDER BY 1"));
+    QStringList filled;
+    for (; rs && !rs->Eof(); rs->MoveNext())
+        if (const QString name = rs->Text(0); db::sql::IsIdentifier(name) && name == name.toLower())
+            filled << name;
+    if (rs && !filled.isEmpty())
+        db::RefreshStatistics(conn, filled);
+}
+
 // `text` into the file `path`, made anew.
 bool writeFile(const QString& path, const QString& text)
 {
@@ -452,7 +469,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
             return failed(upgradeFailure(error));
         // The restored set is analysed before it goes live (a failure,
         // logged, leaves it to the next opening).
-        db::RefreshStatistics(*restored);
+        analyseFilled(*restored);
     }
     // The last word of the person: from here the live set is being replaced.
     if (!progress.Step())
@@ -466,12 +483,13 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     if (live) {
         bool moved = false;
         for (int attempt = 0; attempt < 5 && !moved; ++attempt) {
-            admin->Execute(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+            // Each ended session waited for until it is gone (five seconds at most).
+            admin->Execute(QStringLiteral("SELECT pg_terminate_backend(pid, 5000) FROM pg_stat_activity "
                                           "WHERE datname = ? AND pid <> pg_backend_pid()"),
                            {database});
             moved = rename(database, aside);
             if (!moved)
-                QThread::msleep(200);  // ended sessions take a moment to go
+                QThread::msleep(200);  // a session that came meanwhile
         }
         if (!moved)
             return failed(admin->LastErrorText());

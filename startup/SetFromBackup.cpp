@@ -15,7 +15,10 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <sqlite3.h>
 
 namespace startup {
 
@@ -45,6 +48,15 @@ bool backupColumns(db::Connection& made, const QString& table, QList<BackupColum
     for (; !rs->Eof(); rs->MoveNext())
         columns.push_back({rs->Text(0), rs->Text(1), rs->Value(2).toInt() == 0});
     return true;
+}
+
+// Whether the template's `table` in `made` has checks of its own, which a
+// copy of stored rows as they are would not run.
+bool hasChecks(db::Connection& made, const QString& table)
+{
+    static const QRegularExpression check(QStringLiteral("\\bcheck\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    const QString sql = made.Scalar(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ?"), {table}).toString();
+    return sql.isEmpty() || check.match(sql).hasMatch();
 }
 
 // The column affinity of a declared type, by SQLite's own rules.
@@ -116,7 +128,8 @@ BackupFault fileCopySteps(db::Connection& made, QStringList& steps, QString& det
         for (const BackupColumn& c : columns)
             byName.insert(c.name.toLower(), c);
         QStringList names;
-        for (const QString& column : made.TableColumns(table)) {
+        const QStringList templateColumns = made.TableColumns(table);
+        for (const QString& column : templateColumns) {
             const auto c = byName.constFind(column.toLower());
             if (c == byName.constEnd())
                 continue;  // a column an earlier release lacks
@@ -129,8 +142,18 @@ BackupFault fileCopySteps(db::Connection& made, QStringList& steps, QString& det
         steps << QStringLiteral("DELETE FROM main.") + db::sql::QuotedIdentifier(table);
         if (names.isEmpty())
             continue;
-        steps << QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%3")
-                     .arg(db::sql::QuotedIdentifier(table), quotedList(names), db::sql::QuotedIdentifier(source->first));
+        // The template's very columns in its order: the database copies the
+        // stored rows and index entries as they are (checked whole before),
+        // many times faster than row by row.
+        bool sameColumns = columns.size() == templateColumns.size();
+        for (qsizetype i = 0; sameColumns && i < columns.size(); ++i)
+            sameColumns = columns.at(i).plain && columns.at(i).name.compare(templateColumns.at(i), Qt::CaseInsensitive) == 0;
+        if (sameColumns && !hasChecks(made, table))
+            steps << QStringLiteral("INSERT INTO main.%1 SELECT * FROM backup.%2")
+                         .arg(db::sql::QuotedIdentifier(table), db::sql::QuotedIdentifier(source->first));
+        else
+            steps << QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%3")
+                         .arg(db::sql::QuotedIdentifier(table), quotedList(names), db::sql::QuotedIdentifier(source->first));
     }
     // A table of the backup's own (a user's work copy) with its plain columns;
     // a virtual table of its own (or one's shadow) would compute on reading.
@@ -179,26 +202,64 @@ QString shownValue(const QString& value)
     return QStringLiteral("“") + (value.size() > 20 ? value.left(20) + QStringLiteral("…") : value) + QStringLiteral("”");
 }
 
-// What a column of the template holds, by its declared type, and the
-// conditions (on the column, "%1") a value it cannot hold meets, in order.
+// What a value must be to fit its column.
+enum class Check { Integer, Int32, Number, Finite, Text, NoNul };
+
+// What a column of the template holds, by its declared type, and the checks
+// a value it cannot hold fails, in order.
 struct ValueRule {
     const char* affinity;
-    const char* condition;
+    Check check;
     const char* why;
     bool shown;  // the value is shown
 };
 
 constexpr ValueRule kValueRules[] = {
-    {"INTEGER", "typeof(%1) NOT IN ('integer', 'null')", "不是整数", true},
-    {"INTEGER", "%1 NOT BETWEEN -2147483648 AND 2147483647", "超出整数范围", true},
-    {"NUMERIC", "typeof(%1) NOT IN ('integer', 'real', 'null')", "不是数值", true},
-    {"NUMERIC", "%1 NOT BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308", "不是有限的数值", true},
-    {"TEXT", "typeof(%1) NOT IN ('text', 'null')", "不是文字", false},
-    {"TEXT", "instr(CAST(%1 AS BLOB), x'00') > 0", "中含有空字符", false},
+    {"INTEGER", Check::Integer, "不是整数", true},
+    {"INTEGER", Check::Int32, "超出整数范围", true},
+    {"NUMERIC", Check::Number, "不是数值", true},
+    {"NUMERIC", Check::Finite, "不是有限的数值", true},
+    {"TEXT", Check::Text, "不是文字", false},
+    {"TEXT", Check::NoNul, "中含有空字符", false},
 };
 
+// Whether the value in column `i` of the row `st` stands at passes `check`.
+bool fits(Check check, sqlite3_stmt* st, int i)
+{
+    const int type = sqlite3_column_type(st, i);
+    switch (check) {
+    case Check::Integer:
+        return type == SQLITE_INTEGER || type == SQLITE_NULL;
+    case Check::Int32: {
+        if (type != SQLITE_INTEGER)
+            return true;
+        const sqlite3_int64 v = sqlite3_column_int64(st, i);
+        return v >= std::numeric_limits<qint32>::min() && v <= std::numeric_limits<qint32>::max();
+    }
+    case Check::Number:
+        return type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_NULL;
+    case Check::Finite: {
+        if (type != SQLITE_FLOAT)
+            return true;
+        const double v = sqlite3_column_double(st, i);
+        return v >= -std::numeric_limits<double>::max() && v <= std::numeric_limits<double>::max();
+    }
+    case Check::Text:
+        return type == SQLITE_TEXT || type == SQLITE_NULL;
+    case Check::NoNul: {
+        if (type != SQLITE_TEXT)
+            return true;
+        // The stored bytes as they are.
+        const void* bytes = sqlite3_column_blob(st, i);
+        return !bytes || !std::memchr(bytes, 0, static_cast<size_t>(sqlite3_column_bytes(st, i)));
+    }
+    }
+    return true;
+}
+
 // File: the first value of `table` in `made` that its column cannot hold,
-// named by table, row and column; empty when every value fits.
+// named by table, row and column; empty when every value fits. The rows are
+// looked at in the database library's own terms, none copied.
 QString misfitValue(db::Connection& made, const QString& table, QString& error)
 {
     auto rs = made.OpenRecordset(QStringLiteral("SELECT name, coalesce(type, '') FROM pragma_table_info(?, 'main')"), {table});
@@ -206,8 +267,13 @@ QString misfitValue(db::Connection& made, const QString& table, QString& error)
         error = made.LastErrorText();
         return {};
     }
-    QStringList cases, columns, whys;
-    QList<bool> shown;
+    // Each rule of each column, by the column's place in the scan.
+    struct Rule {
+        int at;
+        const ValueRule* rule;
+    };
+    QList<Rule> rules;
+    QStringList columns;
     bool hasId = false;
     for (; !rs->Eof(); rs->MoveNext()) {
         const QString column = rs->Text(0);
@@ -215,47 +281,56 @@ QString misfitValue(db::Connection& made, const QString& table, QString& error)
         QString kind = affinity(rs->Text(1));
         if (kind == QLatin1String("REAL"))
             kind = QStringLiteral("NUMERIC");
+        bool scanned = false;
         for (const ValueRule& rule : kValueRules) {
             if (kind != QLatin1String(rule.affinity))
                 continue;
-            cases << QStringLiteral("WHEN %1 THEN %2")
-                         .arg(QString::fromLatin1(rule.condition).arg(db::sql::QuotedIdentifier(column)))
-                         .arg(columns.size());
-            columns << column;
-            whys << QString::fromUtf8(rule.why);
-            shown << rule.shown;
+            scanned = true;
+            rules.push_back({int(columns.size()) + 2, &rule});
         }
+        if (scanned)
+            columns << column;
     }
     rs.reset();
-    if (cases.isEmpty())
+    if (rules.isEmpty())
         return {};
     const QString id = hasId ? QStringLiteral("CASE WHEN typeof(ID) = 'integer' THEN ID END") : QStringLiteral("NULL");
     const QString quoted = db::sql::QuotedIdentifier(table);
-    rs = made.OpenRecordset(QStringLiteral("SELECT k, i, r FROM (SELECT CASE %1 END AS k, %2 AS i, rowid AS r "
-                                           "FROM main.%3) WHERE k IS NOT NULL LIMIT 1")
-                                .arg(cases.join(QLatin1Char(' ')), id, quoted));
-    if (!rs) {
+    const Rule* broken = nullptr;
+    qint64 rowid = 0;
+    QVariant rowId;
+    const bool read = made.ScanFileRows(QStringLiteral("SELECT rowid, %1, %2 FROM main.%3").arg(id, quotedList(columns), quoted),
+                                        [&](sqlite3_stmt* st) {
+                                            for (const Rule& r : std::as_const(rules)) {
+                                                if (fits(r.rule->check, st, r.at))
+                                                    continue;
+                                                broken = &r;
+                                                rowid = sqlite3_column_int64(st, 0);
+                                                if (sqlite3_column_type(st, 1) == SQLITE_INTEGER)
+                                                    rowId = qint64(sqlite3_column_int64(st, 1));
+                                                return false;
+                                            }
+                                            return true;
+                                        });
+    if (!read) {
         error = made.LastErrorText();
         return {};
     }
-    if (rs->Eof())
+    if (!broken)
         return {};
-    const int k = rs->Value(0).toInt();
-    const QVariant rowId = rs->Value(1);
-    const QVariant rowid = rs->Value(2);
-    rs.reset();
+    const QString column = columns.at(broken->at - 2);
     const qint64 place =
         rowId.isNull() ? made.Scalar(QStringLiteral("SELECT count(*) FROM main.%1 WHERE rowid <= ?").arg(quoted), {rowid}).toLongLong()
                        : 0;
-    QString why = whys.at(k);
-    if (shown.at(k)) {
+    QString why = QString::fromUtf8(broken->rule->why);
+    if (broken->rule->shown) {
         const QString value = made.Scalar(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM main.%2 WHERE rowid = ?")
-                                              .arg(db::sql::QuotedIdentifier(columns.at(k)), quoted),
+                                              .arg(db::sql::QuotedIdentifier(column), quoted),
                                           {rowid})
                                   .toString();
         why = QStringLiteral("的值") + shownValue(value) + why;
     }
-    return QStringLiteral("%1 表%2的 %3 列").arg(table, rowName(rowId, place), columns.at(k)) + why;
+    return QStringLiteral("%1 表%2的 %3 列").arg(table, rowName(rowId, place), column) + why;
 }
 
 // The first table of the account-set template on `conn` whose largest ID
@@ -269,20 +344,46 @@ QString idBeyondNumbering(db::Connection& conn, QString& error)
     for (const QString& st : data::TemplateSchemaStatements(data::TemplateKind::Account))
         if (const QRegularExpressionMatch m = create.match(st); m.hasMatch())
             tables << m.captured(1);
+    // Those with an ID column, read from the catalogue at once.
+    QSet<QString> withId;
+    auto rs = conn.OpenRecordset(
+        conn.isServer() ? QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                                         "AND a.attnum > 0 AND NOT a.attisdropped WHERE c.relkind = 'r' "
+                                         "AND c.relnamespace = current_schema()::regnamespace AND lower(a.attname) = 'id'")
+                        : QStringLiteral("SELECT m.name FROM main.sqlite_master m, pragma_table_info(m.name, 'main') p "
+                                         "WHERE m.type = 'table' AND lower(p.name) = 'id'"));
+    if (!rs) {
+        error = conn.LastErrorText();
+        return {};
+    }
+    for (; !rs->Eof(); rs->MoveNext())
+        withId.insert(rs->Text(0).toLower());
+    rs.reset();
+    // Every largest ID in one statement, in the template's order.
+    QStringList largest;
+    QStringList named;
     for (const QString& table : std::as_const(tables)) {
-        if (!conn.TableColumns(table).contains(QLatin1String("ID"), Qt::CaseInsensitive))
+        if (!withId.contains(table.toLower()))
             continue;
         // The server keeps unquoted names in lower case.
-        auto rs = conn.OpenRecordset(QStringLiteral("SELECT max(ID) FROM ")
-                                     + db::sql::QuotedIdentifier(conn.isServer() ? table.toLower() : table));
-        if (!rs) {
-            error = conn.LastErrorText();
-            return {};
-        }
-        const QVariant largest = rs->Eof() ? QVariant() : rs->Value(0);
-        if (!largest.isNull() && largest.toLongLong() > kLargestId)
+        largest << QStringLiteral("SELECT %1 AS n, max(ID) AS m FROM %2")
+                       .arg(named.size())
+                       .arg(db::sql::QuotedIdentifier(conn.isServer() ? table.toLower() : table));
+        named << table;
+    }
+    if (named.isEmpty())
+        return {};
+    rs = conn.OpenRecordset(QStringLiteral("SELECT n, m FROM (%1) s WHERE m IS NOT NULL ORDER BY n")
+                                .arg(largest.join(QStringLiteral(" UNION ALL "))));
+    if (!rs) {
+        error = conn.LastErrorText();
+        return {};
+    }
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const QVariant value = rs->Value(1);
+        if (value.toLongLong() > kLargestId)
             return QStringLiteral("%1 表%2的 ID 列的值 %3 已到编号的上限，以后新增的记录无法编号")
-                .arg(table, rowName(largest, 0), largest.toString());
+                .arg(named.at(rs->Value(0).toInt()), rowName(value, 0), value.toString());
     }
     return {};
 }
@@ -419,11 +520,27 @@ bool FollowLargestIds(db::Connection& conn, QString& error, bool* refused)
     QList<QStringList> keys;
     for (; !rs->Eof(); rs->MoveNext())
         keys.push_back({rs->Text(0), rs->Text(1), rs->Text(2)});
-    const QString step = conn.isServer()
-                             ? QStringLiteral("SELECT setval(?::regclass, coalesce((SELECT max(%1) FROM %2), 0) + 1, false)")
-                             : QStringLiteral("UPDATE main.sqlite_sequence SET seq = coalesce((SELECT max(%1) FROM main.%2), 0) "
-                                              "WHERE name = ?");
+    rs.reset();
     busy::WorkWait* const work = busy::WorkWait::Current();
+    if (conn.isServer()) {
+        // Every sequence in one statement: a round trip each would cost more than the work.
+        if (keys.isEmpty())
+            return true;
+        QStringList steps;
+        QVariantList sequences;
+        for (const QStringList& k : keys) {
+            steps << QStringLiteral("setval(?::regclass, coalesce((SELECT max(%1) FROM %2), 0) + 1, false)")
+                         .arg(db::sql::QuotedIdentifier(k[1]), db::sql::QuotedIdentifier(k[0]));
+            sequences << k[2];
+        }
+        if ((work && !work->Step()) || !conn.Execute(QStringLiteral("SELECT ") + steps.join(QStringLiteral(", ")), sequences)) {
+            error = conn.LastErrorText();
+            return false;
+        }
+        return true;
+    }
+    const QString step = QStringLiteral("UPDATE main.sqlite_sequence SET seq = coalesce((SELECT max(%1) FROM main.%2), 0) "
+                                        "WHERE name = ?");
     for (const QStringList& k : keys) {
         if (work && !work->Step())
             return false;

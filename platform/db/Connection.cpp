@@ -1392,6 +1392,35 @@ bool Connection::ForEachRow(const QString& sql, const QVariantList& params,
     return readEnded(finishRead(*q), sql);
 }
 
+bool Connection::ScanFileRows(const QString& sql, const std::function<bool(sqlite3_stmt*)>& row)
+{
+    if (calledWhileWaiting(sql))
+        return false;
+    sqlite3* h = isServer() || !IsOpen() ? nullptr : sqliteHandle(mDb);
+    if (!h) {
+        failNotOpen(sql);
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(h, text.constData(), static_cast<int>(text.size()), &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (!row(st)) {
+                rc = SQLITE_DONE;
+                break;
+            }
+        }
+    }
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        fail(sql, QSqlError({}, error, QSqlError::StatementError, QString::number(rc)));
+        return false;
+    }
+    return true;
+}
+
 bool Connection::forEachRowAside(QSqlQuery& q, const QString& sql, const std::function<void(const RowView&)>& row)
 {
     // The rows come over in batches: the visitor runs here, the driver there.

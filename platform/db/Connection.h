@@ -21,6 +21,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3_stmt;
+
 namespace db {
 
 class DriverThread;
@@ -112,6 +114,11 @@ public:
     // long lists read once; false when the statement fails. The visitor
     // runs no statement on this connection while it reads.
     bool ForEachRow(const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row);
+    // File: the rows of `sql` one at a time as the database library's own
+    // statement, for a look at every value of large tables that keeps none
+    // of them (no value is copied); `row` returns false to stop. False when
+    // the statement fails (a stop is no failure).
+    bool ScanFileRows(const QString& sql, const std::function<bool(sqlite3_stmt*)>& row);
     // Runs one statement; false on failure (LastErrorText tells why).
     bool Execute(const QString& sql, const QVariantList& params = {});
     // Runs one statement that must not end the open transaction when it
