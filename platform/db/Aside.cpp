@@ -26,6 +26,7 @@ struct Worker {
     int started = 0;
     Connection::StatementHook hook;
     Connection::FailureHook failed;
+    std::function<void()> waiting;
     // The reads started, each with whether it has ended.
     std::list<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> reads;
 };
@@ -162,18 +163,30 @@ void SetAsideStatementHook(Connection::StatementHook hook)
     w.hook = std::move(hook);
 }
 
+void SetAsideWaitHook(std::function<void()> hook)
+{
+    Worker& w = worker();
+    std::lock_guard guard(w.lock);
+    w.waiting = std::move(hook);
+}
+
 int WaitAside()
 {
     Worker& w = worker();
     std::thread done;
     std::list<std::pair<std::thread, std::shared_ptr<std::atomic<bool>>>> reads;
     int started = 0;
+    std::function<void()> waiting;
     {
         std::lock_guard guard(w.lock);
         done = std::exchange(w.thread, {});
         reads = std::exchange(w.reads, {});
         started = std::exchange(w.started, 0);
+        if (w.busy)
+            waiting = w.waiting;
     }
+    if (waiting)
+        waiting();
     if (done.joinable())
         done.join();
     for (auto& [thread, ended] : reads)

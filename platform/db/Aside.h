@@ -44,5 +44,8 @@ void SetAsideFailureHook(Connection::FailureHook hook);
 // started aside from now on, called on its thread; read what it gathers
 // after WaitAside.
 void SetAsideStatementHook(Connection::StatementHook hook);
+// Tests: called on the waiting thread when WaitAside begins to wait for work
+// started aside that has not ended yet.
+void SetAsideWaitHook(std::function<void()> hook);
 
 }  // namespace db

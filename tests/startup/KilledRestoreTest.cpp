@@ -14,10 +14,15 @@
 #include "startup/BackupCheck.h"
 #include "startup/BackupRestore.h"
 #include "startup/RestoreLeftovers.h"
+#include "startup/SetFromBackup.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -29,7 +34,9 @@
 #include <QVariant>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 #include <poll.h>
@@ -83,7 +90,8 @@ protected:
 
     // Where to stop a restore: before the first statement of each kind it
     // sends, and before every one that touches the server's databases and
-    // roles or the live file.
+    // roles or the live file. Recorded once for the program and the server
+    // (the parts run in processes of their own).
     std::vector<int> killPoints()
     {
         // A program reads the template's definitions at its first check of
@@ -93,6 +101,14 @@ protected:
             QString detail;
             EXPECT_EQ(startup::CheckAccountSetDb(*gDbAdo, detail), startup::BackupFault::None) << detail.toStdString();
             gDbAdo->Close();
+        }
+        const QString key = pointsKey();
+        if (std::vector<int> points = readPoints(key); !points.empty()) {
+            // The restores stopped come after the first of the login's, which
+            // keeps the template's definitions.
+            if (server() && !startup::OpenServerAdmin()->DatabaseExists(startup::RestoreTemplateName(gDBUser)))
+                EXPECT_EQ(restore(), QString());
+            return points;
         }
         // The first restore of the template on a server keeps its definitions
         // for the restores after it, which the killed ones are.
@@ -116,7 +132,63 @@ protected:
                 points.push_back(i + 1);
             kinds.insert(kind);
         }
+        writePoints(key, points);
         return points;
+    }
+
+    // Where the points are kept: named after this program's build, the back
+    // end, the login and the server's version, in the tests' cache folder
+    // and in this process.
+    QString pointsKey()
+    {
+        const QFileInfo program(QCoreApplication::applicationFilePath());
+        QCryptographicHash key(QCryptographicHash::Sha1);
+        key.addData(program.absoluteFilePath().toUtf8());
+        key.addData(QByteArray::number(program.size()));
+        key.addData(QByteArray::number(program.lastModified().toMSecsSinceEpoch()));
+        key.addData(QByteArray::number(static_cast<int>(GetParam())));
+        if (server()) {
+            key.addData(gDBUser.toUtf8());
+            key.addData(startup::OpenServerAdmin()->Scalar(QStringLiteral("SHOW server_version_num")).toByteArray());
+        }
+        return QStringLiteral("killpoints-%1").arg(QString::fromLatin1(key.result().toHex().left(16)));
+    }
+    static std::map<QString, std::vector<int>>& recorded()
+    {
+        static std::map<QString, std::vector<int>> points;
+        return points;
+    }
+    static std::vector<int> readPoints(const QString& name)
+    {
+        if (const auto it = recorded().find(name); it != recorded().end())
+            return it->second;
+        const QString folder = qEnvironmentVariable("SHOP_TEST_CACHE");
+        QFile in(QDir(folder).filePath(name));
+        std::vector<int> points;
+        if (!folder.isEmpty() && in.open(QIODevice::ReadOnly))
+            for (const QByteArray& word : in.readAll().split(' '))
+                if (const int at = word.trimmed().toInt(); at > 0)
+                    points.push_back(at);
+        return points;
+    }
+    // Written under a name of this process's own and moved in whole, since
+    // test programs run side by side.
+    static void writePoints(const QString& name, const std::vector<int>& points)
+    {
+        recorded()[name] = points;
+        const QString folder = qEnvironmentVariable("SHOP_TEST_CACHE");
+        if (folder.isEmpty() || !QDir().mkpath(folder))
+            return;
+        const QString path = QDir(folder).filePath(name);
+        const QString own = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+        QFile out(own);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        for (const int at : points)
+            out.write(QByteArray::number(at) + ' ');
+        out.close();
+        if (std::rename(QFile::encodeName(own).constData(), QFile::encodeName(path).constData()) != 0)
+            QFile::remove(own);
     }
 
     // A restore in another process, killed just before its statement `at`,

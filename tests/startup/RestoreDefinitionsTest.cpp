@@ -123,6 +123,18 @@ protected:
         return error;
     }
 
+    // Each case's change made to a backup, restored: turned away with the
+    // live set as it was, or restored with the template's definitions.
+    struct DefinitionCase {
+        const char* name;
+        std::function<void(db::Connection&)> change;
+        QString refusal;  // the message's beginning
+        // On the server the backup's definitions are never made: the set is
+        // restored with the template's, unless the refusal is of the rows.
+        bool refusedOnServer = false;
+    };
+    void turnedAwayOrNeverMade(const std::vector<DefinitionCase>& cases);
+
     std::unique_ptr<StartupEnv> env;
     QString code;
     int made = 0;
@@ -175,18 +187,44 @@ void expectPlainWorkCopy(db::Connection& c)
 
 }  // namespace
 
+void RestoreDefinitions::turnedAwayOrNeverMade(const std::vector<DefinitionCase>& cases)
+{
+    const bool onServer = server();
+    for (const DefinitionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString backup = backupWith([&c](db::Connection& conn) {
+            c.change(conn);
+            run(conn, {QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'")});
+        });
+        const QString goods = text(QStringLiteral("Select Name From Pub_CJB Where ID=1"));
+        const QString customer = text(QStringLiteral("Select Name From Pub_Customer Where ID=1"));
+        bool refused = false;
+        const QString error = restore(backup, refused);
+        if (onServer && !c.refusedOnServer) {
+            EXPECT_EQ(error, QString());
+            EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("backup"));
+            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
+            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_attrdef d JOIN pg_class c ON c.oid = d.adrelid "
+                                          "WHERE c.relname = 'pub_customer' AND pg_get_expr(d.adbin, d.adrelid) LIKE '%pg_read%'")),
+                      QStringLiteral("0"));
+            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conname = 'loot'")), QStringLiteral("0"));
+            EXPECT_FALSE(gDbAdo->TableColumns(QStringLiteral("Pub_CJB")).contains(QStringLiteral("loud"), Qt::CaseInsensitive));
+            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'ix_loot'")), QStringLiteral("0"));
+            continue;
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), goods);
+        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_Customer Where ID=1")), customer);
+        if (onServer)
+            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
+    }
+}
+
 TEST_P(RestoreDefinitions, DefinitionsThatDifferAreTurnedAwayOrNeverMade)
 {
     const bool onServer = server();
-    struct Case {
-        const char* name;
-        std::function<void(db::Connection&)> change;
-        QString refusal;  // the message's beginning
-        // On the server the backup's definitions are never made: the set is
-        // restored with the template's, unless the refusal is of the rows.
-        bool refusedOnServer = false;
-    };
-    const Case cases[] = {
+    turnedAwayOrNeverMade({
         {"a default that reads a file",
          [onServer](db::Connection& c) {
              if (onServer)
@@ -222,6 +260,12 @@ TEST_P(RestoreDefinitions, DefinitionsThatDifferAreTurnedAwayOrNeverMade)
                          + (onServer ? QStringLiteral(" CASCADE") : QString())});
          },
          kDefinitions},
+    });
+}
+
+TEST_P(RestoreDefinitions, ANewerVersionIsTurnedAwayAsNewer)
+{
+    turnedAwayOrNeverMade({
         {"a newer version",
          [](db::Connection& c) { run(c, {QStringLiteral("UPDATE Sys_DBInfo SET DBVer = 9999")}); },
          QStringLiteral("备份文件的帐套版本号（9999）比本程序的帐套版本号（%1）高，不能恢复，请先升级程序！")
@@ -236,36 +280,7 @@ TEST_P(RestoreDefinitions, DefinitionsThatDifferAreTurnedAwayOrNeverMade)
          QStringLiteral("备份文件的帐套版本号（%1）比本程序的帐套版本号（%2）高，不能恢复，请先升级程序！")
              .arg(data::kAccountDBVer + 1)
              .arg(data::kAccountDBVer), true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString backup = backupWith([&c](db::Connection& conn) {
-            c.change(conn);
-            run(conn, {QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'")});
-        });
-        const QString goods = text(QStringLiteral("Select Name From Pub_CJB Where ID=1"));
-        const QString customer = text(QStringLiteral("Select Name From Pub_Customer Where ID=1"));
-        bool refused = false;
-        const QString error = restore(backup, refused);
-        if (onServer && !c.refusedOnServer) {
-            EXPECT_EQ(error, QString());
-            EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("backup"));
-            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
-            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_attrdef d JOIN pg_class c ON c.oid = d.adrelid "
-                                          "WHERE c.relname = 'pub_customer' AND pg_get_expr(d.adbin, d.adrelid) LIKE '%pg_read%'")),
-                      QStringLiteral("0"));
-            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conname = 'loot'")), QStringLiteral("0"));
-            EXPECT_FALSE(gDbAdo->TableColumns(QStringLiteral("Pub_CJB")).contains(QStringLiteral("loud"), Qt::CaseInsensitive));
-            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'ix_loot'")), QStringLiteral("0"));
-            continue;
-        }
-        EXPECT_TRUE(refused);
-        EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
-        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), goods);
-        EXPECT_EQ(text(QStringLiteral("Select Name From Pub_Customer Where ID=1")), customer);
-        if (onServer)
-            EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
-    }
+    });
 }
 
 // Forms of a table's definition that no check reads: a restored set is made

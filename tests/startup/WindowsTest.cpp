@@ -32,8 +32,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <semaphore>
 #include <vector>
 #include <QApplication>
 #include <QScopeGuard>
@@ -67,7 +69,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTest>
-#include <QThread>
 #include <QWidgetList>
 
 using msgbox::Answer;
@@ -369,27 +370,32 @@ TEST_P(BackupWindow, ABackupCarryingAStatementIsRefusedSayingWhy)
 // no other session: the restore waits for it and asks nothing about it.
 TEST_P(BackupWindow, WorkAsideIsNoOtherSession)
 {
+    using namespace std::chrono_literals;
     db::WaitAside();
-    // The work aside holds its session until the sessions have been counted,
-    // then a little longer, so that the restore meets it still running.
-    std::atomic<bool> started = false;
-    std::atomic<bool> counted = false;
-    ASSERT_TRUE(db::RunAside(*gDbAdo, [&started, &counted](db::Connection&) {
-        started = true;
-        QElapsedTimer held;
-        held.start();
-        while (!counted && !held.hasExpired(10000))
-            QThread::msleep(5);
-        QThread::msleep(300);
+    // The work aside holds its session until the sessions have been counted
+    // and the restore has begun to wait for it, so that the restore meets it
+    // still running.
+    std::binary_semaphore started{0}, counted{0}, waited{0};
+    std::atomic<bool> restoreWaited = false;
+    ASSERT_TRUE(db::RunAside(*gDbAdo, [&started, &counted, &waited](db::Connection&) {
+        started.release();
+        (void)counted.try_acquire_for(10s);
+        (void)waited.try_acquire_for(10s);
     }));
-    QElapsedTimer waited;
-    waited.start();
-    while (!started && !waited.hasExpired(10000))
-        QThread::msleep(5);
+    const bool began = started.try_acquire_for(10s);
     const qsizetype others = env->server() ? startup::OtherSessions(code, gDbAdo.get()).size() : 1;
-    counted = true;
-    ASSERT_EQ(others, 1);
+    db::SetAsideWaitHook([&restoreWaited, &waited] {
+        restoreWaited = true;
+        waited.release();
+    });
+    counted.release();
     const QStringList shown = restoreNoBackup();
+    db::SetAsideWaitHook({});
+    waited.release();
+    db::WaitAside();
+    ASSERT_TRUE(began);
+    ASSERT_EQ(others, 1);
+    EXPECT_TRUE(restoreWaited);
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
 }
