@@ -9,11 +9,13 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace db {
 
@@ -44,6 +46,106 @@ struct Settings {
     bool shared;
 };
 
+bool operator==(const Settings& a, const Settings& b)
+{
+    return a.kind == b.kind && a.server == b.server && a.database == b.database && a.user == b.user
+           && a.password == b.password && a.shared == b.shared;
+}
+
+// Server connections that ended their work, each kept a while for the next
+// work onto the same database as the same login: a connect costs the server
+// a process of its own.
+struct Idle {
+    Settings settings;
+    std::unique_ptr<Connection> conn;
+    std::chrono::steady_clock::time_point since;
+};
+
+constexpr std::size_t kIdleMost = 4;
+constexpr auto kIdleFor = std::chrono::minutes(2);
+
+struct Pool {
+    std::mutex lock;
+    std::vector<Idle> idle;
+};
+
+Pool& pool()
+{
+    // Never destroyed, as the worker.
+    static auto* p = new Pool;
+    return *p;
+}
+
+// Closes them outside the pool's lock: a close may wait for the server.
+void closeAll(std::vector<std::unique_ptr<Connection>>& conns)
+{
+    for (auto& c : conns)
+        c->Close();
+    conns.clear();
+}
+
+// An idle connection of these settings that still serves, or null. One the
+// server ended meanwhile (a restore, another workstation) is dropped here.
+std::unique_ptr<Connection> takeIdle(const Settings& s)
+{
+    if (s.kind != static_cast<int>(Kind::Server))
+        return nullptr;
+    for (;;) {
+        std::unique_ptr<Connection> found;
+        std::vector<std::unique_ptr<Connection>> gone;
+        {
+            Pool& p = pool();
+            std::lock_guard guard(p.lock);
+            const auto now = std::chrono::steady_clock::now();
+            for (auto it = p.idle.begin(); it != p.idle.end();) {
+                if (now - it->since > kIdleFor) {
+                    gone.push_back(std::move(it->conn));
+                    it = p.idle.erase(it);
+                } else if (!found && it->settings == s) {
+                    found = std::move(it->conn);
+                    it = p.idle.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
+        closeAll(gone);
+        if (!found || found->ReadyForReuse())
+            return found;
+        found->Close();
+    }
+}
+
+void keepIdle(const Settings& s, std::unique_ptr<Connection> conn)
+{
+    std::vector<std::unique_ptr<Connection>> gone;
+    if (conn->isServer() && conn->IsOpen()) {
+        Pool& p = pool();
+        std::lock_guard guard(p.lock);
+        p.idle.push_back({s, std::move(conn), std::chrono::steady_clock::now()});
+        if (p.idle.size() > kIdleMost) {
+            gone.push_back(std::move(p.idle.front().conn));
+            p.idle.erase(p.idle.begin());
+        }
+    } else {
+        gone.push_back(std::move(conn));
+    }
+    closeAll(gone);
+}
+
+void closeIdle()
+{
+    std::vector<std::unique_ptr<Connection>> gone;
+    {
+        Pool& p = pool();
+        std::lock_guard guard(p.lock);
+        for (Idle& i : p.idle)
+            gone.push_back(std::move(i.conn));
+        p.idle.clear();
+    }
+    closeAll(gone);
+}
+
 // Routines added later run first: before the connections still open are closed.
 void waitAtEnd()
 {
@@ -55,27 +157,28 @@ void runOn(const Settings& s, const Connection::StatementHook& hook, const std::
            const Connection::FailureHook& failed = {})
 {
     Connection::SetStatementHook(hook);
-    {
-        Connection conn;
-        if (failed)
-            Connection::SetFailureHook([&conn, failed](const QString& sql, const QString& error) {
-                if (!conn.LastErrorWasGiveWay())
-                    failed(sql, error);
-            });
-        conn.DBKind = s.kind;
-        conn.Server = s.server;
-        conn.Database = s.database;
-        conn.User = s.user;
-        conn.Password = s.password;
-        conn.Shared = s.shared;
+    std::unique_ptr<Connection> conn = takeIdle(s);
+    Connection& c = conn ? *conn : *(conn = std::make_unique<Connection>());
+    if (failed)
+        Connection::SetFailureHook([&c, failed](const QString& sql, const QString& error) {
+            if (!c.LastErrorWasGiveWay())
+                failed(sql, error);
+        });
+    if (!c.IsOpen()) {
+        c.DBKind = s.kind;
+        c.Server = s.server;
+        c.Database = s.database;
+        c.User = s.user;
+        c.Password = s.password;
+        c.Shared = s.shared;
         // Work no one waits for gives way to a writer that waits.
-        if (conn.Open()) {
-            conn.SetGivesWay(true);
-            work(conn);
-        }
-        conn.Close();
+        if (c.Open())
+            c.SetGivesWay(true);
     }
+    if (c.IsOpen())
+        work(c);
     Connection::SetFailureHook({});
+    keepIdle(s, std::move(conn));
 }
 
 }  // namespace
@@ -191,6 +294,7 @@ int WaitAside()
         done.join();
     for (auto& [thread, ended] : reads)
         thread.join();
+    closeIdle();
     return started;
 }
 

@@ -16,6 +16,10 @@ class QObject;
 
 namespace db {
 
+// A server connection that ended its work aside is kept idle a while and
+// serves the next work of the same login onto the same database; one the
+// server ended meanwhile is dropped unseen and a new one opened.
+
 // Starts `work` on a new connection to the database `like` is open on and
 // returns at once; false, with nothing started, while earlier work still
 // runs. A file database's work takes the file's locks as another program's
@@ -32,8 +36,8 @@ void ReadAside(const Connection& like, const QString& sql, const QVariantList& p
 // when every row was read); `done` not at all when `receiver` is gone by then.
 void ReadRowsAside(const Connection& like, const QString& sql, const QVariantList& params, QPointer<QObject> receiver,
                    std::function<void(const RowView& row)> row, std::function<void(const QString& error)> done);
-// Waits until the work and the reads started aside have ended (their
-// connections closed); how many works (not reads) were started since the
+// Waits until the work and the reads started aside have ended, and closes
+// their connections (the idle ones too); how many works (not reads) were started since the
 // last wait. The program waits so before its database drivers go.
 int WaitAside();
 // The failures of the work started aside from now on (RunAside), called on

@@ -9,8 +9,9 @@ namespace {
 
 // The server keeps at most this many bytes of an application name.
 constexpr qsizetype kMaxBytes = 63;
-// Printable ASCII that passes unchanged.
-const QByteArray kPlain = QByteArrayLiteral(" !\"#$&'()*+,-./:;<=>?@[\\]^_`{|}~");
+// Printable ASCII that passes unchanged; a ';' would end the name in the
+// connect text.
+const QByteArray kPlain = QByteArrayLiteral(" !\"#$&'()*+,-./:<=>?@[\\]^_`{|}~");
 
 }  // namespace
 

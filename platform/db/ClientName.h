@@ -1,6 +1,7 @@
 #pragma once
 // The name a server session carries (its application name), which the server
-// keeps in plain ASCII only: other characters travel percent-encoded.
+// keeps in plain ASCII only: other characters, and a ';', travel
+// percent-encoded.
 
 #include <QString>
 

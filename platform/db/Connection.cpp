@@ -38,6 +38,7 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace db {
@@ -268,6 +269,15 @@ QString clientName()
     ClientNameStore& s = clientNameStore();
     std::lock_guard guard(s.lock);
     return s.name;
+}
+
+// A value of the connect text, in quotes. The driver makes every ';' of the
+// options a space: a value holds none (db/ClientName.h).
+QString connectValue(const QString& value)
+{
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 }  // namespace
@@ -594,12 +604,18 @@ bool Connection::Open()
         // keep-alive. Texts are read by the standard rule (a backslash is a
         // plain character), as the program reads them, whatever the database
         // or the login says.
+        // The session's settings travel with the connect, not in statements
+        // after it; the driver's notices below a warning are not wanted.
         mWriteLimitMs = gWriteLimitMs.load();
-        mDb.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
-                                             "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000;"
-                                             "options='-c jit=off -c statement_timeout=%1 "
-                                             "-c standard_conforming_strings=on'")
-                                  .arg(mWriteLimitMs));
+        mClientName = clientName();
+        QString options = QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
+                                         "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000;"
+                                         "options='-c jit=off -c statement_timeout=%1 "
+                                         "-c standard_conforming_strings=on -c client_min_messages=warning'")
+                              .arg(mWriteLimitMs);
+        if (!mClientName.isEmpty())
+            options += QStringLiteral(";application_name=") + connectValue(mClientName);
+        mDb.setConnectOptions(options);
     } else {
         if (!QFileInfo::exists(Server)) {
             mLastError = QStringLiteral("file not found: %1").arg(Server);
@@ -653,14 +669,31 @@ bool Connection::Open()
             mWatch = std::make_unique<StatementWatch>(*static_cast<void* const*>(handle.constData()));
         // A connection that is being opened never reconnects.
         const bool reconnecting = std::exchange(mReconnecting, true);
-        Execute(QStringLiteral("SET client_min_messages TO warning"));
-        if (const QString name = clientName(); !name.isEmpty())
-            Execute(QStringLiteral("SELECT set_config('application_name', ?, false)"), {name});
         mIdentity = readIdentity();
         mIdentityOf = identityOf();
         mReconnecting = reconnecting;
     }
     return true;
+}
+
+bool Connection::ReadyForReuse()
+{
+    if (!isServer() || !IsOpen() || mHeldClosed || mReplaced || mLost || mLostMet || mTxDepth > 0
+        || calledWhileWaiting(QStringLiteral("REUSE")))
+        return false;
+    if (mWriteLimitMs != gWriteLimitMs.load() || mReadLimitMs != gReadLimitMs.load() || mClientName != clientName())
+        return false;
+    bool ready = false;
+    driverCall([&] {
+        PGconn* pg = pgHandle(*this, mDb);
+        if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE)
+            return;
+        pollfd socket{PQsocket(pg), POLLIN, 0};
+        ready = ::poll(&socket, 1, 0) == 0;
+    });
+    forgetTables();
+    mStatistics = {};
+    return ready;
 }
 
 QString Connection::identityOf() const

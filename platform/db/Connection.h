@@ -72,6 +72,11 @@ public:
     // Reconnect opens it again until Open().
     void HoldClosed() { Close(); mHeldClosed = true; }
     bool HeldClosed() const { return mHeldClosed; }
+    // Server: whether this open connection may take up new work as it
+    // stands: nothing under way, the session still there (an idle session
+    // hears from the server only of its end) and opened as a new one would
+    // be now. It forgets what it kept of tables and reads. Never waits.
+    bool ReadyForReuse();
     bool WasReplaced() const { return mReplaced; }
     // File: whether the file at the path is still the one opened. A file put
     // in its place, or a restore written into it by another program, closes
@@ -399,6 +404,7 @@ private:
     bool mReconnecting = false;
     bool mHeldClosed = false;
     bool mReplaced = false;
+    QString mClientName;         // server: the session name it was opened with
     QString mIdentity;           // the server database this connection belongs to
     QString mIdentityOf;         // the server and database name it was read for
     int mRowsAffected = 0;

@@ -65,7 +65,8 @@ void EndSessions(db::Connection& admin, const QString& database)
 {
     const QString sessions = QStringLiteral("FROM pg_stat_activity WHERE datname = ? AND usename = current_user "
                                             "AND pid <> pg_backend_pid()");
-    admin.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) ") + sessions, {database});
+    if (admin.Scalar(QStringLiteral("SELECT count(pg_terminate_backend(pid)) ") + sessions, {database}).toInt() == 0)
+        return;
     QElapsedTimer waited;
     waited.start();
     while (!waited.hasExpired(5'000)
@@ -159,10 +160,12 @@ Fresh::Fresh(db::Kind kind, const QString& serverTemplate) : mKind(kind), mConn(
         mMadeError = QStringLiteral("the test server cannot be reached");
         return;
     }
-    admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(mName));
-    // A file copy of the small template takes a tenth of the time of its logged copy.
+    // A file copy of the small template takes a tenth of the time of its
+    // logged copy. The name is the process's own: one left by an earlier
+    // process of the same number goes first.
     const QString from = serverTemplate.isEmpty() ? QString() : QStringLiteral(" TEMPLATE ") + serverTemplate;
-    if (!admin->Execute(QStringLiteral("CREATE DATABASE %1%2 STRATEGY FILE_COPY").arg(mName, from)))
+    const QString create = QStringLiteral("CREATE DATABASE %1%2 STRATEGY FILE_COPY").arg(mName, from);
+    if (!admin->Execute(create) && (!DropDatabase(*admin, mName) || !admin->Execute(create)))
         mMadeError = admin->LastErrorText();
 }
 
