@@ -303,8 +303,8 @@ TEST_P(NewBillLookups, ANewBillIsStoredWithWhatNamesItsNumberAlready)
 
 // On the server a new bill's save sends its reads with its writes: no read
 // of what its lines move apart from the stock's update, no read of its head
-// for the party's totals, and the log row's savepoint released in the
-// log's own statement.
+// for the party's totals, the stock it checks read with its number, and the
+// log row's savepoint released in the log's own statement.
 TEST_P(NewBillLookups, AServerSaveReadsWithItsWrites)
 {
     if (GetParam() != db::Kind::Server)
@@ -317,6 +317,7 @@ TEST_P(NewBillLookups, AServerSaveReadsWithItsWrites)
         EXPECT_FALSE(sql.startsWith(QLatin1String("Select CKName, CLCode, Sum(Amount*IOType)"), Qt::CaseInsensitive));
         EXPECT_FALSE(sql.startsWith(QLatin1String("Select Code, OrderType, CustomerCode"), Qt::CaseInsensitive));
         EXPECT_FALSE(sql.startsWith(QLatin1String("RELEASE SAVEPOINT"), Qt::CaseInsensitive));
+        EXPECT_FALSE(sql.startsWith(QLatin1String("Select CLCode, CKName, Amount"), Qt::CaseInsensitive));
     }
     EXPECT_DOUBLE_EQ(stock(QStringLiteral("G1")), 98);
     EXPECT_DOUBLE_EQ(acc().Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where Code='C1'")).toDouble(),
