@@ -757,7 +757,8 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
         stock.params = std::move(params);
     }
     if (!takeNewKeys(order, fresh, &own, &transaction, &stock)
-        || (!stock.columns.isEmpty() && !mEngine.posting().PreloadFrom(checkedGoods, stock.values.value(0)))) {
+        || (!stock.columns.isEmpty()
+            && (stock.values.size() != 1 || !mEngine.posting().PreloadFrom(checkedGoods, stock.values.front())))) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
