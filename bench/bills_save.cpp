@@ -5,7 +5,8 @@
 // (it takes one inside the save), the system database passed, its detail
 // grid's write registered as the window registers it (in the window's
 // default input mode the grid holds no anti-counterfeit codes, and nothing
-// is written), and the head read back afterwards. The account sets hold 10 000, 100 000 and 1 000 000
+// is written), and the head taken as stored (read back where the save does
+// not give it). The account sets hold 10 000, 100 000 and 1 000 000
 // ledger lines; two more hold 50 000 earlier bills of the same customer and
 // of the same member. The batch settlement settles 100 open bills of a
 // customer with 10 000 bills. Each save's statements are counted
@@ -423,8 +424,8 @@ private:
     QString mParty, mName;
 };
 
-// A new 10-line sales issue saved as the window saves it (the head read back
-// afterwards), beside the raw inserts of the same rows, in turns.
+// A new 10-line sales issue saved as the window saves it (the head as stored
+// taken afterwards), beside the raw inserts of the same rows, in turns.
 void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, const QString& party, const QString& name,
                     int member)
 {
@@ -444,11 +445,12 @@ void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, co
         newIssue(order, lines, party, name, member);
         StatementCount count;
         const double seconds = benchpair::SecondsOf([&] {
-            if (!ops.Save(order, lines).done)
+            const OpOutcome out = ops.Save(order, lines);
+            if (!out.done)
                 state.SkipWithError("the save failed");
-            // The window reads the saved head back.
+            // The window takes the head as stored from the save, or reads it back.
             clsOrder reread;
-            if (!ops.Load(reread, 41, order.Code, true))
+            if (!out.head && !ops.Load(reread, 41, order.Code, true))
                 state.SkipWithError("the saved bill could not be read");
         });
         statements = count.n;

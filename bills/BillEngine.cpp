@@ -188,10 +188,15 @@ bool BillEngine::GetOrderInfo(clsOrder& order, int orderType, bool* failed, QStr
     if (rs->RecordCount() == 0)
         return false;
     rs->MoveFirst();
-    readHead(*rs, order);
-    if (ownAgio)
-        *ownAgio = rs->Text(QStringLiteral("Agio"));
+    readStoredHead(*rs, order, ownAgio);
     return true;
+}
+
+void BillEngine::readStoredHead(db::Recordset& rs, clsOrder& order, QString* ownAgio)
+{
+    readHead(rs, order);
+    if (ownAgio)
+        *ownAgio = rs.Text(QStringLiteral("Agio"));
 }
 
 bool BillEngine::GetSettledHeads(const QStringList& codes, int orderType, std::map<QString, SettledHead>& heads)
@@ -269,7 +274,7 @@ void BillEngine::readHead(db::Recordset& rs, clsOrder& order)
         order.ObjID = rs.Int(QStringLiteral("ObjID"));
 }
 
-bool BillEngine::AddEditOrder(clsOrder& order, int mode)
+bool BillEngine::AddEditOrder(clsOrder& order, int mode, clsOrder* stored)
 {
     const QString table = GetOrderTable(order.OrderType());
     if (table.isEmpty()) {
@@ -291,6 +296,8 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
             logErr(QStringLiteral("AddEditOrder"), order.Code);
             return false;
         }
+        if (stored)
+            rs->ReturnAdded();
         rs->AddNew();
         action = QStringLiteral("增加操作");
     } else {
@@ -317,6 +324,14 @@ bool BillEngine::AddEditOrder(clsOrder& order, int mode)
     order.ID = id;
     if (mode == 2)
         mTotals.NoteNew(table, order.Code);
+    if (stored && mode == 2) {
+        *stored = clsOrder();
+        stored->Code = order.Code;
+        QString agio;
+        readStoredHead(*rs, *stored, &agio);
+        if (const auto v = StrictNumber(agio))
+            stored->Agio = *v;
+    }
     return AddLogInfo(order, action);
 }
 
@@ -328,7 +343,7 @@ std::optional<int> BillEngine::newId(const QString& table)
 }
 
 bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStringList& cleared, bool& fresh,
-                             const QString& proc, OwnMoney* own, qint64* transaction)
+                             const QString& proc, OwnMoney* own, qint64* transaction, keylocks::Reads* more)
 {
     fresh = false;
     if (own)
@@ -345,6 +360,12 @@ bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStri
     const bool readsTransaction = transaction && mConn.isServer();
     if (readsTransaction)
         reads.withCount << QStringLiteral("txid_current()");
+    const qsizetype moreAt = reads.withCount.size();
+    if (more) {
+        more->values.clear();
+        reads.withCount << more->columns;
+        reads.withCountValues << more->params;
+    }
     // A new head's own money is read with the look-ups, so that the head is
     // written with it (see UpdateOwnMoney).
     std::optional<OwnMoneyReads> money;
@@ -381,7 +402,7 @@ bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStri
         // A number of the person's own: the same look-ups in one statement.
         const auto [columns, values] = reads.withFirstCheck(QStringLiteral("?"), {order.Code});
         const auto rs = mConn.OpenRecordset(QStringLiteral("Select ") + (reads.withCount + columns).join(QStringLiteral(", ")),
-                                            values);
+                                            reads.withCountValues + values);
         if (!rs || rs->Eof()) {
             logErr(proc, order.Code);
             return false;
@@ -392,10 +413,12 @@ bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStri
     if (reads.counted.size() != reads.withCount.size())
         return false;
     if (readsTransaction) {
-        *transaction = reads.counted.constLast().toLongLong();
+        *transaction = reads.counted.at(moreAt - 1).toLongLong();
         if (*transaction == 0)
             return false;
     }
+    if (more)
+        more->values = reads.counted.mid(moreAt);
     for (qsizetype i = 0; i < idTables.size(); ++i) {
         const std::optional<int> id = NewIdAfter(reads.counted.at(i), idTables.at(i));
         if (!id)

@@ -10,6 +10,7 @@
 
 #include "bills/BillLines.h"
 #include "bills/PartyTotals.h"
+#include "foundation/KeyLocks.h"
 #include "goods/StockLedger.h"
 
 #include <functional>
@@ -115,9 +116,11 @@ public:
     // The party codes of the stored bills of `orderType` among `codes`
     // (code -> party code), read without the rest of their heads.
     bool GetOrdersParties(const QStringList& codes, int orderType, QHash<QString, QString>& parties);
-    bool AddOrder(clsOrder& order) { return AddEditOrder(order, 2); }
+    // With `stored`, the new head comes back from its insert into `stored`
+    // as GetOrderInfo reads it (with its own Agio), without a read of its own.
+    bool AddOrder(clsOrder& order, clsOrder* stored = nullptr) { return AddEditOrder(order, 2, stored); }
     bool EditOrder(clsOrder& order) { return AddEditOrder(order, 3); }
-    bool AddEditOrder(clsOrder& order, int mode);
+    bool AddEditOrder(clsOrder& order, int mode, clsOrder* stored = nullptr);
     // Whether the number is taken in the head table; nullopt-like: false and
     // *failed set when the query failed.
     bool IsExistOrder(const clsOrder& order, bool* failed = nullptr);
@@ -165,14 +168,16 @@ public:
     // UpdateOwnMoney would set them is read in the same statements (`read`
     // false when it could not be), so that the head is written with it.
     // With `transaction`, on the server, the transaction's number is read
-    // with them too (0 elsewhere).
+    // with them too (0 elsewhere). `more` columns are read in the same
+    // statement as the ids.
     struct OwnMoney {
         bool read = false;
         double paid = 0;
         double returned = 0;
     };
     bool TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStringList& cleared, bool& fresh,
-                     const QString& proc, OwnMoney* own = nullptr, qint64* transaction = nullptr);
+                     const QString& proc, OwnMoney* own = nullptr, qint64* transaction = nullptr,
+                     keylocks::Reads* more = nullptr);
     StockPosting& posting() { return mPosting; }
     // Recounts the stored stock of the line's goods in the warehouse.
     bool RecountStock(const QString& billCode, const QString& ckName, clsMtl& line);
@@ -299,6 +304,8 @@ private:
     OwnMoneyReads ownMoneyReads(const clsOrder& order, const QString& codeSql = {},
                                 const QVariantList& codeParams = {}) const;
     void readHead(db::Recordset& rs, clsOrder& order);
+    // The head at the record set's row, as GetOrderInfo reads it.
+    void readStoredHead(db::Recordset& rs, clsOrder& order, QString* ownAgio);
     // Codes bound in one IN list.
     static constexpr qsizetype kCodesPerStatement = 500;
 

@@ -736,22 +736,38 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
             return saveImpl(order, lines, assembly, {});
         }
     }
-    if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out))
-        return out;
     if (stored) {
+        if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out))
+            return out;
         modifyStored(order, current, old, lines, assembly, tx, out, false);
         return out;
     }
-    order.OperType = 2;
     bool fresh = false;
     BillEngine::OwnMoney own;
     // On the server the transaction's number, by which a save again after
     // an uncertain commit learns whether this one was kept.
     qint64 transaction = 0;
-    if (!takeNewKeys(order, fresh, &own, &transaction)) {
+    // The stock the line check weighs is read with the number and ids, after
+    // the goods' locks.
+    const QString given = order.Code;
+    const QStringList checkedGoods = kind == 1 && isStockChecked(t) ? goodsCodes(lines) : QStringList();
+    keylocks::Reads stock;
+    if (auto [column, params] = mEngine.posting().PreloadColumn(checkedGoods); !column.isEmpty()) {
+        stock.columns << column;
+        stock.params = std::move(params);
+    }
+    if (!takeNewKeys(order, fresh, &own, &transaction, &stock)
+        || (!stock.columns.isEmpty()
+            && (stock.values.size() != 1 || !mEngine.posting().PreloadFrom(checkedGoods, stock.values.front())))) {
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
+    if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out)) {
+        // A refused bill keeps no number of the save's.
+        order.Code = given;
+        return out;
+    }
+    order.OperType = 2;
     if (order.BillDate.isEmpty())
         order.BillDate = mapping::NowText();
     // A new bill is not referenced yet; what is paid and returned of it is
@@ -759,7 +775,8 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
     order.FlagF = 0;
     order.YSFMoney = own.paid;
     order.YTMoney = own.returned;
-    bool ok = mEngine.AddOrder(order) && (own.read || mEngine.UpdateOwnMoney(order));
+    auto head = std::make_shared<clsOrder>();
+    bool ok = mEngine.AddOrder(order, head.get()) && (own.read || mEngine.UpdateOwnMoney(order));
     ok = ok && saveProp(order, lines, assembly, BillLines{}, fresh);
     ok = ok && (!mExtraWrite || mExtraWrite(order, fresh));
     if (!ok || !tx.Commit()) {
@@ -776,11 +793,30 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
         return out;
     }
     out.done = true;
+    if (!writesHeadAgain(order, lines, own.read))
+        out.head = std::move(head);
     out.messages.emplace_back(QStringLiteral("已经成功保存到数据库中!"), msgbox::Icon::Information);
     return out;
 }
 
-bool BillOps::takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own, qint64* transaction)
+bool BillOps::writesHeadAgain(const clsOrder& order, const BillLines& lines, bool ownMoneyRead) const
+{
+    // Its own money updated, a requirement's allotment, a cash bill's paid
+    // money, or a line that settles or references the bill itself.
+    const int t = order.OrderType();
+    if (!ownMoneyRead || t == 7 || t == 36 || t == 44 || order.RelBillCode == order.Code)
+        return true;
+    for (const auto& m : lines.goods)
+        if (m->RelBillCode == order.Code)
+            return true;
+    for (const auto& f : lines.fees)
+        if (f->RelBillCode == order.Code)
+            return true;
+    return false;
+}
+
+bool BillOps::takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own, qint64* transaction,
+                          keylocks::Reads* more)
 {
     const int t = order.OrderType();
     const QString lineTable = GetOrderDetailTable(t);
@@ -790,7 +826,7 @@ bool BillOps::takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* ow
         cleared.prepend(lineTable);
     const bool numbered = order.Code.isEmpty();
     const OrderInfo info = numbered && mSys ? InitOrderInfo(*mSys, t) : OrderInfo{};
-    return mEngine.TakeNewKeys(order, info, cleared, fresh, QStringLiteral("ProcSaveOrder"), own, transaction)
+    return mEngine.TakeNewKeys(order, info, cleared, fresh, QStringLiteral("ProcSaveOrder"), own, transaction, more)
         && (!numbered || mEngine.posting().Adopt(order.Code));
 }
 
@@ -1081,6 +1117,8 @@ void BillOps::autoRequisition(clsOrder& order, OpOutcome& out)
     const int t = order.OrderType();
     if (!out.done || (t != 31 && t != 53) || mEngine.options().AutoBuildLLD != 1 || order.InDepartMent.trimmed().isEmpty())
         return;
+    // The requisition marks the receipt's head.
+    out.head.reset();
     // The stored lines, so the window's own lines keep the receipt's ids.
     BillLines stored;
     OpOutcome made;

@@ -63,6 +63,9 @@ struct OpOutcome {
     QStringList limitGoods;
     // A new bill's save told uncertain: what saving it again passes.
     UncertainSave uncertain;
+    // A new bill saved: its head as stored, as Load reads it, when the save
+    // wrote nothing to the head after its insert; null otherwise (read it).
+    std::shared_ptr<clsOrder> head;
 };
 
 class BillOps {
@@ -180,6 +183,8 @@ private:
     // Deletes (or voids) a stored bill of the stored lines `lines` and takes
     // back all it posted.
     bool unpost(clsOrder& order, const BillLines& lines, bool voiding);
+    // Whether a new bill's save writes its head again after inserting it.
+    bool writesHeadAgain(const clsOrder& order, const BillLines& lines, bool ownMoneyRead) const;
     // The line check of stock bills; false when the save stops.
     bool checkLines(clsOrder& order, BillLines& lines, OpOutcome& out);
     // Deletes and rewrites the lines and posts them; `old` are the lines the
@@ -191,7 +196,9 @@ private:
     // number; `own` the new head's own money when read with them. False
     // when a look-up failed.
     // With `transaction`, the server's number of the transaction, read with them.
-    bool takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own = nullptr, qint64* transaction = nullptr);
+    // `more` columns are read with the ids.
+    bool takeNewKeys(clsOrder& order, bool& fresh, BillEngine::OwnMoney* own = nullptr, qint64* transaction = nullptr,
+                     keylocks::Reads* more = nullptr);
     // A requirement (bill type 7) after its lines: DDState "已分" when every
     // line is allotted, else empty.
     bool markAllotted(clsOrder& order);

@@ -13,6 +13,10 @@
 
 #include <QChar>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
 #include <QStringList>
 #include <QVariant>
 
@@ -225,12 +229,18 @@ void StockPosting::End()
     mStoredRows.clear();
 }
 
-bool StockPosting::Preload(const QStringList& codes)
+QStringList StockPosting::unread(const QStringList& codes) const
 {
     QStringList missing;
     for (const QString& c : codes)
         if (!mOthers.contains(c) && !missing.contains(c))
             missing << c;
+    return missing;
+}
+
+bool StockPosting::Preload(const QStringList& codes)
+{
+    const QStringList missing = unread(codes);
     if (missing.isEmpty())
         return true;
     const auto rs = mConn->OpenRecordset(QStringLiteral("Select CLCode, CKName, Amount, UpAmount, DownAmount From JXC_CKCJB "
@@ -241,14 +251,66 @@ bool StockPosting::Preload(const QStringList& codes)
         WriteErrLog(kStockModule, QStringLiteral("StockPosting"), missing.join(QLatin1Char(',')), mConn->LastErrorText());
         return false;
     }
+    std::vector<StoredStock> rows;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        rows.push_back({rs->Text(0), rs->Text(1), rs->Number(QStringLiteral("Amount")), rs->Number(QStringLiteral("UpAmount")),
+                        rs->Number(QStringLiteral("DownAmount"))});
+    return keep(missing, rows);
+}
+
+std::pair<QString, QVariantList> StockPosting::PreloadColumn(const QStringList& codes) const
+{
+    const QStringList missing = unread(codes);
+    if (missing.isEmpty() || !mConn || !mConn->isServer())
+        return {};
+    return {QStringLiteral("(Select json_agg(json_build_array(CLCode, CKName, Amount, UpAmount, DownAmount)) "
+                           "From JXC_CKCJB Where CLCode In (")
+                + db::sql::Marks(missing.size()) + QStringLiteral("))"),
+            QVariantList(missing.begin(), missing.end())};
+}
+
+bool StockPosting::PreloadFrom(const QStringList& codes, const QVariant& column)
+{
+    const QStringList missing = unread(codes);
+    if (missing.isEmpty())
+        return true;
+    // No stored row gives no text.
+    const QString text = column.isNull() ? QString() : column.toString();
+    QJsonArray read;
+    if (!text.isEmpty()) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+            WriteErrLog(kStockModule, QStringLiteral("StockPosting"), missing.join(QLatin1Char(',')),
+                        QStringLiteral("the stock read is not a list: ") + error.errorString());
+            return false;
+        }
+        read = doc.array();
+    }
+    // As a record set reads the columns: text as it is, numbers from their text.
+    const auto number = [](const QJsonValue& v) {
+        return v.isString() ? LeadingNumber(v.toString()) : v.toDouble();
+    };
+    std::vector<StoredStock> rows;
+    for (const QJsonValue& r : std::as_const(read)) {
+        const QJsonArray row = r.toArray();
+        if (row.size() != 5) {
+            WriteErrLog(kStockModule, QStringLiteral("StockPosting"), missing.join(QLatin1Char(',')),
+                        QStringLiteral("a stock row read has not its five columns"));
+            return false;
+        }
+        rows.push_back({row.at(0).toString(), row.at(1).toString(), number(row.at(2)), number(row.at(3)), number(row.at(4))});
+    }
+    return keep(missing, rows);
+}
+
+bool StockPosting::keep(const QStringList& missing, const std::vector<StoredStock>& rows)
+{
     QHash<QString, QHash<QString, double>> read;
-    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        const QString code = rs->Text(0);
-        const QString ck = rs->Text(1);
-        read[code].insert(ck, rs->Number(QStringLiteral("Amount")) - mBefore.value(moveKey(ck, code)));
-        mStoredRows.insert(moveKey(ck, code));
-        mLimits.insert(moveKey(ck, code),
-                       {rs->Number(QStringLiteral("UpAmount")), rs->Number(QStringLiteral("DownAmount"))});
+    for (const StoredStock& r : rows) {
+        read[r.code].insert(r.ck, r.amount - mBefore.value(moveKey(r.ck, r.code)));
+        mStoredRows.insert(moveKey(r.ck, r.code));
+        mLimits.insert(moveKey(r.ck, r.code), {r.up, r.down});
     }
     for (const QString& code : std::as_const(missing)) {
         QHash<QString, double> others = read.value(code);

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 
 #include <memory>
 #include <utility>
@@ -91,6 +93,12 @@ public:
     bool StockBesideLine(const QString& code, int lineId, double& stock);
     // Reads the stored stock of the goods not read yet, in one query.
     bool Preload(const QStringList& codes);
+    // The same read as one column (with its values) for a statement of the
+    // caller's, on the server; empty when every goods is read or on a file.
+    // Run after the goods' locks are taken, PreloadFrom takes its value as
+    // Preload would have read it.
+    std::pair<QString, QVariantList> PreloadColumn(const QStringList& codes) const;
+    bool PreloadFrom(const QStringList& codes, const QVariant& column);
     // The stock limits of the goods in the warehouse (0 without a stored row).
     bool Limits(const QString& ckName, const QString& code, double& up, double& down);
     // Recounts the stored stock of the line's goods in the warehouse, as
@@ -106,6 +114,18 @@ public:
     static inline int mismatches = 0;
 
 private:
+    // One stored stock row read.
+    struct StoredStock {
+        QString code;
+        QString ck;
+        double amount = 0;
+        double up = 0;
+        double down = 0;
+    };
+    // The goods not read yet, each once.
+    QStringList unread(const QStringList& codes) const;
+    // Keeps the rows read of the goods `missing`.
+    bool keep(const QStringList& missing, const std::vector<StoredStock>& rows);
     bool loadGoods(const QString& code);
     // The stock of the goods in the warehouse after the operation.
     bool count(const QHash<QString, double>& now, const QString& ckName, clsMtl& line, double& s);

@@ -190,8 +190,11 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
                 mLines->GoToZeroLine(e.goods);
         return false;
     }
+    // The head as stored: given by the save, else read back.
     clsOrder reread;
-    if (loadHead(reread, head.Code))
+    if (out.head)
+        head = std::move(*out.head);
+    else if (loadHead(reread, head.Code))
         head = std::move(reread);
     o = std::move(head);
     mUncertain = {};

@@ -225,7 +225,10 @@ bool Recordset::Update()
             marks << QStringLiteral("?");
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                    .arg(mTable, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        ok = mIsolateAdds ? mConn->ExecuteIsolated(insert, values) : mConn->Execute(insert, values);
+        if (mIsolateAdds)
+            ok = mConn->ExecuteIsolated(insert, values);
+        else
+            ok = mReturnAdded ? insertReturning(insert, values) : mConn->Execute(insert, values);
     } else {
         QString where;
         QVariantList keys;
@@ -244,6 +247,21 @@ bool Recordset::Update()
     if (ok)
         mEdit = Edit::None;
     return ok;
+}
+
+bool Recordset::insertReturning(const QString& insert, const QVariantList& values)
+{
+    const auto stored = mConn->OpenRecordset(insert + QStringLiteral(" RETURNING *"), values);
+    if (!stored)
+        return false;
+    if (stored->RecordCount() != 1) {
+        mConn->fail(mTable, QStringLiteral("the added row was not returned"));
+        return false;
+    }
+    for (int i = 0; i < stored->FieldCount(); ++i)
+        if (const int at = mIndex.value(stored->FieldName(i).toLower(), -1); at >= 0)
+            mRows.set(mEditPos, at, stored->mRows.value(0, i));
+    return true;
 }
 
 const QString& Recordset::quotedName(int index)

@@ -70,6 +70,11 @@ public:
     // (Connection::ExecuteIsolated): a row the database refuses is rolled
     // back alone and the open transaction goes on.
     void IsolateAdds() { mIsolateAdds = true; }
+    // While set, an added row is inserted with RETURNING and the row held
+    // takes what the database stored (its defaults and its own forms of the
+    // values), as a read of the row would give it. Not with held or isolated
+    // adds.
+    void ReturnAdded() { mReturnAdded = true; }
     // Deletes the current row by its key; false for a table whose key the
     // record set lacks, or when the row is no longer there.
     bool Delete();
@@ -95,6 +100,8 @@ private:
     // The column's name quoted for statements, made once per column.
     const QString& quotedName(int index);
     bool keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const;
+    // The insert of the row being added, run so that it returns the row.
+    bool insertReturning(const QString& insert, const QVariantList& values);
 
     Connection* mConn;
     QString mSql;
@@ -119,6 +126,7 @@ private:
     // Added rows held back: their columns and values.
     bool mHoldAdds = false;
     bool mIsolateAdds = false;
+    bool mReturnAdded = false;
     std::vector<std::pair<QStringList, QVariantList>> mHeld;
 };
 

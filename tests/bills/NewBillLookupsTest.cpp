@@ -303,8 +303,8 @@ TEST_P(NewBillLookups, ANewBillIsStoredWithWhatNamesItsNumberAlready)
 
 // On the server a new bill's save sends its reads with its writes: no read
 // of what its lines move apart from the stock's update, no read of its head
-// for the party's totals, and the log row's savepoint released in the
-// log's own statement.
+// for the party's totals, the stock it checks read with its number, and the
+// log row's savepoint released in the log's own statement.
 TEST_P(NewBillLookups, AServerSaveReadsWithItsWrites)
 {
     if (GetParam() != db::Kind::Server)
@@ -317,10 +317,93 @@ TEST_P(NewBillLookups, AServerSaveReadsWithItsWrites)
         EXPECT_FALSE(sql.startsWith(QLatin1String("Select CKName, CLCode, Sum(Amount*IOType)"), Qt::CaseInsensitive));
         EXPECT_FALSE(sql.startsWith(QLatin1String("Select Code, OrderType, CustomerCode"), Qt::CaseInsensitive));
         EXPECT_FALSE(sql.startsWith(QLatin1String("RELEASE SAVEPOINT"), Qt::CaseInsensitive));
+        EXPECT_FALSE(sql.startsWith(QLatin1String("Select CLCode, CKName, Amount"), Qt::CaseInsensitive));
     }
     EXPECT_DOUBLE_EQ(stock(QStringLiteral("G1")), 98);
     EXPECT_DOUBLE_EQ(acc().Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where Code='C1'")).toDouble(),
                      acc().Scalar(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {code}).toDouble());
+}
+
+// A new bill's save gives back its head as a read of it gives it, every
+// column, where nothing writes the head after its insert; a kind whose save
+// writes its head again gives none (the window reads it back).
+TEST_P(NewBillLookups, ASavedHeadComesBackAsLoadReadsIt)
+{
+    const struct {
+        const char* name;
+        int type;
+        int direction;
+        const char* party;
+        double deposit;
+        bool given;
+    } cases[] = {
+        {"sales issue", 41, -1, "C1", 0, true},
+        {"sales issue with a deposit", 41, -1, "C1", 5, true},
+        {"receipt", 31, 1, "V1", 0, true},
+        {"cash purchase (paid money set after)", 36, 1, "V1", 0, false},
+        {"cash sale (paid money set after)", 44, -1, "C1", 0, false},
+    };
+    const QStringList columns = acc().TableColumns(QStringLiteral("JXC_IOCK"));
+    ASSERT_FALSE(columns.isEmpty());
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+        clsOrder o;
+        o.SetOrderType(k.type);
+        o.InOutType = k.direction;
+        (k.direction > 0 ? o.InCK : o.OutCK) = QStringLiteral("W1");
+        o.CustomerCode = QLatin1String(k.party);
+        o.BillDate = QStringLiteral("2026-03-15");
+        o.YUSFK = k.deposit;
+        o.Remark = QStringLiteral("备注");
+        BillLines lines;
+        lines.goods.push_back(GoodsLine(QStringLiteral("G1"), 2));
+        TotalOf(o, lines);
+        const OpOutcome out = ops.Save(o, lines);
+        msgbox::TakeShown();
+        ASSERT_TRUE(out.done) << acc().LastErrorText().toStdString();
+        EXPECT_EQ(out.head != nullptr, k.given);
+        if (!out.head)
+            continue;
+        clsOrder read;
+        ASSERT_TRUE(ops.Load(read, k.type, o.Code, true));
+        EXPECT_EQ(out.head->ID, read.ID);
+        EXPECT_EQ(out.head->ObjID, read.ObjID);
+        EXPECT_EQ(out.head->Agio, read.Agio);
+        EXPECT_EQ(out.head->Code, o.Code);
+        for (const QString& column : columns) {
+            SCOPED_TRACE(column.toStdString());
+            EXPECT_EQ(out.head->ColumnText(column), read.ColumnText(column));
+        }
+    }
+}
+
+// A new bill refused by its line check, which reads the stock with the
+// number the save takes, keeps no number and stores nothing; the next save
+// takes the number.
+TEST_P(NewBillLookups, ABillRefusedForItsStockKeepsNoNumber)
+{
+    const QString next = nextNumber();
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    clsOrder o;
+    o.SetOrderType(41);
+    o.InOutType = -1;
+    o.OutCK = QStringLiteral("W1");
+    o.CustomerCode = QStringLiteral("C1");
+    o.BillDate = QStringLiteral("2026-03-15");
+    BillLines lines;
+    lines.goods.push_back(GoodsLine(QStringLiteral("G1"), 101));
+    TotalOf(o, lines);
+    const OpOutcome out = ops.Save(o, lines);
+    msgbox::TakeShown();
+    EXPECT_FALSE(out.done);
+    ASSERT_FALSE(out.events.empty());
+    EXPECT_EQ(out.events.front().reason, QStringLiteral("negative_stock"));
+    EXPECT_EQ(o.Code, QString());
+    EXPECT_FALSE(out.head);
+    EXPECT_EQ(rows(QStringLiteral("JXC_IOCKCJB"), next), 0);
+    EXPECT_DOUBLE_EQ(stock(QStringLiteral("G1")), 100);
+    EXPECT_EQ(nextNumber(), next);
 }
 
 // A value look-up reads a date written between "#" signs on both back ends,

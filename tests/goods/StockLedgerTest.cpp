@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,50 @@ TEST_P(StockLedger, StocktakingGridShowsBookStockCountAndDifference)
     ASSERT_TRUE(UpdateCKKCAll(acc(), *g, QStringLiteral("W1"), QString()));
     EXPECT_EQ(goodstest::Cell(*g, 1, QStringLiteral("QMAmount")), QStringLiteral("7"));
     EXPECT_EQ(goodstest::Cell(*g, 1, QStringLiteral("Amount")), QStringLiteral("1"));
+}
+
+// The stored stock read in a statement of the caller's (on the server)
+// gives what its own read gives: every warehouse's stock, fractions kept,
+// and the limits; goods without a stored row have none.
+TEST_P(StockLedger, TheStockReadWithAnotherStatementIsTheStockReadAlone)
+{
+    Exec(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount, UpAmount, DownAmount) Values "
+                        "('W1', 'G1', 7.125, 30, 2), ('W2', 'G1', 0.1, 0, 0), ('W2', 'G2', 4, 8, 1.5)"));
+    const QStringList codes{QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G9")};
+    StockPosting alone;
+    ASSERT_TRUE(alone.Begin(acc(), QString()) && alone.Preload(codes));
+    StockPosting with;
+    ASSERT_TRUE(with.Begin(acc(), QString()));
+    const auto [column, params] = with.PreloadColumn(codes);
+    if (!acc().isServer()) {
+        EXPECT_TRUE(column.isEmpty());
+        return;
+    }
+    ASSERT_FALSE(column.isEmpty());
+    auto rs = acc().OpenRecordset(QStringLiteral("Select 1, ") + column, params);
+    ASSERT_TRUE(rs && rs->RecordCount() == 1) << acc().LastErrorText().toStdString();
+    ASSERT_TRUE(with.PreloadFrom(codes, rs->Value(1)));
+    EXPECT_TRUE(with.PreloadColumn(codes).first.isEmpty());
+    for (const char* ck : {"W1", "W2", "W3"}) {
+        for (const char* code : {"G1", "G2", "G9"}) {
+            SCOPED_TRACE(std::string(ck) + " " + code);
+            double stockA = -1, stockB = -2, upA = -1, upB = -2, downA = -1, downB = -2;
+            ASSERT_TRUE(alone.OtherStock(QLatin1String(ck), QLatin1String(code), stockA));
+            ASSERT_TRUE(with.OtherStock(QLatin1String(ck), QLatin1String(code), stockB));
+            EXPECT_EQ(stockA, stockB);
+            ASSERT_TRUE(alone.Limits(QLatin1String(ck), QLatin1String(code), upA, downA));
+            ASSERT_TRUE(with.Limits(QLatin1String(ck), QLatin1String(code), upB, downB));
+            EXPECT_EQ(upA, upB);
+            EXPECT_EQ(downA, downB);
+        }
+    }
+    double g1 = 0;
+    ASSERT_TRUE(with.OtherStockAll(QStringLiteral("G1"), g1));
+    EXPECT_DOUBLE_EQ(g1, 7.225);
+    // A read that is not the stock's list fails.
+    StockPosting bad;
+    ASSERT_TRUE(bad.Begin(acc(), QString()));
+    EXPECT_FALSE(bad.PreloadFrom(codes, QStringLiteral("not a list")));
 }
 
 // The stock tip: one line per listed warehouse with stock, in the

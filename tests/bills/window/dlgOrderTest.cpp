@@ -1,6 +1,7 @@
 // The bill window driven as a person would: opening every bill kind of the
 // shop from its command, filling the head, saving with lines, browsing,
 // auditing, deleting, voiding, closing with unsaved changes, and rights.
+#include "bills/BillOps.h"
 #include "bills/FollowUpMenu.h"
 #include "bills/window/OrderArg.h"
 #include "bills/window/ReportRequisition.h"
@@ -45,6 +46,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolBar>
@@ -280,6 +282,43 @@ TEST_P(BillWindowTest, AReceiptAndAnIssueAreSavedWithNumbersStockAndMessages)
     EXPECT_EQ(out.txtCode->text(), issue);
     EXPECT_EQ(Value(QStringLiteral("Select Remark From JXC_IOCK Where Code=?"), {issue}), QStringLiteral("加急"));
     EXPECT_DOUBLE_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), 4);
+}
+
+// A new bill saved shows its head as stored, every column as a read of it
+// gives it, without reading it again after the save has ended.
+TEST_P(BillWindowTest, ASavedBillShowsItsStoredHeadWithoutReadingItAgain)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    Set(w, QStringLiteral("remark"), QStringLiteral("加急"));
+    QStringList sent;
+    db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
+    const bool saved = Save(w, Goods(QStringLiteral("G1"), 2, 100));
+    db::Connection::SetStatementHook({});
+    ASSERT_TRUE(saved);
+    Messages();
+    ASSERT_FALSE(sent.isEmpty());
+    const qsizetype commit = sent.lastIndexOf(QStringLiteral("COMMIT"));
+    ASSERT_GE(commit, 0) << sent.join(QLatin1Char('\n')).toStdString();
+    // What the window reads afterwards (its lines, the statistics' look) reads no head.
+    static const QRegularExpression headRead(QStringLiteral("From JXC_IOCK\\s+Where"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (const QString& sql : sent.mid(commit + 1))
+        EXPECT_FALSE(headRead.match(sql).hasMatch()) << sql.toStdString();
+    const QString code = w.txtCode->text();
+    BillOps ops(*gDbAdo, EngineOptions{});
+    clsOrder read;
+    ASSERT_TRUE(ops.Load(read, 41, code, true));
+    const clsOrder& shown = *w.Order();
+    EXPECT_EQ(shown.ID, read.ID);
+    EXPECT_EQ(shown.Agio, read.Agio);
+    for (const QString& column : gDbAdo->TableColumns(QStringLiteral("JXC_IOCK"))) {
+        SCOPED_TRACE(column.toStdString());
+        EXPECT_EQ(shown.ColumnText(column), read.ColumnText(column));
+    }
+    EXPECT_EQ(Get(w, QStringLiteral("remark")), QStringLiteral("加急"));
+    EXPECT_FALSE(w.Changed());
 }
 
 // With labels scanned beside the lines, the anti-counterfeit codes are

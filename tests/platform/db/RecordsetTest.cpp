@@ -302,6 +302,46 @@ TEST_P(DbTest, AddNewUpdateAndDeleteWriteThrough)
     EXPECT_EQ(count(), 0);
 }
 
+// An added row written with its return holds what a read of it gives: the
+// column's default, a number as stored, text as given; in one statement.
+TEST_P(DbTest, AnAddedRowReturnedHoldsTheRowAsStored)
+{
+    auto rs = c().NewRows(QStringLiteral("Goods"));
+    ASSERT_TRUE(rs);
+    rs->ReturnAdded();
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("ID"), 11);
+    rs->SetValue(QStringLiteral("Code"), QStringLiteral("RET"));
+    rs->SetValue(QStringLiteral("Name"), QStringLiteral("镜片"));
+    QStringList sent;
+    db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
+    ASSERT_TRUE(rs->Update()) << c().LastErrorText().toStdString();
+    db::Connection::SetStatementHook({});
+    sent.removeIf([](const QString& sql) {
+        return sql.startsWith(QLatin1String("PREPARE ")) || sql.startsWith(QLatin1String("BEGIN")) || sql == QLatin1String("COMMIT");
+    });
+    ASSERT_EQ(sent.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sent.front().startsWith(QLatin1String("INSERT INTO Goods"))) << sent.front().toStdString();
+    auto read = c().OpenRecordset(QStringLiteral("SELECT * FROM Goods WHERE ID = 11"));
+    ASSERT_TRUE(read && read->RecordCount() == 1);
+    ASSERT_EQ(rs->FieldCount(), read->FieldCount());
+    for (int i = 0; i < read->FieldCount(); ++i) {
+        SCOPED_TRACE(read->FieldName(i).toStdString());
+        EXPECT_EQ(rs->Text(read->FieldName(i)), read->Text(i));
+        EXPECT_EQ(rs->IsNull(read->FieldName(i)), read->IsNull(read->FieldName(i)));
+    }
+    EXPECT_EQ(rs->Number(QStringLiteral("Price")), 0);
+    EXPECT_FALSE(rs->IsNull(QStringLiteral("Price")));
+
+    // A refused row is no row: the insert fails as it did.
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("ID"), 12);
+    rs->SetValue(QStringLiteral("Code"), QStringLiteral("RET"));
+    EXPECT_FALSE(rs->Update());
+    EXPECT_TRUE(c().LastErrorWasUniqueViolation());
+    EXPECT_EQ(count(QStringLiteral("WHERE Code = 'RET'")), 1);
+}
+
 TEST_P(DbTest, UpdateOfTableWithoutKeyMatchesTheWholeRow)
 {
     ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Loose (A INTEGER, B VARCHAR(10))")));
