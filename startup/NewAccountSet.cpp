@@ -5,6 +5,7 @@
 #include "foundation/PointerGuard.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "startup/AccountConnection.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 #include "startup/Paths.h"
@@ -50,10 +51,15 @@ bool replaceRows(db::Connection& from, db::Connection& to, const QString& table,
     return DBCopyData(*source, *target, {});
 }
 
-QString initFailed(const QString& step, const QString& error)
+const QString kNotFilled = QStringLiteral("新帐套的初始资料没有写入");
+
+// Logs the connection's own text of a failed step; the person's words for it.
+QString initFailed(const QString& step, const db::Connection& conn)
 {
-    WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBInitMtl"), step, error);
-    return step + QStringLiteral(": ") + error;
+    WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBInitMtl"), step, conn.LastErrorText());
+    if (!conn.IsOpen())
+        return kNotFilled + QStringLiteral("：") + startup::ConnectFailureReason(conn);
+    return conn.FailureMessageWithReason(kNotFilled);
 }
 
 }  // namespace
@@ -62,7 +68,7 @@ QString DBInitMtl(const QString& server, const QString& user, const QString& dat
 {
     auto conn = targetConnection(server, user, database);
     if (!conn->Open())
-        return initFailed(QStringLiteral("open"), conn->LastErrorText());
+        return initFailed(QStringLiteral("open"), *conn);
     // The company information of a new shop starts empty; the shop fills it in.
     static const char* const codes[] = {"CorpName",   "CorpAddress", "CorpTel", "CorpFax",      "CorpPost",
                                         "CorpWebUrl", "Mobile",      "LinkMan", "CorpBankName", "CorpBankNumber"};
@@ -73,7 +79,7 @@ QString DBInitMtl(const QString& server, const QString& user, const QString& dat
             ok = ok && conn->Execute(QStringLiteral("Update Sys_Info Set Cont=? Where Code=?"),
                                      {QString(), QLatin1String(code)});
         if (!ok || !tx.Commit())
-            return initFailed(QStringLiteral("Sys_Info"), conn->LastErrorText());
+            return initFailed(QStringLiteral("Sys_Info"), *conn);
     }
     conn->Close();
     return DBImportMtlTemplate(server, user, database);
@@ -94,14 +100,13 @@ QString DBImportMtlTemplate(const QString& server, const QString& user, const QS
     }
     auto target = targetConnection(server, user, database);
     if (!target->Open())
-        return initFailed(QStringLiteral("open"), target->LastErrorText());
+        return initFailed(QStringLiteral("open"), *target);
     db::Transaction tx(*target);
     if (!tx.IsActive()
         || !replaceRows(goods, *target, QStringLiteral("Pub_CJGroup"), QStringLiteral("开始导入分组信息"))
         || !replaceRows(goods, *target, QStringLiteral("Pub_CJB"), QStringLiteral("开始导入商品资料信息"))
         || !tx.Commit()) {
-        const QString error = target->LastErrorText().isEmpty() ? goods.LastErrorText() : target->LastErrorText();
-        return initFailed(QStringLiteral("Pub_CJB"), error);
+        return initFailed(QStringLiteral("Pub_CJB"), target->LastErrorText().isEmpty() ? goods : *target);
     }
     return {};
 }
