@@ -300,10 +300,7 @@ bool LoadGridByRsSum(grid::Grid& grid, std::shared_ptr<db::Recordset> records, b
     // Data rows counted and not appended yet.
     int pending = 0;
     const auto appendPending = [&] {
-        const int first = grid.Rows();
-        grid.AppendUnreadRows(pending, 0, false);
-        for (int r = first; r < grid.Rows(); ++r)
-            grid.SetRowData(r, 0);
+        grid.AppendUnreadRows(pending, 0, false, 0);
         pending = 0;
     };
     const auto addSubtotal = [&](bool numbered) {

@@ -3,6 +3,7 @@
 #include "platform/db/ClientName.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/DriverThread.h"
+#include "platform/db/FileRows.h"
 #include "platform/db/FileWait.h"
 #include "platform/db/ReadOnlyRules.h"
 #include "platform/db/Recordset.h"
@@ -1447,8 +1448,12 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
             types << rec.field(i).metaType();
         }
         rows = RowStore(n);
-        readRows(run, rows);
-        error = finishRead(run);
+        if (isServer()) {
+            readRows(run, rows);
+            error = finishRead(run);
+        } else {
+            error = ReadFileRows(run, rows);
+        }
     });
     if (!q)
         return nullptr;

@@ -380,12 +380,64 @@ int RowStore::appendRow()
     return rows() - 1;
 }
 
-void RowStore::append(const QVariant& value)
+void RowStore::push(const Cell& c)
 {
     if (mCells.empty() || mCells.back().size() == kBlockCells)
         mCells.push_back(cellBlock(mCells.size() >= kSmallBlocks));
-    mCells.back().push_back(make(value));
+    mCells.back().push_back(c);
     ++mCount;
+}
+
+void RowStore::append(const QVariant& value)
+{
+    push(make(value));
+}
+
+void RowStore::appendWhole(qint64 value)
+{
+    Cell c;
+    c.kind = Kind::Whole;
+    c.type = QMetaType::LongLong;
+    c.whole = value;
+    push(c);
+}
+
+void RowStore::appendReal(double value)
+{
+    Cell c;
+    c.kind = Kind::Real;
+    c.type = QMetaType::Double;
+    c.real = value;
+    push(c);
+}
+
+void RowStore::appendNullText()
+{
+    Cell c;
+    c.type = QMetaType::QString;
+    push(c);
+}
+
+void RowStore::appendUtf8(const char* bytes, qsizetype size)
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* end = begin + size;
+    // Plain ASCII widens in place; anything else is decoded first.
+    if (std::any_of(begin, end, [](unsigned char b) { return b >= 0x80; })) {
+        append(QVariant(QString::fromUtf8(bytes, size)));
+        return;
+    }
+    Cell c;
+    c.kind = Kind::Text;
+    c.type = QMetaType::QString;
+    c.size = static_cast<qint32>(size);
+    const auto n = static_cast<size_t>(size);
+    if (mText.empty() || mText.back().capacity() - mText.back().size() < n)
+        mText.push_back(charBlock(n));
+    std::vector<char16_t>& block = mText.back();
+    c.chars = {static_cast<quint32>(mText.size() - 1), static_cast<quint32>(block.size())};
+    block.insert(block.end(), begin, end);
+    push(c);
 }
 
 void RowStore::keepText(Cell& c, const QString& text)

@@ -63,6 +63,12 @@ public:
     // Appends the next value of the row being filled (a row of all its
     // columns' values is there once its last value is).
     void append(const QVariant& value);
+    // The same for a value as the file database gives it: a whole number
+    // (qlonglong), a double, a null text, or a text of UTF-8 bytes.
+    void appendWhole(qint64 value);
+    void appendReal(double value);
+    void appendNullText();
+    void appendUtf8(const char* bytes, qsizetype size);
     void set(int row, int column, const QVariant& value);
     QVariant value(int row, int column) const;
     // The text form of the value, as CellText gives it.
@@ -111,6 +117,7 @@ private:
         return reinterpret_cast<const QChar*>(mText[c.chars.block].data() + c.chars.offset);
     }
     Cell make(const QVariant& value);
+    void push(const Cell& c);
     void keepText(Cell& c, const QString& text);
     // A new empty block, a spare one when there is one; the blocks of a
     // large store in regions.

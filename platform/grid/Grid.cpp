@@ -1068,11 +1068,11 @@ void Grid::SetRowSource(RowSource source)
     mSource = std::move(source);
 }
 
-void Grid::AppendUnreadRows(int count, int level, bool node)
+void Grid::AppendUnreadRows(int count, int level, bool node, const QVariant& data)
 {
     if (count <= 0)
         return;
-    mStore.AppendUnreadRows(count, qint16(level), node);
+    mStore.AppendUnreadRows(count, qint16(level), node, data);
     ++mRowsVersion;
     markDirty(DirtyAppended);
 }

@@ -275,8 +275,9 @@ public:
         std::function<bool(int col, bool ascending)> sort;
     };
     void SetRowSource(RowSource source);
-    // Appends rows to be read later, at an outline level, node rows or not.
-    void AppendUnreadRows(int count, int level, bool node);
+    // Appends rows to be read later, at an outline level, node rows or not,
+    // each with the row data `data`.
+    void AppendUnreadRows(int count, int level, bool node, const QVariant& data = {});
     bool IsRowRead(int row) const;
     // Reads the unread rows among first..last.
     void ReadRows(int first, int last) const;

@@ -149,11 +149,12 @@ void GridStore::SetRows(int count)
     rowsChanged();
 }
 
-void GridStore::AppendUnreadRows(int count, qint16 level, bool node)
+void GridStore::AppendUnreadRows(int count, qint16 level, bool node, const QVariant& data)
 {
     if (count <= 0)
         return;
-    if (mTail > 0 && (level != mTailLevel || node != mTailNode))
+    const auto sameData = [&] { return data.metaType() == mTailData.metaType() && data == mTailData; };
+    if (mTail > 0 && (level != mTailLevel || node != mTailNode || !sameData()))
         makeWholeTail();
     // Room for many small appends grows as a vector does, not row by row;
     // room taken is not touched until the rows are made.
@@ -163,6 +164,7 @@ void GridStore::AppendUnreadRows(int count, qint16 level, bool node)
     mTail += count;
     mTailLevel = level;
     mTailNode = node;
+    mTailData = data;
     rowsChanged();
 }
 
@@ -173,6 +175,7 @@ void GridStore::makeTail(int through) const
         GridRow& row = mRows.emplace_back();
         row.level = mTailLevel;
         row.node = mTailNode;
+        row.data = mTailData;
         row.unread = true;
     }
     mTail -= qMax(0, made);

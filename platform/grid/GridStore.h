@@ -75,7 +75,7 @@ public:
     // Appends rows marked unread, at an outline level, node rows or not. They
     // are made when first reached (Row), so that a count of many rows costs
     // nothing until its rows are walked.
-    void AppendUnreadRows(int count, qint16 level, bool node);
+    void AppendUnreadRows(int count, qint16 level, bool node, const QVariant& data = {});
     int Cols() const { return int(mCols.size()); }
     void SetCols(int count);
     int FixedRows() const { return mFixedRows; }
@@ -164,10 +164,11 @@ private:
     void makeWholeTail() const { makeTail(Rows() - 1); }
 
     mutable std::vector<GridRow> mRows;
-    // Unread rows after mRows, not made yet, and their outline level and node flag.
+    // Unread rows after mRows, not made yet, and their outline level, node flag and row data.
     mutable int mTail = 0;
     qint16 mTailLevel = 0;
     bool mTailNode = false;
+    QVariant mTailData;
     std::vector<GridColumn> mCols;
     int mFixedRows = 1;
     int mFixedCols = 1;

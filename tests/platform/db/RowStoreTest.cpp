@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -282,6 +283,50 @@ TEST_P(RowStoreDbTest, ARecordsetGivesWhatTheDriverGives)
     rs->MoveFirst();
     EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("Price")), 0.25);
     EXPECT_EQ(rs->Int(QStringLiteral("qty")), 1);
+}
+
+// Every kind of value the database holds, in every row of a read: the first
+// row, the rows after it, a read of one row and of none.
+TEST_P(RowStoreDbTest, EveryKindOfValueReadsAsTheDriverGivesItInEveryRow)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE V (ID INTEGER PRIMARY KEY, Val VARCHAR(40))")));
+    const std::vector<QString> values{QStringLiteral("NULL"), QStringLiteral("0"), QStringLiteral("-7"),
+                                      QStringLiteral("9007199254740993"), QStringLiteral("-9223372036854775807"),
+                                      QStringLiteral("2.5"), QStringLiteral("-0.1"), QStringLiteral("1e300"),
+                                      QStringLiteral("''"), QStringLiteral("'G0001'"), QStringLiteral("' 12.5元'"),
+                                      QStringLiteral("'镜架 镜片'"), QStringLiteral("'é'"), QStringLiteral("'𠀀'")};
+    // The values as written in the statement's columns: a column of each
+    // value, so that each row holds every kind.
+    QStringList cols;
+    for (const QString& v : values)
+        cols << v;
+    if (!c().isServer())
+        cols << QStringLiteral("X'0102'") << QStringLiteral("CAST('7' AS BLOB)");
+    const QString select = QStringLiteral("SELECT ID, %1 FROM V WHERE ID <= ? ORDER BY ID").arg(cols.join(QStringLiteral(", ")));
+    for (int id = 1; id <= 3; ++id)
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO V (ID, Val) VALUES (?, 'x')"), {id}));
+    for (const int last : {0, 1, 2, 3}) {
+        auto rs = c().OpenRecordset(select, {last});
+        ASSERT_TRUE(rs) << c().LastErrorText().toStdString();
+        ASSERT_EQ(rs->RecordCount(), last);
+        QSqlQuery q(c().handle());
+        q.setForwardOnly(true);
+        ASSERT_TRUE(q.prepare(select));
+        q.addBindValue(last);
+        ASSERT_TRUE(q.exec());
+        for (int row = 0; q.next(); rs->MoveNext(), ++row) {
+            ASSERT_FALSE(rs->Eof());
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QVariant want = q.value(i);
+                const QVariant got = rs->Value(i);
+                ASSERT_EQ(got.metaType(), want.metaType()) << last << ": " << row << "," << i;
+                ASSERT_EQ(got, want) << last << ": " << row << "," << i;
+                ASSERT_EQ(got.isNull(), want.isNull()) << last << ": " << row << "," << i;
+                ASSERT_EQ(rs->Text(i), db::CellText(want)) << last << ": " << row << "," << i;
+            }
+        }
+        EXPECT_TRUE(rs->Eof());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RowStoreDbTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

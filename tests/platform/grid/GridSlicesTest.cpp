@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTest>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -258,6 +259,26 @@ TEST(GridStoreWalk, AWalkInStepsFindsTheRowsOfAWalkAtOnce)
                 EXPECT_EQ(walked, atOnce) << "steps of " << step;
             }
         }
+    }
+}
+
+// Unread rows appended with their row data carry it when they are made, each
+// run of rows its own.
+TEST(GridStoreTail, UnreadRowsCarryTheRowDataOfTheirAppend)
+{
+    GridStore store;
+    store.AppendUnreadRows(3, 0, false, 0);
+    store.AppendUnreadRows(2, 0, false, 0);
+    store.AppendUnreadRows(1, 0, false, 1);
+    store.AppendUnreadRows(2, 0, false);
+    store.AppendUnreadRows(2, 0, false, QVariant(0LL));
+    ASSERT_EQ(store.Rows(), 11);
+    const std::vector<QVariant> want{QVariant(), 0, 0, 0, 0, 0, 1, QVariant(), QVariant(), QVariant(0LL), QVariant(0LL)};
+    for (int r = int(want.size()) - 1; r >= 1; --r) {
+        const GridRow& row = store.Row(r);
+        EXPECT_TRUE(row.unread) << r;
+        EXPECT_EQ(row.data.metaType(), want[size_t(r)].metaType()) << r;
+        EXPECT_EQ(row.data, want[size_t(r)]) << r;
     }
 }
 
