@@ -4,6 +4,7 @@
 #include "foundation/ScreenFit.h"
 #include "platform/busy/BusyWait.h"
 #include "shell/frmMain.h"
+#include "startup/ExitGuard.h"
 #include "startup/Startup.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    startup::InstallExitGuard();
     app.setQuitOnLastWindowClosed(false);
     LoadQtTranslations();
     KeepWindowsInsideScreen(app);
@@ -22,5 +24,6 @@ int main(int argc, char** argv)
     // The connections go before the application's database drivers do.
     for (auto* conn : {&gDbAdo, &gDbMng, &gDbSys, &gDbTmp, &gDbLan})
         conn->reset();
+    startup::ProgramReturning();
     return code;
 }

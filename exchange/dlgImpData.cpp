@@ -633,6 +633,7 @@ void dlgImpData::ProcExit()
 
 void dlgImpData::saveSettings()
 {
+    SettingsBatch batch;
     SaveSettingValue(QStringLiteral("ImportDataDbType"), kind());
     SaveSettingValue(QStringLiteral("ImportDataRang"), optRang[0]->isChecked() ? 0 : 1);
     for (QCheckBox* box : {chkCheck, chkCheckName, chkCodeAuto, chkDftDate, chkAutoGroup})

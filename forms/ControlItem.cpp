@@ -239,8 +239,7 @@ void ControlItem::connectEvents()
     if (dtp) {
         dtp->installEventFilter(this);
         connect(dtp, &QDateTimeEdit::dateTimeChanged, this, [this, set] { emit set->Change(this); });
-        if (dtp->calendarPopup() && dtp->calendarWidget())
-            connect(dtp->calendarWidget(), &QCalendarWidget::clicked, this, [this, set] { emit set->Click(this); });
+        takeCalendarClicks();
     }
     if (updDown) {
         connect(updDown, &UpDown::valueChanged, this, [this, set] { emit set->Change(this); });
@@ -296,6 +295,9 @@ bool ControlItem::eventFilter(QObject* watched, QEvent* event)
     if (dtp && watched == dtp) {
         if (event->type() == QEvent::FocusOut)
             acceptTypedDate();
+        // The picker makes its calendar when it first drops it.
+        else if (event->type() == QEvent::ChildPolished)
+            takeCalendarClicks();
         return false;
     }
     const bool isCombo = cmbBox && (watched == cmbBox || watched == cmbBox->lineEdit());
@@ -566,6 +568,19 @@ void ControlItem::MoveStep(int twips)
     mCtrl->move(mCtrl->x(), grid::TwipsToPixels(rect.top()));
 }
 
+void ControlItem::takeCalendarClicks()
+{
+    // Looked for, not asked of the picker, which would make it.
+    auto* calendar = dtp->findChild<QCalendarWidget*>();
+    if (!calendar || calendar == mCalendar)
+        return;
+    mCalendar = calendar;
+    connect(calendar, &QCalendarWidget::clicked, this, [this] {
+        if (mParent)
+            emit mParent->Click(this);
+    });
+}
+
 void ControlItem::Detach()
 {
     if (mCtrl) {
@@ -573,8 +588,9 @@ void ControlItem::Detach()
         mCtrl->removeEventFilter(this);
         if (cmbBox && cmbBox->lineEdit())
             cmbBox->lineEdit()->removeEventFilter(this);
-        if (dtp && dtp->calendarWidget())
-            QObject::disconnect(dtp->calendarWidget(), nullptr, this, nullptr);
+        if (mCalendar)
+            QObject::disconnect(mCalendar, nullptr, this, nullptr);
+        mCalendar = nullptr;
         if (updDown)
             QObject::disconnect(updDown, nullptr, this, nullptr);
     }

@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <QWidget>
 
+class QCalendarWidget;
+
 #include <optional>
 
 #include "platform/text/TypedNumber.h"
@@ -128,8 +130,12 @@ private:
     // A date picker left with an impossible date is told and shows its last date again.
     void acceptTypedDate();
 
+    // A date picker's calendar clicks are passed on once it has made its calendar.
+    void takeCalendarClicks();
+
     ControlItems* mParent = nullptr;
     QString mTextOnEntry;  // a text box's text when it got the focus
+    QPointer<QCalendarWidget> mCalendar;  // the calendar whose clicks are passed on
 };
 
 // The dynamic property that keeps a control's place and size in twips,

@@ -230,6 +230,7 @@ void popParms::loadOptions()
 
 void popParms::saveOptions()
 {
+    SettingsBatch batch;
     SaveSettingValue(OptionKey("ShowProp"), mShowProp);
     SaveSettingValue(OptionKey("ShowCK"), mShowCK);
     const int height = PropRowHeight();

@@ -134,7 +134,7 @@ bool loadFromKeyTree(QWidget* w, const QString& name, const QString& old, bool s
 
 void saveToKeyTree(QWidget* w, const QString& name, const QString& old)
 {
-    registry::Batch batch;
+    SettingsBatch batch;
     const Geometry g = current(w);
     const QString key = windowKeyTakingOver(name, old);
     const int count = g[State] == 0 ? 5 : 1;

@@ -1,12 +1,18 @@
 #include "foundation/IniFile.h"
 
+#include "foundation/ErrorLog.h"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QList>
 #include <QSaveFile>
 
+#include <map>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -122,9 +128,46 @@ Place find(const IniText& t, const QString& section, const QString& key)
     return p;
 }
 
+// Sets the key's value in the text, adding the section or key as needed.
+void put(IniText& t, const QString& section, const QString& key, const QString& value)
+{
+    const QString entry = key.trimmed() + QLatin1Char('=') + value;
+    const Place p = find(t, section, key);
+    if (p.key >= 0) {
+        const QString line = t.line(p.key);
+        t.setLine(p.key, line.left(equalsOf(line) + 1) + value);
+    } else if (p.section >= 0) {
+        t.lines.insert(p.insertAt, entry.toUtf8());
+    } else {
+        t.lines << (QLatin1Char('[') + section + QLatin1Char(']')).toUtf8() << entry.toUtf8();
+    }
+}
+
+// The writes a batch of this thread keeps back, file by file, in order.
+struct Write {
+    QString section;
+    QString key;
+    QString value;
+};
+struct BatchWrites {
+    std::map<QString, std::vector<Write>> files;
+};
+thread_local BatchWrites* tBatch = nullptr;
+
+// The file as this thread sees it: with the writes its batch keeps back.
+std::optional<IniText> current(const QString& path)
+{
+    auto t = load(path);
+    if (t && tBatch)
+        if (const auto it = tBatch->files.find(path); it != tBatch->files.end())
+            for (const Write& w : it->second)
+                put(*t, w.section, w.key, w.value);
+    return t;
+}
+
 std::optional<QString> lookup(const QString& path, const QString& section, const QString& key)
 {
-    const auto t = load(path);
+    const auto t = current(path);
     if (!t)
         return std::nullopt;
     const Place p = find(*t, section, key);
@@ -210,24 +253,41 @@ bool clsIniFile::WriteString(const QString& section, const QString& key, const Q
 {
     if (IsIniMissing() && !mForce)
         return false;
-    auto t = load(mPath);
-    bool ok = t && writable(section, key, value);
-    if (ok) {
-        const QString entry = key.trimmed() + QLatin1Char('=') + value;
-        const Place p = find(*t, section, key);
-        if (p.key >= 0) {
-            const QString line = t->line(p.key);
-            t->setLine(p.key, line.left(equalsOf(line) + 1) + value);
-        } else if (p.section >= 0) {
-            t->lines.insert(p.insertAt, entry.toUtf8());
-        } else {
-            t->lines << (QLatin1Char('[') + section + QLatin1Char(']')).toUtf8() << entry.toUtf8();
-        }
+    auto t = current(mPath);
+    bool ok = t && writable(section, key, value) && !mPath.isEmpty();
+    if (ok && tBatch) {
+        tBatch->files[mPath].push_back({section, key, value});
+    } else if (ok) {
+        put(*t, section, key, value);
         ok = save(mPath, *t);
     }
     if (!ok)
         ErrorMsg = kWriteFailed;
     return ok;
+}
+
+IniBatch::IniBatch()
+{
+    if (!tBatch) {
+        tBatch = new BatchWrites;
+        mOwner = true;
+    }
+}
+
+IniBatch::~IniBatch()
+{
+    if (!mOwner)
+        return;
+    // Each file is read again, so that what another program wrote meanwhile stays.
+    const std::unique_ptr<BatchWrites> batch(std::exchange(tBatch, nullptr));
+    for (const auto& [path, writes] : batch->files) {
+        auto t = load(path);
+        if (t)
+            for (const Write& w : writes)
+                put(*t, w.section, w.key, w.value);
+        if (!t || !save(path, *t))
+            WriteErrLog(QStringLiteral("clsIniFile"), QStringLiteral("WriteString"), path, kWriteFailed);
+    }
 }
 
 QString clsIniFile::ReadString(const QString& section, const QString& key)

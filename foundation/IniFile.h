@@ -1,7 +1,8 @@
 #pragma once
 // One INI file, read and written value by value. Section and key names are
 // found without regard to case; the first match wins. Nothing is cached: every
-// call reads or rewrites the file, so two objects on one file agree at once.
+// call reads or rewrites the file, so two objects on one file agree at once,
+// except that the writes of a thread inside an IniBatch are kept back.
 // The object never shows anything; failures come back as results and ErrorMsg.
 
 #include <QString>
@@ -41,3 +42,18 @@ private:
 
 // The deployment settings file "qrsys.ini"; named at start-up.
 inline clsIniFile gIniSys;
+
+// While it lives, this thread's writes to INI files are kept back (its reads
+// see them) and each file is rewritten once when the outermost batch ends,
+// over the file as it then is; a file that cannot be written then is logged.
+// A write inside a batch gives true when it would be taken.
+class IniBatch {
+public:
+    IniBatch();
+    ~IniBatch();
+    IniBatch(const IniBatch&) = delete;
+    IniBatch& operator=(const IniBatch&) = delete;
+
+private:
+    bool mOwner = false;
+};

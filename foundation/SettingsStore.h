@@ -11,6 +11,7 @@
 // "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", texts as they are.
 
 #include "foundation/IniFile.h"
+#include "platform/registry/Registry.h"
 
 #include <QString>
 #include <QVariant>
@@ -46,6 +47,14 @@ QVariant ReadRegValue(const QString& keyPath, const QString& valueName, const QV
 // stored text (byte arrays, lists, objects) writes nothing; an invalid QVariant
 // writes nothing to the key tree and the empty text to the INI file.
 void WriteRegValue(const QString& keyPath, const QString& valueName, const QVariant& value, bool forceReg = false);
+
+// While it lives, the settings and window positions this thread saves reach
+// their files once, when the outermost batch ends (a window that stores a
+// dozen settings at once rewrites each file once).
+class SettingsBatch {
+    registry::Batch mKeys;
+    IniBatch mIni;
+};
 
 // A machine setting; read with toInt()/toString(), as the value may come back as text.
 QVariant GetSettingValue(const QString& name, const QVariant& def = {});

@@ -497,6 +497,7 @@ void frmGoods::loadSettings()
 void frmGoods::closeEvent(QCloseEvent* event)
 {
     if (mLoaded) {
+        SettingsBatch batch;
         if (mfrmParent && mfrmParent->isWidgetType())
             SaveFormPosEx(this, shell::WindowName(static_cast<QWidget*>(mfrmParent.data())));
         else

@@ -132,6 +132,7 @@ void dlgReCode::LoadOptions()
 
 void dlgReCode::SaveOptions()
 {
+    SettingsBatch batch;
     SaveSettingValue(ReCodeKey("optType"), mlngType);
     SaveSettingValue(ReCodeKey("chkReCodeNull"), mlngReCodeNull);
     SaveSettingValue(ReCodeKey("optRange"), mlngRange);

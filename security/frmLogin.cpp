@@ -264,12 +264,15 @@ void frmLogin::finishLogin(int userId, const QString& name, const QString& typed
     gBranch = cmbBranch->currentText().trimmed();
     Modal = 1;
     login::InsertLoginRow(*gDbAdo, name);
-    SaveSettingValue(gWinUserName + QStringLiteral("UserName"), typedName);
-    SaveSettingValue(gWinUserName + QStringLiteral("IsSave"), chkIsSave->isChecked() ? 1 : 0);
-    // Nothing of a remembered login stays in the shared settings.
-    const QString shared = gWinUserName + QStringLiteral("UserPwd") + typedName;
-    if (!GetSettingValue(shared, QString()).toString().isEmpty())
-        SaveSettingValue(shared, QString());
+    {
+        SettingsBatch batch;
+        SaveSettingValue(gWinUserName + QStringLiteral("UserName"), typedName);
+        SaveSettingValue(gWinUserName + QStringLiteral("IsSave"), chkIsSave->isChecked() ? 1 : 0);
+        // Nothing of a remembered login stays in the shared settings.
+        const QString shared = gWinUserName + QStringLiteral("UserPwd") + typedName;
+        if (!GetSettingValue(shared, QString()).toString().isEmpty())
+            SaveSettingValue(shared, QString());
+    }
     if (chkIsSave->isChecked()) {
         if (!mUsingToken) {
             const QString token = login::IssueToken(*gDbAdo, userId, gComputerName);

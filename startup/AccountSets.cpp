@@ -1,6 +1,7 @@
 #include "startup/AccountSets.h"
 
 #include "foundation/ErrorLog.h"
+#include "startup/AccountConnection.h"
 #include "foundation/Globals.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
@@ -28,6 +29,24 @@ bool mngReady() { return gDbMng && gDbMng->IsOpen(); }
 bool isServer() { return gDBType != 0; }
 
 QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+// The person's words for a failed step; the text behind them goes to the error log.
+QString failed(const QString& proc, const QString& context, const QString& why, const QString& words)
+{
+    WriteErrLog(errlog::kSystem, proc, context, why);
+    return words;
+}
+
+// A failure of the server's own: in the connection's words when the text is
+// its last failure's, otherwise in `own` alone (the text is logged where it arose).
+QString serverWords(const db::Connection& admin, const QString& error, const QString& own)
+{
+    if (!error.isEmpty() && admin.LastErrorText() == error)
+        return admin.FailureMessageWithReason(own);
+    return own + QStringLiteral("！");
+}
+
+const QString kCannotMake = QStringLiteral("数据库服务器没有建立帐套数据库");
 
 }  // namespace
 
@@ -122,20 +141,25 @@ bool IsServerMachine(QString& serverIp, bool deleting)
 
 QString CreateFileAccountSet(const QString& code)
 {
+    const QString proc = QStringLiteral("CreateFileAccountSet");
     const QString target = AccountSetFile(code);
     const QString staging = target + QStringLiteral(".creating");
     QFile::remove(staging);
-    if (!QFile::copy(AccountSetTemplate(), staging))
-        return QStringLiteral("cannot copy %1").arg(AccountSetTemplate());
+    QFile templateFile(AccountSetTemplate());
+    if (!templateFile.copy(staging))
+        return failed(proc, staging, templateFile.errorString(),
+                      QStringLiteral("不能复制模板文件[") + AccountSetTemplate() + QStringLiteral("]！"));
     QFile::setPermissions(staging, QFile::permissions(staging) | QFileDevice::WriteOwner);
     const QString error = DBInitMtl(staging, {}, {});
     if (!error.isEmpty()) {
         QFile::remove(staging);
         return error;
     }
-    if (!QFile::rename(staging, target)) {
+    QFile made(staging);
+    if (!made.rename(target)) {
+        const QString why = made.errorString();
         QFile::remove(staging);
-        return QStringLiteral("cannot create %1").arg(target);
+        return failed(proc, target, why, QStringLiteral("不能建立帐套文件[") + target + QStringLiteral("]！"));
     }
     return {};
 }
@@ -144,14 +168,16 @@ QString CreateServerAccountSet(const QString& code)
 {
     auto admin = OpenServerAdmin();
     if (!admin->IsOpen())
-        return admin->LastErrorText();
+        return failed(QStringLiteral("CreateServerAccountSet"), code, admin->LastErrorText(),
+                      ConnectFailureReason(*admin));
     // New sets are copies of the template database, made on the server when first needed.
+    // The copying routines log the server's texts themselves.
     const QString templateDb = QLatin1String(data::kServerAccountTemplateDb);
     QString error;
     if (!admin->DatabaseExists(templateDb)
         && !data::CreateServerDatabase(*admin, templateDb, data::TemplateKind::Account, &error)
         && !admin->DatabaseExists(templateDb))
-        return error;
+        return serverWords(*admin, error, kCannotMake);
     // A template made when sets took the server's order of texts is not copied:
     // the set is made from the text.
     bool fromText = !data::OrdersAsAFile(*admin, templateDb);
@@ -160,46 +186,49 @@ QString CreateServerAccountSet(const QString& code)
         error.clear();
         if (data::CloneServerDatabase(*admin, code, templateDb, &error))
             break;
+        const QString words = serverWords(*admin, error, kCannotMake);
         // A template another login made may not be copied either.
         if (error.contains(QLatin1String("permission denied"))) {
             fromText = true;
             break;
         }
         if (attempt == 50 || !admin->DatabaseExists(templateDb) || admin->DatabaseExists(code))
-            return error;
+            return words;
         QThread::msleep(100);
     }
     if (fromText) {
         error.clear();
         if (!data::CreateServerDatabase(*admin, code, data::TemplateKind::Account, &error))
-            return error;
+            return serverWords(*admin, error, kCannotMake);
     }
-    error = DBInitMtl(gDbMng ? gDbMng->Server : gDBSource, gDbMng ? gDbMng->User : gDBUser, code);
-    if (!error.isEmpty()) {
+    const QString words = DBInitMtl(gDbMng ? gDbMng->Server : gDBSource, gDbMng ? gDbMng->User : gDBUser, code);
+    if (!words.isEmpty()) {
         // A half-made set is not left behind.
         if (!admin->Execute(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(code)))
-            WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("CreateServerAccountSet"), code,
-                        admin->LastErrorText());
+            WriteErrLog(errlog::kSystem, QStringLiteral("CreateServerAccountSet"), code, admin->LastErrorText());
     }
-    return error;
+    return words;
 }
 
 QString RemoveAccountSet(const QString& code, const QString& location, bool server)
 {
+    const QString proc = QStringLiteral("RemoveAccountSet");
     if (!server) {
-        if (QFileInfo::exists(location) && !QFile::remove(location))
-            return QStringLiteral("cannot delete %1").arg(location);
+        QFile file(location);
+        if (file.exists() && !file.remove())
+            return failed(proc, location, file.errorString(),
+                          QStringLiteral("不能删除帐套文件[") + location + QStringLiteral("]！"));
         QFile::remove(db::WriterTurn::FileOf(location));
         return {};
     }
     if (!IsDatabaseCode(code))
-        return QStringLiteral("invalid database name");
+        return failed(proc, code, QStringLiteral("invalid database name"), BadCodeMessage());
     if (!mngReady())
-        return QStringLiteral("no management database");
+        return failed(proc, code, QStringLiteral("no management database"), db::Connection::UnreachableText());
     // Every session on the database ends with it.
     if (gDbMng->DatabaseExists(code)
         && !gDbMng->Execute(QStringLiteral("DROP DATABASE \"%1\" WITH (FORCE)").arg(code)))
-        return gDbMng->LastErrorText();
+        return failed(proc, code, gDbMng->LastErrorText(), gDbMng->FailureMessageWithReason({}));
     return {};
 }
 

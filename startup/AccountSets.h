@@ -38,12 +38,15 @@ QString ProposeCode(bool import, const QString& chosenFile = {});
 bool IsServerMachine(QString& serverIp, bool deleting);
 
 // Makes a file account set from the template and gives it its start data;
-// the file appears only when everything worked. Empty text on success.
+// the file appears only when everything worked. Empty text on success;
+// otherwise why not in the person's words (the system's own text logged).
 QString CreateFileAccountSet(const QString& code);
 // Makes a server account set from the template and gives it its start data;
-// a set whose start data fails is dropped again. Empty text on success.
+// a set whose start data fails is dropped again. Empty text on success;
+// otherwise why not in the person's words (the server's own text logged).
 QString CreateServerAccountSet(const QString& code);
-// Removes the account set's file or database; empty text on success.
+// Removes the account set's file or database; empty text on success,
+// otherwise why not in the person's words (the system's own text logged).
 QString RemoveAccountSet(const QString& code, const QString& location, bool server);
 
 }  // namespace startup

@@ -6,6 +6,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "startup/AccountConnection.h"
 #include "startup/DeploySettings.h"
 #include "startup/Edition.h"
 #include "startup/Paths.h"
@@ -51,10 +52,19 @@ bool replaceRows(db::Connection& from, db::Connection& to, const QString& table,
     return DBCopyData(*source, *target, {});
 }
 
-QString initFailed(const QString& step, const QString& error)
+const QString kNotFilled = QStringLiteral("新帐套的初始资料没有写入");
+
+// Logs the database's text of a failed step (`error`, else the connection's);
+// the person's words for it, the connection's own when the failure was its.
+QString initFailed(const QString& step, const db::Connection& conn, const QString& error = {})
 {
-    WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBInitMtl"), step, error);
-    return step + QStringLiteral(": ") + error;
+    const QString why = error.isEmpty() ? conn.LastErrorText() : error;
+    WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBInitMtl"), step, why);
+    if (!conn.IsOpen())
+        return kNotFilled + QStringLiteral("：") + startup::ConnectFailureReason(conn);
+    if (why == conn.LastErrorText())
+        return conn.FailureMessageWithReason(kNotFilled);
+    return kNotFilled + QStringLiteral("！");
 }
 
 }  // namespace
@@ -91,7 +101,7 @@ QString DBInitMtl(const QString& server, const QString& user, const QString& dat
     PointerGuard busy(Qt::WaitCursor);
     auto conn = targetConnection(server, user, database);
     if (!conn->Open())
-        return initFailed(QStringLiteral("open"), conn->LastErrorText());
+        return initFailed(QStringLiteral("open"), *conn);
     // The company information of a new shop starts empty; the shop fills it
     // in. The start data goes in as one: a set made from a template that
     // holds it already is not written.
@@ -105,10 +115,10 @@ QString DBInitMtl(const QString& server, const QString& user, const QString& dat
         || !conn->Execute(QStringLiteral("Update Sys_Info Set Cont=NULL Where Cont Is Not Null And Code In (")
                               + db::sql::Marks(params.size()) + QLatin1Char(')'),
                           params))
-        return initFailed(QStringLiteral("Sys_Info"), conn->LastErrorText());
+        return initFailed(QStringLiteral("Sys_Info"), *conn);
     QString error;
     if (!importGoods(*conn, error) || !tx.Commit())
-        return initFailed(QStringLiteral("Pub_CJB"), error.isEmpty() ? conn->LastErrorText() : error);
+        return initFailed(QStringLiteral("Pub_CJB"), *conn, error);
     return {};
 }
 
@@ -119,10 +129,10 @@ QString DBImportMtlTemplate(const QString& server, const QString& user, const QS
         return {};
     auto target = targetConnection(server, user, database);
     if (!target->Open())
-        return initFailed(QStringLiteral("open"), target->LastErrorText());
+        return initFailed(QStringLiteral("open"), *target);
     db::Transaction tx(*target);
     QString error;
     if (!tx.IsActive() || !importGoods(*target, error) || !tx.Commit())
-        return initFailed(QStringLiteral("Pub_CJB"), error.isEmpty() ? target->LastErrorText() : error);
+        return initFailed(QStringLiteral("Pub_CJB"), *target, error);
     return {};
 }

@@ -786,27 +786,31 @@ void dlgSysSet::SaveParmSetting()
 void dlgSysSet::SaveSysSetting()
 {
     try {
-        SaveSettingValue(sysSetEdition(QStringLiteral("ShowRemind")), sysSetBit(chkShowRemind));
-        SaveSettingValue(sysSetEdition(QStringLiteral("ShowRemindMinutesFlag")), sysSetBit(chkRemindMinutes));
-        SaveSettingValue(sysSetEdition(QStringLiteral("RemindMinutes")), txtRemindMinutes->text());
-        SaveSettingValue(QStringLiteral("ShowSysIcon"), sysSetBit(chkShowSysIcon));
-        gIniSys.WriteString(QStringLiteral("DBSet"), QStringLiteral("DBType"),
-                            optVersion[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-        for (int i = 0; i < 4; ++i)
-            if (optEnter[i]->isChecked())
-                SaveSettingValue(QStringLiteral("KeyEnter"), QString::number(i));
-        SaveSettingValue(QStringLiteral("KeyDownAppend"), sysSetBit(chkAllowAppend));
-        SaveSettingValue(kSysKey, mstrCurSysKey);
-        if (colourHooks.save)
-            colourHooks.save(*grdColor);
-        SetParmValue(QStringLiteral("MoneyLen"), QString::number(sysSetNumber(txtMoneyDecimalLen->text())));
-        SetParmValue(QStringLiteral("AmountLen"), QString::number(sysSetNumber(txtAmountDecimalLen->text())));
-        SaveSettingValue(QStringLiteral("DftCK"), cmbCK->currentText().trimmed());
-        SaveSettingValue(QStringLiteral("CurDept"), cmbDept->currentText().trimmed());
-        SaveSettingValue(QStringLiteral("AutoCKTip"), sysSetBit(chkAutoCKTip[0]));
-        SaveSettingValue(QStringLiteral("DftPriceType"), QString::number(cmbDftPriceType->currentIndex()));
-        SaveSettingValue(QStringLiteral("AutoLog"), sysSetBit(chkAutoLog));
-        savePrinterPage();
+        {
+            // Each settings file is written once.
+            SettingsBatch batch;
+            SaveSettingValue(sysSetEdition(QStringLiteral("ShowRemind")), sysSetBit(chkShowRemind));
+            SaveSettingValue(sysSetEdition(QStringLiteral("ShowRemindMinutesFlag")), sysSetBit(chkRemindMinutes));
+            SaveSettingValue(sysSetEdition(QStringLiteral("RemindMinutes")), txtRemindMinutes->text());
+            SaveSettingValue(QStringLiteral("ShowSysIcon"), sysSetBit(chkShowSysIcon));
+            gIniSys.WriteString(QStringLiteral("DBSet"), QStringLiteral("DBType"),
+                                optVersion[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            for (int i = 0; i < 4; ++i)
+                if (optEnter[i]->isChecked())
+                    SaveSettingValue(QStringLiteral("KeyEnter"), QString::number(i));
+            SaveSettingValue(QStringLiteral("KeyDownAppend"), sysSetBit(chkAllowAppend));
+            SaveSettingValue(kSysKey, mstrCurSysKey);
+            if (colourHooks.save)
+                colourHooks.save(*grdColor);
+            SetParmValue(QStringLiteral("MoneyLen"), QString::number(sysSetNumber(txtMoneyDecimalLen->text())));
+            SetParmValue(QStringLiteral("AmountLen"), QString::number(sysSetNumber(txtAmountDecimalLen->text())));
+            SaveSettingValue(QStringLiteral("DftCK"), cmbCK->currentText().trimmed());
+            SaveSettingValue(QStringLiteral("CurDept"), cmbDept->currentText().trimmed());
+            SaveSettingValue(QStringLiteral("AutoCKTip"), sysSetBit(chkAutoCKTip[0]));
+            SaveSettingValue(QStringLiteral("DftPriceType"), QString::number(cmbDftPriceType->currentIndex()));
+            SaveSettingValue(QStringLiteral("AutoLog"), sysSetBit(chkAutoLog));
+            savePrinterPage();
+        }
         SaveParmSetting();
         LoadSysSetting();
         InitParmSet();

@@ -443,7 +443,6 @@ void dlgWzdFile::createAccountSet()
             return startup::CreateFileAccountSet(code);
         }();
         if (!error.isEmpty()) {
-            WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
             msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + error, this);
             return;
         }
@@ -453,9 +452,7 @@ void dlgWzdFile::createAccountSet()
         const QString error = gDbMng ? gDbMng->LastErrorText() : QString();
         const QString reason = gDbMng ? gDbMng->FailureMessageWithReason({}) : QString();
         WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
-        const QString removed = startup::RemoveAccountSet(code, location, isServer());
-        if (!removed.isEmpty())
-            WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, removed);
+        startup::RemoveAccountSet(code, location, isServer());
         msgbox::Info(QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + reason, this);
         return;
     }
@@ -526,7 +523,6 @@ void dlgWzdFile::deleteAccountSet()
     }();
     if (!error.isEmpty()) {
         // The set is still there: keep it listed.
-        WriteErrLog(errlog::kSystem, QStringLiteral("ProcAddDelFile"), code, error);
         msgbox::Warn(QStringLiteral("帐套") + code + QStringLiteral("删除失败！") + error, this);
         LoadDbList();
         return;
@@ -627,11 +623,8 @@ void dlgWzdFile::ProcImportDB()
         const QString error = gDbMng ? gDbMng->LastErrorText() : QString();
         const QString reason = gDbMng ? gDbMng->FailureMessageWithReason({}) : QString();
         WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, error);
-        if (isServer() || QFileInfo(location) != QFileInfo(file)) {
-            const QString removed = startup::RemoveAccountSet(code, location, isServer());
-            if (!removed.isEmpty())
-                WriteErrLog(errlog::kSystem, QStringLiteral("ProcImportDB"), code, removed);
-        }
+        if (isServer() || QFileInfo(location) != QFileInfo(file))
+            startup::RemoveAccountSet(code, location, isServer());
         msgbox::Warn(QStringLiteral("导入数据库失败 失败原因[") + reason + QStringLiteral("]"), this);
         return;
     }

@@ -235,17 +235,20 @@ void frmOption::SaveSysSetting()
 {
     ApplySkinEx();
     const int type = optLocalSkins->isChecked() ? 0 : optSystemSkins->isChecked() ? 1 : 2;
-    SaveSettingValue(QStringLiteral("SkinType"), type);
-    SaveSettingValue(QStringLiteral("SkinFile"), lstSkins->currentRow());
-    SaveSettingValue(QStringLiteral("SkinColor"), cboColorScheme->currentText());
-    SaveSettingValue(QStringLiteral("SkinFontSize"), cboFontSize->currentText());
-    SaveSettingValue(QStringLiteral("SkinOption0"), chkApplyFrameSkin->isChecked() ? 1 : 0);
-    SaveSettingValue(QStringLiteral("SkinOption1"), chkApplyMetrics->isChecked() ? 1 : 0);
-    SaveSettingValue(QStringLiteral("SkinOption2"), chkApplyColors->isChecked() ? 1 : 0);
-    SaveSettingValue(QStringLiteral("SkinSaveToolBar"), chkSaveToolBar->isChecked() ? 1 : 0);
-    for (int i = 0; i < optCommandBarTheme.size(); ++i)
-        if (optCommandBarTheme[i]->isChecked())
-            SaveSettingValue(QStringLiteral("VisualTheme"), i);
+    {
+        SettingsBatch batch;
+        SaveSettingValue(QStringLiteral("SkinType"), type);
+        SaveSettingValue(QStringLiteral("SkinFile"), lstSkins->currentRow());
+        SaveSettingValue(QStringLiteral("SkinColor"), cboColorScheme->currentText());
+        SaveSettingValue(QStringLiteral("SkinFontSize"), cboFontSize->currentText());
+        SaveSettingValue(QStringLiteral("SkinOption0"), chkApplyFrameSkin->isChecked() ? 1 : 0);
+        SaveSettingValue(QStringLiteral("SkinOption1"), chkApplyMetrics->isChecked() ? 1 : 0);
+        SaveSettingValue(QStringLiteral("SkinOption2"), chkApplyColors->isChecked() ? 1 : 0);
+        SaveSettingValue(QStringLiteral("SkinSaveToolBar"), chkSaveToolBar->isChecked() ? 1 : 0);
+        for (int i = 0; i < optCommandBarTheme.size(); ++i)
+            if (optCommandBarTheme[i]->isChecked())
+                SaveSettingValue(QStringLiteral("VisualTheme"), i);
+    }
     LoadSysSetting();
 }
 

@@ -47,7 +47,6 @@
 #include "startup/MachineSettings.h"
 #include "startup/OperationLog.h"
 #include "foundation/TypedDate.h"
-#include "platform/registry/Registry.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -498,7 +497,7 @@ void OrderLines::LoadSettings()
 
 void OrderLines::SaveSettings()
 {
-    registry::Batch batch;
+    SettingsBatch batch;
     const int id = mState.kindId;
     SaveSettingValue(lineSettingKey("ShowTMInput", id), mShowTMInput);
     SaveSettingValue(lineSettingKey("ShowCode", id), mShowCode);

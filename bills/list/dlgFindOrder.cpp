@@ -47,7 +47,6 @@
 #include "shell/WindowProtocol.h"
 #include "startup/ParmSet.h"
 #include "foundation/TypedDate.h"
-#include "platform/registry/Registry.h"
 
 #include <QPointer>
 #include <QAction>
@@ -468,7 +467,7 @@ void dlgFindOrder::formLoad()
 
 void dlgFindOrder::formUnload()
 {
-    registry::Batch batch;
+    SettingsBatch batch;
     SaveFormPosEx(this, QString::number(mlngGridType) + QString::number(mlngFindType));
     if (mlngGridType != 0 && Page()->Cols() > 1)
         SaveGridColWidth(Page(), mlngGridType);

@@ -22,7 +22,6 @@
 #include "bills/window/dlgOrderShared.h"
 #include "bills/lines/LineRules.h"
 #include "bills/lines/OrderLines.h"
-#include "platform/registry/Registry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -297,7 +296,7 @@ void dlgOrder::loadOptions()
 
 void dlgOrder::saveOptions()
 {
-    registry::Batch batch;
+    SettingsBatch batch;
     SaveSettingValue(optionKey("PrintDirect", mKind.id), chkPriintDirect->isChecked() ? 1 : 0);
     SaveSettingValue(optionKey("PrintMergeCode", mKind.id), chkMergeCode->isChecked() ? 1 : 0);
     SaveSettingValue(optionKey("PrintGroup", mKind.id), chkPrintGroup->isChecked() ? 1 : 0);

@@ -123,6 +123,7 @@ FrontDeskWindow::FrontDeskWindow(dlgOrder& window, std::shared_ptr<clsHotel> han
 
 FrontDeskWindow::~FrontDeskWindow()
 {
+    SettingsBatch batch;
     SaveSettingValue(optionKey("chkPrintOrder", mWindow.Kind().id), mPrintOrder);
     SaveSettingValue(optionKey("BCard", mWindow.Kind().id), mBCard);
 }

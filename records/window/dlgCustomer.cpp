@@ -68,7 +68,6 @@
 #include "startup/MachineSettings.h"
 #include "startup/Services.h"
 #include "startup/SystemDb.h"
-#include "platform/registry/Registry.h"
 
 #include <algorithm>
 #include <QAction>
@@ -464,7 +463,7 @@ void dlgCustomer::closeEvent(QCloseEvent* event)
 
 void dlgCustomer::FormUnload()
 {
-    registry::Batch batch;
+    SettingsBatch batch;
     const QString g = QString::number(mlngGridType);
     const QString base = kCustomerForm + g;
     SaveGridColWidth(grdPage, mlngGridType);

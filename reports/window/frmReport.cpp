@@ -56,7 +56,6 @@
 #include "security/WarehouseScope.h"
 #include "shell/frmPlaceholder.h"
 #include "bills/BillsWindows.h"
-#include "platform/registry/Registry.h"
 
 #include <initializer_list>
 #include <optional>
@@ -1403,7 +1402,7 @@ void frmReport::QueryFieldPick(int index)
 
 void frmReport::saveSettings()
 {
-    registry::Batch batch;
+    SettingsBatch batch;
     SaveFormPosEx(this, QString::number(mlngRemindFlag));
     if (mbShowNav)
         forms::RegSaveElasticPos(paneRow(), elcMain, forms::kPaneColWidth, 0, 1);

@@ -180,4 +180,31 @@ TEST_F(IniFileTest, WriteIntoAMissingFolderFails)
     EXPECT_FALSE(QFile::exists(ini.FilePath()));
 }
 
+// Writes in a batch are read back at once and reach the file together when
+// the outermost batch ends, over what another program wrote meanwhile.
+TEST_F(IniFileTest, ABatchWritesTheFileOnceWhenItEnds)
+{
+    put("[A]\nx=1\n");
+    {
+        IniBatch batch;
+        clsIniFile ini = named();
+        EXPECT_TRUE(ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("2")));
+        {
+            IniBatch inner;
+            EXPECT_TRUE(named().WriteString(QStringLiteral("B"), QStringLiteral("y"), QStringLiteral("3")));
+        }
+        EXPECT_EQ(ini.ReadString(QStringLiteral("A"), QStringLiteral("x")), QStringLiteral("2"));
+        EXPECT_EQ(named().ReadInt(QStringLiteral("B"), QStringLiteral("y")), 3);
+        EXPECT_EQ(contents(), QByteArray("[A]\nx=1\n"));
+        // Another program's write, straight to the file.
+        put("[A]\nx=1\nz=7\n");
+        // A write refused for its layout is refused in a batch too.
+        EXPECT_FALSE(ini.WriteString(QStringLiteral("A"), QStringLiteral("k=2"), QStringLiteral("v")));
+    }
+    EXPECT_EQ(contents(), QByteArray("[A]\nx=2\nz=7\n[B]\ny=3\n"));
+    // Outside a batch each write reaches the file at once.
+    EXPECT_TRUE(named().WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("4")));
+    EXPECT_EQ(contents(), QByteArray("[A]\nx=4\nz=7\n[B]\ny=3\n"));
+}
+
 }  // namespace

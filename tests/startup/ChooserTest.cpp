@@ -361,6 +361,93 @@ TEST_P(Chooser, ASetTheListCannotHoldIsNotLeftBehind)
     EXPECT_EQ(rows(), 0);
 }
 
+// A set that could not be made or removed is told why in the program's
+// words; the database's own text goes to the error log only.
+TEST_P(Chooser, AFailedCreateOrDeleteSaysWhyInTheProgramsWords)
+{
+    open();
+    env->Messages();
+    const QString code = stem() + QStringLiteral("9");
+    const auto loggedSince = [](qsizetype before) {
+        return testenv::ErrorLogLines().mid(before).join(QLatin1Char('\n'));
+    };
+    const auto addFails = [&](const QString& reason, const char* logged) {
+        const qsizetype before = testenv::ErrorLogLines().size();
+        add(QStringLiteral("总店"), code);
+        EXPECT_EQ(env->Messages(),
+                  QStringList{QStringLiteral("帐套") + code + QStringLiteral("未成功增加!错误原因:") + reason});
+        const QString log = loggedSince(before);
+        EXPECT_TRUE(log.contains(QLatin1String(logged), Qt::CaseInsensitive)) << log.toStdString();
+        EXPECT_FALSE(setExists(code));
+        EXPECT_TRUE(listed(code, "DBName").isEmpty());
+    };
+
+    if (!env->server()) {
+        const QString model = startup::AccountSetTemplate();
+        // A template without the table of the company information.
+        QFile::remove(model);
+        {
+            QFile empty(model);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        }
+        {
+            db::Connection c;
+            c.Server = model;
+            ASSERT_TRUE(c.Open()) << c.LastErrorText().toStdString();
+            ASSERT_TRUE(c.Execute(QStringLiteral("Create Table Other (a int)")));
+        }
+        addFails(QStringLiteral("新帐套的初始资料没有写入：数据库没有完成这次操作！"), "no such table: Sys_Info");
+        // A template that cannot be copied.
+        QFile::remove(model);
+        ASSERT_TRUE(QDir().mkpath(model));
+        addFails(QStringLiteral("不能复制模板文件[") + model + QStringLiteral("]！"), "CreateFileAccountSet");
+        EXPECT_EQ(rows(), 0);
+        return;
+    }
+
+    // A login that may not make databases.
+    db::Connection super;
+    if (!testdb::SuperuserSettings(super, {}))
+        GTEST_SKIP() << "the test server names no superuser";
+    ASSERT_TRUE(super.Open()) << super.LastErrorText().toStdString();
+    const QString role = stem() + QStringLiteral("_plain");
+    super.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    ASSERT_TRUE(super.Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'plain-pw'").arg(role)))
+        << super.LastErrorText().toStdString();
+    const auto dropRole = qScopeGuard([&] { super.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role)); });
+    const QString user = gDBUser;
+    const QString password = gDBPwd;
+    gDBUser = role;
+    gDBPwd = QStringLiteral("plain-pw");
+    addFails(QStringLiteral("数据库服务器没有建立帐套数据库：没有修改数据的权限，或者数据库只能读取！"),
+             "permission denied to create database");
+    gDBUser = user;
+    gDBPwd = password;
+    EXPECT_EQ(rows(), 0);
+
+    // A set the server will not drop stays, and stays listed.
+    const QString kept = add(QStringLiteral("总店"));
+    ASSERT_TRUE(setExists(kept));
+    ASSERT_TRUE(super.Execute(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE true").arg(kept)));
+    const auto unmark = qScopeGuard([&] { super.Execute(QStringLiteral("ALTER DATABASE %1 IS_TEMPLATE false").arg(kept)); });
+    env->Messages();
+    const qsizetype before = testenv::ErrorLogLines().size();
+    select(0);
+    ModalScript backup;
+    backup.then(closeWindow());
+    msgbox::ScriptAnswers({Answer::Ok, Answer::Yes, Answer::Yes, Answer::Ok});
+    click("Delete");
+    const QStringList shown = env->Messages();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), QStringLiteral("帐套") + kept + QStringLiteral("删除失败！数据库没有完成这次操作！"))
+        << shown.join(QLatin1Char('|')).toStdString();
+    const QString log = loggedSince(before);
+    EXPECT_TRUE(log.contains(QLatin1String("cannot drop a template database"))) << log.toStdString();
+    EXPECT_TRUE(setExists(kept));
+    EXPECT_EQ(listed(kept, "DBName"), kept);
+    EXPECT_EQ(rows(), 1);
+}
+
 TEST_P(Chooser, RefusedCodes)
 {
     open();

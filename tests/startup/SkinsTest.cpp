@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
@@ -26,7 +27,45 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace skins_test {
+
+// Counts the times a file is written whole from its making on, by the
+// system's notices of its folder: a whole write makes the name appear,
+// created or moved over the file before.
+class FileWrites {
+public:
+    explicit FileWrites(const QString& path)
+        : mName(QFile::encodeName(QFileInfo(path).fileName())), mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(mFd, QFile::encodeName(QFileInfo(path).absolutePath()).constData(), IN_MOVED_TO | IN_CREATE);
+    }
+    ~FileWrites() { close(mFd); }
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+
+    // The writes noticed so far (the notices are queued as the writes end).
+    int count()
+    {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = read(mFd, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0 && mName == e->name)
+                    ++mCount;
+                p += sizeof(inotify_event) + e->len;
+            }
+        }
+        return mCount;
+    }
+
+private:
+    QByteArray mName;
+    int mFd;
+    int mCount = 0;
+};
 
 void writeFile(const QString& path, const QByteArray& text)
 {
@@ -157,6 +196,22 @@ TEST_F(Skins, TheWindowStoresAndAppliesTheChosenSkin)
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
     EXPECT_EQ(gSkinType, 2);
     EXPECT_FALSE(window->isVisible());
+}
+
+// The window's choices, stored together on 应用, rewrite the settings file once.
+TEST_F(Skins, ApplyingWritesTheSettingsFileOnce)
+{
+    open();
+    window->cboFontSize->setCurrentText(QStringLiteral("LargeFonts"));
+    QTest::mouseClick(window->optCommandBarTheme[3], Qt::LeftButton);
+    FileWrites writes(gIniCfg.FilePath());
+    QTest::mouseClick(window->cmdApply, Qt::LeftButton);
+    EXPECT_EQ(writes.count(), 1);
+    clsIniFile stored;
+    stored.SpecifyIni(gIniCfg.FilePath(), false);
+    EXPECT_EQ(stored.ReadString(RegSettingsKey(), QStringLiteral("SkinFontSize")), QStringLiteral("LargeFonts"));
+    EXPECT_EQ(stored.ReadInt(RegSettingsKey(), QStringLiteral("VisualTheme")), 3);
+    EXPECT_EQ(stored.ReadInt(RegSettingsKey(), QStringLiteral("SkinFile")), window->lstSkins->currentRow());
 }
 
 // The hidden colour options tint the gradient look; choosing a look again

@@ -18,6 +18,7 @@
 #include "lists/dlgInput.h"
 #include "print/PrintData.h"
 #include "print/frmPreview.h"
+#include "foundation/CalendarDrop.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ToolbarIcons.h"
 #include "shell/Dispatcher.h"
@@ -35,6 +36,7 @@
 #include <utility>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QMenu>
 #include <QStringList>
@@ -52,6 +54,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QShowEvent>
 
@@ -1342,6 +1345,40 @@ TEST_P(BillWindowTest, OptionalDatesStayEmptyAndCanBeCleared)
     w.SetChanged(true);
     ASSERT_TRUE(Save(w, Goods(QStringLiteral("G1"), 2, 50)));
     EXPECT_EQ(Value(QStringLiteral("Select DHDate From JXC_Order Where Code=?"), {code}), QStringLiteral("<null>"));
+}
+
+// A head date field makes its calendar when it is first dropped, not as the
+// window opens; a day clicked there, the shown one too, is a change of the bill.
+TEST_P(BillWindowTest, AHeadDateFieldsCalendarIsMadeWhenDroppedAndTakesAClickedDay)
+{
+    dlgOrder& w = Open(1, 1221);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    forms::ControlItem* dh = w.Field(QStringLiteral("dhdate"));
+    ASSERT_TRUE(dh && dh->dtp && dh->dtp->isVisible());
+    EXPECT_TRUE(w.findChildren<QCalendarWidget*>().isEmpty());
+
+    dh->dtp->setDate(QDate(2026, 3, 15));
+    w.SetChanged(false);
+    DropCalendar(dh->dtp);
+    auto* calendar = dh->dtp->findChild<QCalendarWidget*>();
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(w.findChildren<QCalendarWidget*>().size(), 1);
+    auto* days = calendar->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    // The 15th is shown once, in its own month.
+    QModelIndex fifteenth;
+    for (int r = 0; r < days->model()->rowCount(); ++r)
+        for (int c = 0; c < days->model()->columnCount(); ++c)
+            if (days->model()->index(r, c).data().toString() == QLatin1String("15"))
+                fifteenth = days->model()->index(r, c);
+    ASSERT_TRUE(fifteenth.isValid());
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(fifteenth).center());
+    EXPECT_EQ(dh->dtp->date(), QDate(2026, 3, 15));
+    EXPECT_TRUE(w.Changed());
+    EXPECT_FALSE(calendar->window()->isVisible());
 }
 
 TEST_P(BillWindowTest, AnImpossibleTypedBillDateIsRefusedAndTheDateKept)
