@@ -66,22 +66,65 @@ constexpr ChangedView kChangedViews[] = {
 // held user's money reads its lines with the warehouses of what they settle.
 constexpr const char* kAddedIndexes[] = {"ix_JXC_IOCK_Partner", "ix_JXC_IOCK_CodeCK", "ix_JXC_SFDetail_Share"};
 
-bool hasIndex(db::Connection& conn, const QString& index)
+void logFailure(const QString& context, const QString& text)
 {
-    const QString sql =
-        conn.isServer()
-            ? QStringLiteral("Select Count(*) From pg_indexes Where schemaname=current_schema() And lower(indexname)=lower(?)")
-            : QStringLiteral("Select Count(*) From sqlite_master Where type='index' And lower(name)=lower(?)");
-    return conn.Scalar(sql, {index}).toInt() > 0;
+    WriteErrLog(QStringLiteral("AccountUpgrade"), QStringLiteral("UpgradeAccountSet"), context, text);
 }
 
-// The stored text of a view, empty when there is none.
-QString storedView(db::Connection& conn, const QString& view)
+// What the set holds of the pieces the upgrade brings, read in one
+// statement: a set that holds them all is opened without more reads.
+struct SchemaLook {
+    bool read = false;
+    bool tableHas[std::size(kAdded)] = {};
+    bool columnHas[std::size(kAdded)] = {};
+    QString viewText[std::size(kChangedViews)];
+    bool indexHas[std::size(kAddedIndexes)] = {};
+};
+
+SchemaLook lookAtSchema(db::Connection& conn)
 {
-    const QString sql = conn.isServer()
-                            ? QStringLiteral("Select definition From pg_views Where lower(viewname)=lower(?)")
-                            : QStringLiteral("Select sql From sqlite_master Where type='view' And lower(name)=lower(?)");
-    return conn.Scalar(sql, {view}).toString();
+    const bool server = conn.isServer();
+    // The names are the program's own: written in, the server takes the
+    // read in one round trip, with nothing to prepare.
+    const auto name = [](const char* n) -> QString { return QLatin1Char('\'') + QLatin1String(n) + QLatin1Char('\''); };
+    const QString columns =
+        server ? QStringLiteral("(SELECT count(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                "WHERE c.relname = lower(%1) AND pg_table_is_visible(c.oid) "
+                                "AND a.attnum > 0 AND NOT a.attisdropped%2)")
+               : QStringLiteral("(SELECT count(*) FROM pragma_table_info(%1)%2)");
+    const QString named = server ? QStringLiteral(" AND lower(a.attname) = lower(%1)") : QStringLiteral(" WHERE lower(name) = lower(%1)");
+    // Server names are in lower case: looked up by the catalogue's index.
+    const QString view = server ? QStringLiteral("(SELECT pg_get_viewdef(c.oid) FROM pg_class c WHERE c.relname = lower(%1) "
+                                                 "AND c.relkind = 'v' LIMIT 1)")
+                                : QStringLiteral("(SELECT sql FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(%1))");
+    const QString index =
+        server ? QStringLiteral("(SELECT count(*) FROM pg_class c WHERE c.relname = lower(%1) AND c.relkind IN ('i', 'I') "
+                                "AND c.relnamespace = current_schema()::regnamespace)")
+               : QStringLiteral("(SELECT count(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = lower(%1))");
+    QStringList parts;
+    for (const AddedColumn& a : kAdded)
+        parts << columns.arg(name(a.table), QString()) << columns.arg(name(a.table), named.arg(name(a.column)));
+    for (const ChangedView& c : kChangedViews)
+        parts << view.arg(name(c.view));
+    for (const char* i : kAddedIndexes)
+        parts << index.arg(name(i));
+    SchemaLook look;
+    auto rs = conn.OpenRecordset(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")));
+    if (!rs || rs->Eof()) {
+        logFailure(QStringLiteral("schema"), conn.LastErrorText());
+        return look;
+    }
+    int field = 0;
+    for (size_t i = 0; i < std::size(kAdded); ++i) {
+        look.tableHas[i] = rs->Value(field++).toInt() > 0;
+        look.columnHas[i] = rs->Value(field++).toInt() > 0;
+    }
+    for (QString& text : look.viewText)
+        text = rs->Value(field++).toString();
+    for (bool& has : look.indexHas)
+        has = rs->Value(field++).toInt() > 0;
+    look.read = true;
+    return look;
 }
 
 // The shipped statement that creates the view (`kind` "VIEW") or index ("INDEX").
@@ -94,11 +137,6 @@ QString shippedStatement(const QString& name, const QString& kind = QStringLiter
     return {};
 }
 
-void logFailure(const QString& context, const QString& text)
-{
-    WriteErrLog(QStringLiteral("AccountUpgrade"), QStringLiteral("UpgradeAccountSet"), context, text);
-}
-
 bool run(db::Connection& conn, const QString& sql)
 {
     if (conn.Execute(sql))
@@ -109,14 +147,20 @@ bool run(db::Connection& conn, const QString& sql)
 
 // The statements that bring columns, views and indexes up to the shipped
 // ones; `views` tells whether the stock views are made again. False when the
-// template lacks one of them (logged).
-bool schemaSteps(db::Connection& conn, QStringList& steps, bool& views)
+// template lacks one of them (logged) or the set could not be read (`read`
+// false).
+bool schemaSteps(db::Connection& conn, QStringList& steps, bool& views, bool& read)
 {
     steps.clear();
-    for (const AddedColumn& a : kAdded) {
+    views = false;
+    const SchemaLook look = lookAtSchema(conn);
+    read = look.read;
+    if (!read)
+        return false;
+    for (size_t i = 0; i < std::size(kAdded); ++i) {
+        const AddedColumn& a = kAdded[i];
         const QString table = QLatin1String(a.table);
-        const QStringList cols = conn.TableColumns(table);
-        if (cols.isEmpty() || cols.contains(QLatin1String(a.column), Qt::CaseInsensitive))
+        if (!look.tableHas[i] || look.columnHas[i])
             continue;
         if (a.view) {
             const QString create = shippedStatement(QLatin1String(a.view));
@@ -129,11 +173,8 @@ bool schemaSteps(db::Connection& conn, QStringList& steps, bool& views)
             steps << QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, QLatin1String(a.column), QLatin1String(a.type));
         }
     }
-    views = false;
-    for (const ChangedView& c : kChangedViews) {
-        const QString stored = storedView(conn, QLatin1String(c.view));
-        views = views || !stored.contains(QLatin1String(c.mark), Qt::CaseInsensitive);
-    }
+    for (size_t i = 0; i < std::size(kChangedViews); ++i)
+        views = views || !look.viewText[i].contains(QLatin1String(kChangedViews[i].mark), Qt::CaseInsensitive);
     if (views) {
         QStringList creates;
         for (const ChangedView& c : kChangedViews) {
@@ -148,9 +189,11 @@ bool schemaSteps(db::Connection& conn, QStringList& steps, bool& views)
             steps << QStringLiteral("DROP VIEW IF EXISTS ") + QLatin1String(c->view);
         steps << creates;
     }
-    for (const char* index : kAddedIndexes) {
-        const QString create = shippedStatement(QLatin1String(index), QStringLiteral("INDEX"));
-        if (!create.isEmpty() && !hasIndex(conn, QLatin1String(index)))
+    for (size_t i = 0; i < std::size(kAddedIndexes); ++i) {
+        if (look.indexHas[i])
+            continue;
+        const QString create = shippedStatement(QLatin1String(kAddedIndexes[i]), QStringLiteral("INDEX"));
+        if (!create.isEmpty())
             steps << create;
     }
     return true;
@@ -406,17 +449,19 @@ int SetUpgradeLockWaitMs(int ms)
 bool UpgradeAccountSet(db::Connection& conn, QString* error)
 {
     // A database without a version is no account set: it is left as it is.
-    if (AccountSetVersion(conn) <= 0)
+    const int version = AccountSetVersion(conn);
+    if (version <= 0)
         return true;
     const auto older = [&conn] { return AccountSetVersion(conn) < kAccountDBVer; };
     QStringList steps;
     bool views = false;
-    if (!schemaSteps(conn, steps, views)) {
+    bool read = true;
+    if (!schemaSteps(conn, steps, views, read)) {
         if (error)
-            *error = QStringLiteral("帐套模板不全");
+            *error = read ? QStringLiteral("帐套模板不全") : failureWords(conn, false);
         return false;
     }
-    if (steps.isEmpty() && !older())
+    if (steps.isEmpty() && version >= kAccountDBVer)
         return true;
     Progress progress(conn, steps.size() + 4);
     db::Transaction tx(conn);
@@ -430,9 +475,8 @@ bool UpgradeAccountSet(db::Connection& conn, QString* error)
       && (!conn.isServer()
           || (run(conn, QStringLiteral("SET LOCAL lock_timeout = %1").arg(gLockWaitMs))
               && run(conn, QStringLiteral("LOCK TABLE Sys_DBInfo IN EXCLUSIVE MODE"))))
-      && schemaSteps(conn, steps, views);
+      && schemaSteps(conn, steps, views, read);
     // A view of the set's own over a view made again holds the upgrade.
-    bool read = true;
     const QStringList over = ok ? viewsOver(conn, droppedViews(steps), read) : QStringList();
     ok = ok && read;
     if (ok && !over.isEmpty()) {

@@ -280,7 +280,8 @@ void frmPreview::OpenRptFile()
     tabRpt->setCurrentIndex(mMode == 1 ? 1 : 0);
     mSyncing = false;
     mBuffer = report::ToTabBytes(mTemplate);
-    printPreviewEx(mMode);
+    // Printed straight away, the window is never seen: its pages are not drawn.
+    printPreviewEx(mMode, !(mMode == 0 && mDirectPrint));
     if (mExport && mMode == 0) {
         if (ExportExcel(mExportFile)
             && msgbox::Show(QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"), msgbox::Buttons::YesNo,
@@ -439,7 +440,7 @@ bool frmPreview::withBar(const QString& doing, const std::function<bool(const st
     return done;
 }
 
-void frmPreview::printPreviewEx(int mode)
+void frmPreview::printPreviewEx(int mode, bool draw)
 {
     if (mode == 1) {
         report::FromTabBytes(mBuffer, mTemplate);
@@ -452,7 +453,8 @@ void frmPreview::printPreviewEx(int mode)
     if (buildReport()) {
         startup::SetProgressValue(50);
         mPrinter->setPageLayout(report::PageLayoutOf(mPages->Layout()));
-        mPreview->updatePreview();
+        if (draw)
+            mPreview->updatePreview();
         startup::SetProgressValue(100);
     }
     startup::SetProgressOff();

@@ -127,7 +127,7 @@ private:
     void buildUi();
     void buildDesignBars();
     void adjustRptChange(int mode);
-    void printPreviewEx(int mode);
+    void printPreviewEx(int mode, bool draw = true);
     bool buildReport();
     // The template with the parameters written in.
     report::Sheet preparedSheet() const;

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QRegularExpression>
 #include <QSizeF>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -246,14 +247,24 @@ Report FillRows(const Sheet& tpl, const DataSet& headData, const DataSet& detail
     rep.detail = detail;
     rep.firstRecord = firstRecord;
     rep.templateRows = tpl.Rows();
+    // Which references each template cell holds, looked for once, not in
+    // every row filled from it.
+    enum : quint8 { kDetail = 1, kMaster = 2 };
+    QVector<quint8> refs(qsizetype(tpl.Rows()) * tpl.Cols());
+    const auto refsOf = [&](int r, int c) -> quint8& { return refs[qsizetype(r - 1) * tpl.Cols() + c - 1]; };
     for (int r = 1; r <= tpl.Rows(); ++r)
         for (int c = 1; c <= tpl.Cols(); ++c) {
             const QString& t = tpl.At(r, c).text;
-            if (!isFormula(t) && t.contains(detailRef())) {
+            if (isFormula(t))
+                continue;
+            if (t.contains(detailRef())) {
+                refsOf(r, c) |= kDetail;
                 if (!rep.bandFirst)
                     rep.bandFirst = r;
                 rep.bandLast = r;
             }
+            if (t.contains(masterRef()))
+                refsOf(r, c) |= kMaster;
         }
     const DataSet* head = &headData;
     const int bandRows = rep.bandFirst ? rep.bandLast - rep.bandFirst + 1 : 0;
@@ -280,16 +291,19 @@ Report FillRows(const Sheet& tpl, const DataSet& headData, const DataSet& detail
         const int to = static_cast<int>(rep.templateRow.size()) + 1;
         copyRow(tpl, from, out, to);
         for (int c = 1; c <= tpl.Cols(); ++c) {
-            Cell& cell = out.At(to, c);
-            if (isFormula(cell.text))
+            const quint8 held = refsOf(from, c);
+            const bool details = rec >= 0 && (held & kDetail);
+            // A detail's value may itself read as a head reference: it is taken as before.
+            if (!details && !(held & kMaster))
                 continue;
+            Cell& cell = out.At(to, c);
             std::optional<Report::Number> number =
-                rec >= 0 ? referencedNumber(cell.text, detailRef(), &detail, rec, cell.format) : std::nullopt;
-            if (!number)
+                details ? referencedNumber(cell.text, detailRef(), &detail, rec, cell.format) : std::nullopt;
+            if (!number && (held & kMaster))
                 number = referencedNumber(cell.text, masterRef(), head, 0, cell.format);
             if (number)
                 rep.numbers.insert({to, c}, *number);
-            if (rec >= 0)
+            if (details)
                 cell.text = substitute(cell.text, detailRef(), &detail, rec, cell.format, firstRecord);
             cell.text = substitute(cell.text, masterRef(), head, 0, cell.format);
         }

@@ -20,7 +20,10 @@ class TextLog {
 public:
     void Add(const QFont& font, const QString& text);
     bool IsEmpty() const { return mDrawn.isEmpty(); }
-    // Texts that did not fit the place they were drawn in.
+    // Texts that did not fit the place they were drawn in; not looked for
+    // when `overflows` is false.
+    explicit TextLog(bool overflows = true) : mWatchOverflows(overflows) {}
+    bool WatchesOverflows() const { return mWatchOverflows; }
     void AddOverflow(const QString& text) { mOverflows.append(text); }
     const QStringList& Overflows() const { return mOverflows; }
     // The code point the writer names for a glyph -> the character drawn with it.
@@ -33,6 +36,7 @@ private:
     };
     QHash<QString, Drawn> mDrawn;  // by font face and style
     QStringList mOverflows;
+    bool mWatchOverflows = true;
 };
 
 // Rewrites the file's character maps with the corrections. False (the file

@@ -23,6 +23,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <optional>
 
 namespace report {
 
@@ -89,15 +90,19 @@ void drawText(QPainter& painter, Fonts& fonts, const Cell& cell, const QRectF& b
         const QRectF need = QFontMetricsF(font).boundingRect(box, flags, text);
         return need.width() <= box.width() + 0.5 && (need.height() <= box.height() + 0.5 || !cell.wrap);
     };
+    // Whether the text in the font it is drawn in fits; measured once.
+    std::optional<bool> fit;
     if (cell.wrap || cell.shrink)
-        for (double factor = 0.92; factor >= 0.5 && !fits(); factor -= 0.08)
+        for (double factor = 0.92; !(fit = fits()).value() && factor >= 0.5; factor -= 0.08) {
             font = fonts.Of(cell, factor);
+            fit.reset();
+        }
     painter.setFont(font);
     painter.setPen(cell.textColor.isValid() ? cell.textColor : QColor(Qt::black));
     painter.drawText(box, flags, text);
     if (log) {
         log->Add(font, text);
-        if (!fits())
+        if (log->WatchesOverflows() && !(fit ? *fit : fits()))
             log->AddOverflow(text);
     }
 }
@@ -253,7 +258,8 @@ namespace {
 bool writePdf(const QString& path, const QPageLayout& layout, double dpi,
               const std::function<bool(QPdfWriter&, TextLog&)>& paint, QString* error)
 {
-    TextLog log;
+    // What did not fit is not looked for in a file written.
+    TextLog log(false);
     bool painted = false;
     {
         QPdfWriter pdf(path);

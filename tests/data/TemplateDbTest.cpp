@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 
 using data::TemplateKind;
@@ -122,6 +123,52 @@ TEST_P(TemplateDbTest, KeysRefuseDuplicatesThatBillsWouldConfuse)
         ASSERT_TRUE(c.Execute(QString::fromUtf8(k.first))) << c.LastErrorText().toStdString();
         EXPECT_FALSE(c.Execute(QString::fromUtf8(k.second))) << k.second;
         EXPECT_TRUE(c.LastErrorWasUniqueViolation()) << k.second;
+    }
+}
+
+// The log-in's look at a set of this version is one read of what the
+// upgrade would bring besides the version; each piece a set of this version
+// lacks is still brought, in one upgrade.
+TEST_P(TemplateDbTest, ASetOfThisVersionIsLookedAtInOneRead)
+{
+    testdb::Fresh fresh(GetParam());
+    db::Connection& c = fresh.conn();
+    ASSERT_TRUE(data::CreateTemplateDatabase(c, TemplateKind::Account));
+    QStringList sent;
+    db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
+    QString error;
+    EXPECT_TRUE(data::UpgradeAccountSet(c, &error)) << error.toStdString();
+    db::Connection::SetStatementHook({});
+    EXPECT_LE(sent.size(), 2) << sent.join(QLatin1Char('\n')).toStdString();
+
+    const auto has = [&c](const char* type, const char* name) {
+        const QString sql = c.isServer() ? QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = lower(?) AND relkind = ?")
+                                         : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE lower(name) = lower(?) AND type = ?");
+        const QString kind = QLatin1String(type);
+        return c.Scalar(sql, {QLatin1String(name), c.isServer() ? QString(kind == QLatin1String("view") ? u'v' : u'i') : kind})
+                   .toInt()
+               > 0;
+    };
+    const auto column = [&c](const char* table, const char* name) {
+        return c.TableColumns(QLatin1String(table)).contains(QLatin1String(name), Qt::CaseInsensitive);
+    };
+    struct Case {
+        const char* drop;
+        std::function<bool()> back;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE JXC_SFDetail DROP COLUMN OrderNo", [&] { return column("JXC_SFDetail", "OrderNo"); }},
+        {"ALTER TABLE Anly_CJMX DROP COLUMN LineID", [&] { return column("Anly_CJMX", "LineID"); }},
+        {"DROP INDEX ix_JXC_IOCK_Partner", [&] { return has("index", "ix_JXC_IOCK_Partner"); }},
+        {"DROP INDEX ix_JXC_SFDetail_Share", [&] { return has("index", "ix_JXC_SFDetail_Share"); }},
+        {"DROP VIEW v_cjIO", [&] { return has("view", "v_cjIO"); }},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(c.Execute(QString::fromUtf8(k.drop))) << c.LastErrorText().toStdString();
+        ASSERT_FALSE(k.back()) << k.drop;
+        EXPECT_TRUE(data::UpgradeAccountSet(c, &error)) << k.drop << ": " << error.toStdString();
+        EXPECT_TRUE(k.back()) << k.drop;
+        EXPECT_EQ(data::AccountSetVersion(c), data::kAccountDBVer) << k.drop;
     }
 }
 

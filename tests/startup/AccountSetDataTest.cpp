@@ -311,6 +311,32 @@ TEST_P(AccountSetData, StartDataOfANewSet)
     EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJB")), 1);
 }
 
+// A new set of the shipped template without an edition's goods holds what
+// the template holds: on a file it is the template's copy, byte for byte,
+// nothing written to it; its company information is empty.
+TEST_P(AccountSetData, ANewSetOfTheShippedTemplateIsItsCopy)
+{
+    const QString goodsWas = gDftDBMtlFile;
+    gDftDBMtlFile.clear();
+    const QString second = StartupEnv::CodeStem() + QStringLiteral("d3");
+    const QString error = env->server() ? startup::CreateServerAccountSet(second) : startup::CreateFileAccountSet(second);
+    gDftDBMtlFile = goodsWas;
+    ASSERT_EQ(error, QString());
+    db::Connection made;
+    if (env->server()) {
+        testdb::ServerSettings(made, second);
+    } else {
+        QFile a(startup::AccountSetFile(second));
+        QFile b(env->data() + QStringLiteral("/qrtmp.sys"));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll());
+        made.Server = startup::AccountSetFile(second);
+    }
+    ASSERT_TRUE(made.Open()) << made.LastErrorText().toStdString();
+    EXPECT_EQ(made.Scalar(QStringLiteral("Select Count(*) From Sys_Info Where Code Like 'Corp%'")).toInt(), 8);
+    EXPECT_EQ(made.Scalar(QStringLiteral("Select Count(*) From Sys_Info Where Cont Is Not Null")).toInt(), 0);
+}
+
 TEST_P(AccountSetData, NoEventsRunWhileACopyHoldsItsTransaction)
 {
     // A timer that is due during the copy runs only after it: a statement of

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
+#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +147,37 @@ TEST_P(BillPrintOut, NothingIsCut)
     report::TextLog log;
     ASSERT_TRUE(report::RenderAll(*rep, pdf, pdf.resolution(), &log));
     EXPECT_EQ(log.Overflows().join(QLatin1Char('|')).toStdString(), "");
+}
+
+// Printed straight to the printer, the preview that is never seen draws no
+// page; every page goes to the printer. Without 直接到打印机 the preview shows them.
+TEST_P(BillPrintOut, PrintedStraightThePreviewDrawsNoPage)
+{
+    dlgOrder& w = Open(41, 1084);
+    ASSERT_TRUE(saveSalesIssue(w));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("a.pdf"));
+    const report::Report* rep = printTo(w, pdf);
+    ASSERT_NE(rep, nullptr);
+    auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+    ASSERT_NE(preview, nullptr);
+    auto* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->pageCount(), 0);
+    ASSERT_GE(preview->PageCount(), 2);
+    EXPECT_EQ(testpdf::Text(pdf, true).count(QLatin1Char('\f')), preview->PageCount());
+    preview->close();
+    billwin::Messages();
+
+    w.chkPriintDirect->setChecked(false);
+    w.ClickButton(QStringLiteral("PrintPreview"));
+    auto* shown = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+    ASSERT_NE(shown, nullptr);
+    auto* shownPages = shown->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(shownPages, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownPages->pageCount() == shown->PageCount(); }, 10000));
+    shown->close();
+    billwin::Messages();
 }
 
 // The bill's export under a CSV name writes CSV text that adds up, not a workbook.

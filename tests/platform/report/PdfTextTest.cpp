@@ -98,3 +98,40 @@ TEST(PdfText, TextsThatShrinkFitTheirCells)
     ASSERT_TRUE(RenderAll(FromSheet(s), pdf, pdf.resolution(), &log));
     EXPECT_EQ(log.Overflows().join(QLatin1Char('|')).toStdString(), "一段放不下的很长很长的文字");
 }
+
+// Whether a text fits is told by the font it is drawn in, however far it
+// shrank; a log that does not look for overflows names none and keeps the
+// same characters.
+TEST(PdfText, OverflowsAreToldByTheFontDrawnIn)
+{
+    struct Case {
+        const char* text;
+        bool shrink;
+        bool wrap;
+        bool named;
+    };
+    const Case cases[] = {
+        {"XSCK20261214-000123", true, false, false},             // fits once smaller
+        {"XSCK20261214-000123-XSCK20261214-000123-XSCK", true, false, true},  // too long at half its size
+        {"1.60非球面树脂镜片", false, true, false},                // wraps onto two lines
+        {"一段放不下的很长很长的文字", false, false, true},         // neither shrinks nor wraps
+    };
+    for (const Case& c : cases) {
+        Sheet s(1, 1);
+        s.SetColWidth(1, 90);
+        s.SetRowHeight(1, c.wrap ? 40 : 20);
+        s.SetText(1, 1, QString::fromUtf8(c.text));
+        s.At(1, 1).shrink = c.shrink;
+        s.At(1, 1).wrap = c.wrap;
+        QTemporaryDir dir;
+        QPdfWriter pdf(dir.filePath(QStringLiteral("fit.pdf")));
+        TextLog log;
+        ASSERT_TRUE(RenderAll(FromSheet(s), pdf, pdf.resolution(), &log));
+        EXPECT_EQ(log.Overflows().join(QLatin1Char('|')), c.named ? QString::fromUtf8(c.text) : QString()) << c.text;
+        QPdfWriter quiet(dir.filePath(QStringLiteral("quiet.pdf")));
+        TextLog unwatched(false);
+        ASSERT_TRUE(RenderAll(FromSheet(s), quiet, quiet.resolution(), &unwatched));
+        EXPECT_TRUE(unwatched.Overflows().isEmpty()) << c.text;
+        EXPECT_EQ(unwatched.Corrections(), log.Corrections()) << c.text;
+    }
+}
