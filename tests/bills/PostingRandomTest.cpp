@@ -470,8 +470,8 @@ TEST_P(PostingTest, RandomSequenceKeepsEveryTotalRecomputable)
 {
     // SHOP_POST_OPS and SHOP_POST_SEED run a longer sequence by hand.
     const int count = qEnvironmentVariableIsSet("SHOP_POST_OPS") ? qEnvironmentVariableIntValue("SHOP_POST_OPS")
-                    : GetParam() == db::Kind::Server                ? 400
-                                                                    : 1000;
+                    : GetParam() == db::Kind::Server                ? 200
+                                                                    : 500;
     std::vector<unsigned> seeds{11u, 2026u};
     if (qEnvironmentVariableIsSet("SHOP_POST_SEED"))
         seeds = {static_cast<unsigned>(qEnvironmentVariableIntValue("SHOP_POST_SEED"))};

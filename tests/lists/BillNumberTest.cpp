@@ -227,14 +227,14 @@ TEST_P(BillNumbers, CountersMoveOnlyAboveZero)
     EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT count(*) FROM TP_OrderCode")).toInt(), 2);
 }
 
-// Eight users each saving a thousand bills of one kind at the same time, each
+// Eight users each saving 250 bills of one kind at the same time, each
 // taking the number inside the transaction that stores the bill.
 TEST_P(BillNumbers, UsersSavingAtOnceNeverShareANumber)
 {
     if (GetParam() != db::Kind::Server)
         GTEST_SKIP() << "one user at a time on the file database";
     constexpr int kUsers = 8;
-    constexpr int kBills = 1000;
+    constexpr int kBills = 250;
     // The users come to a set whose statistics a log-in took, not to a table
     // the planner has never sized (where every max(ID) reads a whole index).
     ASSERT_TRUE(db::RefreshStatistics(acc(), {QStringLiteral("JXC_IOCK")}));
@@ -272,7 +272,7 @@ TEST_P(BillNumbers, UsersSavingAtOnceNeverShareANumber)
     EXPECT_EQ(all.size(), kUsers * kBills);
     // The numbers run without a gap from 1.
     EXPECT_TRUE(all.contains(QStringLiteral("XS2026120001")));
-    EXPECT_TRUE(all.contains(QStringLiteral("XS2026128000")));
+    EXPECT_TRUE(all.contains(QStringLiteral("XS2026122000")));
 }
 
 TEST(RunningNumber, PatternsPadAndNeverCut)

@@ -13,7 +13,8 @@
 
 namespace testpdf {
 
-inline QString Text(const QString& path, bool layout = false)
+// From page `first` to page `last` (counted from 1) where they are given.
+inline QString Text(const QString& path, bool layout = false, int first = 0, int last = 0)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty()) {
@@ -24,6 +25,10 @@ inline QString Text(const QString& path, bool layout = false)
     QStringList args;
     if (layout)
         args << QStringLiteral("-layout");
+    if (first > 0)
+        args << QStringLiteral("-f") << QString::number(first);
+    if (last > 0)
+        args << QStringLiteral("-l") << QString::number(last);
     p.start(tool, args << path << QStringLiteral("-"));
     p.waitForFinished(60000);
     return QString::fromUtf8(p.readAllStandardOutput());

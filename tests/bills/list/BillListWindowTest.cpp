@@ -1671,11 +1671,13 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
     const int groupedPages = shownPages(p);
     ASSERT_GT(groupedPages, 0);
     EXPECT_EQ(testpdf::Pages(pdf), groupedPages);
-    const QStringList lines = testpdf::Text(pdf, true).split(QLatin1Char('\f'));
-    ASSERT_GE(lines.size(), groupedPages);
-    const QString lastPage = lines.at(groupedPages - 1);
+    // Its last two pages: the last bill is on one of them.
+    ASSERT_GE(groupedPages, 2);
+    const QStringList lines = testpdf::Text(pdf, true, groupedPages - 1, groupedPages).split(QLatin1Char('\f'));
+    ASSERT_GE(lines.size(), 2);
+    const QString lastPage = lines.at(1);
     const double total = num(QStringLiteral("Select Sum(SumP) From v_cjio Where BillCode In (Select Code From JXC_IOCK Where OrderType=41)"));
-    EXPECT_GE(pageHolding(lines, QStringLiteral("L%1").arg(100000 + kBills)), groupedPages - 2);
+    EXPECT_GE(pageHolding(lines, QStringLiteral("L%1").arg(100000 + kBills)), 0);
     EXPECT_TRUE(lastPage.contains(QString::number(total, 'f', 2))) << total << lastPage.toStdString();
     EXPECT_TRUE(lastPage.contains(QRegularExpression(QStringLiteral("第%1页\\s*共%1页").arg(groupedPages))));
     p->close();
