@@ -55,6 +55,19 @@ protected:
     }
     void TearDown() override { db::Connection::SetStatementHook({}); }
 
+    // A head of kind `type` out of W1 (`direction` -1) or into it for
+    // `party`, dated 2026-03-15 and not yet numbered.
+    static clsOrder head(int type = 41, int direction = -1, const QString& party = QStringLiteral("C1"))
+    {
+        clsOrder o;
+        o.SetOrderType(type);
+        o.InOutType = direction;
+        (direction > 0 ? o.InCK : o.OutCK) = QStringLiteral("W1");
+        o.CustomerCode = party;
+        o.BillDate = QStringLiteral("2026-03-15");
+        return o;
+    }
+
     // A sales issue of 2 G1 and 1 G2 from W1, saved as the bill window saves
     // it (with its anti-counterfeit rows); `code` empty: numbered by the save.
     OpOutcome save(QString& code, QStringList* sent = nullptr)
@@ -62,13 +75,8 @@ protected:
         BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
         ops.SetExtraWrite([this](const clsOrder& o, bool fresh) { return SaveDetail(acc(), anti, o, fresh); },
                           {QLatin1String(kDetailTable)});
-        clsOrder o;
-        o.SetOrderType(41);
-        o.InOutType = -1;
-        o.OutCK = QStringLiteral("W1");
-        o.CustomerCode = QStringLiteral("C1");
+        clsOrder o = head();
         o.Customer = QStringLiteral("Cust");
-        o.BillDate = QStringLiteral("2026-03-15");
         o.Code = code;
         o.YUSFK = deposit;
         BillLines lines;
@@ -348,12 +356,7 @@ TEST_P(NewBillLookups, ASavedHeadComesBackAsLoadReadsIt)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
-        clsOrder o;
-        o.SetOrderType(k.type);
-        o.InOutType = k.direction;
-        (k.direction > 0 ? o.InCK : o.OutCK) = QStringLiteral("W1");
-        o.CustomerCode = QLatin1String(k.party);
-        o.BillDate = QStringLiteral("2026-03-15");
+        clsOrder o = head(k.type, k.direction, QLatin1String(k.party));
         o.YUSFK = k.deposit;
         o.Remark = QStringLiteral("备注");
         BillLines lines;
@@ -385,12 +388,7 @@ TEST_P(NewBillLookups, ABillRefusedForItsStockKeepsNoNumber)
 {
     const QString next = nextNumber();
     BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
-    clsOrder o;
-    o.SetOrderType(41);
-    o.InOutType = -1;
-    o.OutCK = QStringLiteral("W1");
-    o.CustomerCode = QStringLiteral("C1");
-    o.BillDate = QStringLiteral("2026-03-15");
+    clsOrder o = head();
     BillLines lines;
     lines.goods.push_back(GoodsLine(QStringLiteral("G1"), 101));
     TotalOf(o, lines);
