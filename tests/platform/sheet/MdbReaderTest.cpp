@@ -126,14 +126,15 @@ TEST_F(MdbReaderTest, AReaderHandingOverNothingIsStopped)
 
 TEST_F(MdbReaderTest, OneReadingHasOneTimeForAllItsReaders)
 {
-    // Each run hands over its field names, works half a second, and ends; the
-    // reading has time for one run, not for two.
+    // Each run hands over its field names, works a second and a half, and
+    // ends; the reading has time for one run, not for two. The margin leaves
+    // a loaded machine time to start the first.
     const QString runs = dir.filePath(QStringLiteral("runs"));
     standIn("echo run >> '" + runs.toUtf8() + "'\n"
             "printf '\\001\\000\\000\\000\\002\\000\\000\\000ID'\n"
-            "sleep 0.5\n"
+            "sleep 1.5\n"
             "printf '\\377\\377\\377\\377'",
-            1, 900, 60'000);
+            1, 2900, 60'000);
     sheet::MdbReading reading;
     sheet::Rows rows;
     QString error;
