@@ -14,17 +14,19 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QString>
 
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 namespace testenv {
 
 namespace detail {
 
 // A short key of the kind's template text: a changed text never meets an old copy.
-inline QString TemplateKey(data::TemplateKind kind)
+inline QString ComputeTemplateKey(data::TemplateKind kind)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const data::SqlScript& s : data::TemplateScripts(kind)) {
@@ -35,6 +37,18 @@ inline QString TemplateKey(data::TemplateKind kind)
     // The version the texts' marker stands for.
     hash.addData(QByteArray::number(data::kAccountDBVer));
     return QStringLiteral("%1_%2").arg(static_cast<int>(kind)).arg(QString::fromLatin1(hash.result().toHex().left(12)));
+}
+
+// The key, worked out once a process: the texts are built into the program.
+inline QString TemplateKey(data::TemplateKind kind)
+{
+    static std::mutex lock;
+    static QHash<int, QString> known;
+    std::lock_guard guard(lock);
+    auto found = known.constFind(static_cast<int>(kind));
+    if (found == known.constEnd())
+        found = known.insert(static_cast<int>(kind), ComputeTemplateKey(kind));
+    return *found;
 }
 
 inline bool Failed(QString* error, const QString& why)
