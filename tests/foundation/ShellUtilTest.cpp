@@ -146,8 +146,10 @@ TEST(ShellUtil, TheDesktopsOpenerSaysWhenNoProgramTookTheFile)
     writeFile(dir.filePath(QStringLiteral("xdg-open")), "#!/bin/sh\nsleep 4\nexit 3\n", true);
     QString target = book;
     EXPECT_EQ(GoWebURL(target), OpenResult::Opened);
+    // The wait's condition is tested again after it held: what it takes is kept.
     QList<msgbox::Shown> late;
-    QTRY_VERIFY_WITH_TIMEOUT(!(late = msgbox::TakeShown()).isEmpty(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT((late += msgbox::TakeShown(), !late.isEmpty()), 8000);
+    ASSERT_EQ(late.size(), 1);
     EXPECT_EQ(late.at(0).text, QStringLiteral("本机没有可以打开【客户 1.xlsx】的程序！"));
 }
 
