@@ -259,7 +259,7 @@ TEST(RowStore, OnlyBlocksEnoughToMatterTrimTheHeap)
         QCoreApplication::processEvents();
     };
     // Whatever earlier work left to trim goes now.
-    fillAndDrop(150'000);
+    fillAndDrop(100'000);
 
     // Free pages in the middle of the heap, held by the process: every
     // other chunk freed, between chunks still held.
@@ -277,7 +277,7 @@ TEST(RowStore, OnlyBlocksEnoughToMatterTrimTheHeap)
     fillAndDrop(100);
     EXPECT_GT(residentBytes(), withFreePages - 8 * testenv::kMiB);
 
-    fillAndDrop(150'000);
+    fillAndDrop(100'000);
     EXPECT_LT(residentBytes(), withFreePages - 12 * testenv::kMiB);
     for (char* c : chunks)
         std::free(c);
