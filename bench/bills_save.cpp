@@ -1,5 +1,5 @@
-// Saving bills through the calls the bill window makes, beside the raw
-// inserts of the same rows in one transaction, as the history grows.
+// Saving bills through the calls the bill window makes, beside the same save
+// written by hand in one transaction, as the history grows.
 //
 // A new 10-line sales issue is saved as the window saves it: no number given
 // (it takes one inside the save), the system database passed, its detail
@@ -36,6 +36,7 @@
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -361,11 +362,54 @@ void failOn(benchmark::State& state, db::Connection& c, bool ok)
         state.SkipWithError(qPrintable(QStringLiteral("a raw statement failed: ") + c.LastErrorText().left(200)));
 }
 
-// The rows a window save writes, by hand in the fewest statements: the rows
-// of one bill saved through the window's calls beforehand (its head, log
-// row and lines, every column the program writes), each table's in one
-// insert, and the stock of its goods and the party's totals each moved by
-// one update.
+// The first statements of a save written by hand: on the server the day's
+// numbers of the bill's type locked; then one read of the rows the save
+// weighs (`columns` of `table` where `where` holds, locked on the server)
+// beside the day's count of those bills (the number) and the largest ids of
+// the head and line tables. Every row must pass `weigh`, and `expected` come.
+bool takeByHand(db::Connection& c, const QString& headTable, const QString& lineTable, int type, const QDate& day,
+                const QString& table, const QString& columns, const QString& where, const QVariantList& params,
+                int expected, const std::function<bool(const db::Recordset&)>& weigh)
+{
+    const QString from = day.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    if (c.isServer()
+        && !c.Execute(QStringLiteral("Select pg_advisory_xact_lock(hashtext(?))"),
+                      {QStringLiteral("numbers by hand %1 %2 %3").arg(headTable).arg(type).arg(from)}))
+        return false;
+    const auto rs = c.OpenRecordset(
+        QStringLiteral("Select %1, k.n, k.h, k.l From %2 s, (Select (Select Count(*) From %3 Where OrderType=? And "
+                       "BillDate>=? And BillDate<?) As n, (Select Max(ID) From %3) As h, (Select Max(ID) From %4) As l) k "
+                       "Where %5")
+                .arg(columns, table, headTable, lineTable, where)
+            + (c.isServer() ? QStringLiteral(" For Update Of s") : QString()),
+        QVariantList{type, from, day.addDays(1).toString(QStringLiteral("yyyy-MM-dd 00:00:00"))} + params);
+    if (!rs)
+        return false;
+    int read = 0;
+    for (; !rs->Eof(); rs->MoveNext(), ++read)
+        if (rs->Value(QStringLiteral("h")).isNull() || !weigh(*rs))
+            return false;
+    return read == expected;
+}
+
+// The type and day of a stored head's number.
+bool numberOf(const StoredRows& head, int& type, QDate& day)
+{
+    const QVariantList& row = head.rows.front();
+    type = row.value(head.column(QStringLiteral("ordertype"))).toInt();
+    day = QDate::fromString(row.value(head.column(QStringLiteral("billdate"))).toString().left(10), Qt::ISODate);
+    return day.isValid();
+}
+
+// A save written by hand in the fewest statements, doing what the window's
+// save does: on the server the day's numbers of the bill's type locked, then
+// in one read the day's count of those bills (its number), the largest ids
+// and the stock of its goods (locked on the server), weighed against the
+// lines; then the rows of one bill saved through the window's calls
+// beforehand (its head, log row and lines, every column the program
+// writes), each table's in one insert, and the stock of its goods and the
+// party's totals each moved by one update. The number and ids it writes
+// stay apart from the program's (RAW..., ids below them).
 class RawSave {
 public:
     // Saves the model bill; false (the benchmark skipped) when it cannot.
@@ -403,7 +447,37 @@ public:
         mStock = QStringLiteral("Update JXC_CKCJB Set GG='1', Amount=JXC_CKCJB.Amount-v.column3 From (Values ")
                  + stockValues.join(QLatin1Char(','))
                  + QStringLiteral(") As v Where JXC_CKCJB.CKName=v.column1 And JXC_CKCJB.CLCode=v.column2");
+        // The number's type and day, and the goods issued from the warehouse.
+        if (!numberOf(mHead, mType, mDay)) {
+            state.SkipWithError("the model bill's date could not be read");
+            return false;
+        }
+        mWarehouse = mGoods.rows.front().value(mGoods.column(QStringLiteral("ckname"))).toString();
+        for (const QVariantList& line : mGoods.rows) {
+            if (line.value(mGoods.column(QStringLiteral("ckname"))).toString() != mWarehouse) {
+                state.SkipWithError("the model bill's lines are not of one warehouse");
+                return false;
+            }
+            mIssued[line.value(mGoods.column(QStringLiteral("clcode"))).toString()] +=
+                line.value(mGoods.column(QStringLiteral("amount"))).toDouble();
+        }
         return true;
+    }
+
+    // The number, the ids and the stock of the goods, which must cover the lines.
+    bool take(db::Connection& c) const
+    {
+        QVariantList params{mWarehouse};
+        for (const auto& [code, amount] : mIssued)
+            params << code;
+        return takeByHand(c, QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_IOCKCJB"), mType, mDay,
+                          QStringLiteral("JXC_CKCJB"), QStringLiteral("s.CLCode, s.Amount"),
+                          QStringLiteral("s.CKName=? And s.CLCode In (") + db::sql::Marks(static_cast<int>(mIssued.size()))
+                              + QLatin1Char(')'),
+                          params, static_cast<int>(mIssued.size()), [this](const db::Recordset& rs) {
+                              const auto it = mIssued.find(rs.Text(0));
+                              return it != mIssued.end() && rs.Value(1).toDouble() >= it->second;
+                          });
     }
 
     // The rows of one more bill.
@@ -413,7 +487,7 @@ public:
         const QString code = QStringLiteral("RAW%1").arg(++gRawId);
         const QString bill = QStringLiteral("billcode");
         failOn(state, c,
-               mHead.insert(c, QStringLiteral("code"), code) && mLog.insert(c, bill, code) && mGoods.insert(c, bill, code)
+               take(c) && mHead.insert(c, QStringLiteral("code"), code) && mLog.insert(c, bill, code) && mGoods.insert(c, bill, code)
                    && c.Execute(mStock, mStockParams) && movePartyTotals(c, 150, 0, mParty, mName) && tx.Commit());
     }
 
@@ -422,10 +496,14 @@ private:
     QString mStock;
     QVariantList mStockParams;
     QString mParty, mName;
+    int mType = 0;
+    QDate mDay;
+    QString mWarehouse;
+    std::map<QString, double> mIssued;  // by goods
 };
 
 // A new 10-line sales issue saved as the window saves it (the head as stored
-// taken afterwards), beside the raw inserts of the same rows, in turns.
+// taken afterwards), beside the same save by hand, in turns.
 void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, const QString& party, const QString& name,
                     int member)
 {
@@ -458,7 +536,7 @@ void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, co
         return seconds;
     };
     benchpair::Compare(state,
-                       QStringLiteral("window save / raw inserts (%1, %2 ledger lines, %3 bills of the party, %4 of the member)")
+                       QStringLiteral("window save / save by hand (%1, %2 ledger lines, %3 bills of the party, %4 of the member)")
                            .arg(kind == db::Kind::Server ? QStringLiteral("server") : QStringLiteral("file"))
                            .arg(h.ledgerLines)
                            .arg(h.customerBills)
@@ -625,10 +703,11 @@ std::vector<bills::SettleRow> nextSettled(db::Kind kind, int open)
 }
 
 // 100 open bills of a customer with 10 000 bills settled by one receipt,
-// beside the same rows written by hand: the receipt's head, log row and
-// lines, the settled bills' paid amounts and the party's totals (the rows
-// of one settlement the program made beforehand, every column it writes);
-// ten of each, in turns.
+// beside the same settlement written by hand: its number, ids and the
+// settled bills' open amounts taken as a save by hand takes them, then the
+// receipt's head, log row and lines, the settled bills' paid amounts and the
+// party's totals (the rows of one settlement the program made beforehand,
+// every column it writes); ten of each, in turns.
 void BM_BatchSettlement(benchmark::State& state)
 {
     const db::Kind kind = kindOf(state);
@@ -654,6 +733,12 @@ void BM_BatchSettlement(benchmark::State& state)
         return;
     }
     const int settledColumn = paid.column(QStringLiteral("relbillcode"));
+    int type = 0;
+    QDate day;
+    if (!numberOf(head, type, day)) {
+        state.SkipWithError("the model settlement's date could not be read");
+        return;
+    }
     const QString settle = QStringLiteral("Update JXC_IOCK Set YSFMoney=COALESCE(YSFMoney,0)+1 Where Code In (")
                            + db::sql::Marks(100) + QLatin1Char(')');
     long statements = 0;
@@ -679,8 +764,16 @@ void BM_BatchSettlement(benchmark::State& state)
             db::Transaction tx(*c);
             const QString code = QStringLiteral("RAWK%1").arg(++gRawId);
             const QString bill = QStringLiteral("billcode");
+            // The number, the ids and the settled bills, each open for what it is paid.
+            const auto open = [](const db::Recordset& rs) {
+                return rs.Value(1).toDouble() - rs.Value(2).toDouble() - rs.Value(3).toDouble() >= 1;
+            };
             failOn(state, *c,
-                   head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code)
+                   takeByHand(*c, QStringLiteral("JXC_SFB"), QStringLiteral("JXC_SFDetail"), type, day, QStringLiteral("JXC_IOCK"),
+                              QStringLiteral("s.Code, s.TotalPrice, COALESCE(s.YSFMoney,0), COALESCE(s.YTMoney,0)"),
+                              QStringLiteral("s.Code In (") + db::sql::Marks(static_cast<int>(codes.size())) + QLatin1Char(')'),
+                              codes, static_cast<int>(codes.size()), open)
+                       && head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code)
                        && paid.insert(*c, bill, code, [&](int i, QVariantList& row) { row[settledColumn] = codes.at(i); })
                        && c->Execute(settle, codes) && movePartyTotals(*c, 0, 100) && tx.Commit());
         });

@@ -448,8 +448,12 @@ int SetUpgradeLockWaitMs(int ms)
 
 bool UpgradeAccountSet(db::Connection& conn, QString* error)
 {
+    return UpgradeAccountSet(conn, AccountSetVersion(conn), error);
+}
+
+bool UpgradeAccountSet(db::Connection& conn, int version, QString* error)
+{
     // A database without a version is no account set: it is left as it is.
-    const int version = AccountSetVersion(conn);
     if (version <= 0)
         return true;
     const auto older = [&conn] { return AccountSetVersion(conn) < kAccountDBVer; };

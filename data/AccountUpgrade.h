@@ -32,6 +32,8 @@ bool IsUpgradeColumn(const QString& table, const QString& column);
 // when a view of the set's own reads a view it makes again; then nothing is
 // changed. A database without a version is left as it is.
 bool UpgradeAccountSet(db::Connection& conn, QString* error = nullptr);
+// The same, for a caller that has just read the set's version (AccountSetVersion).
+bool UpgradeAccountSet(db::Connection& conn, int version, QString* error = nullptr);
 
 // Server: how long the upgrade waits for another workstation's lock (ten
 // seconds); tests set it shorter. The one before.

@@ -96,7 +96,7 @@ QString upgradeRefusal(db::Connection& conn)
             .arg(version)
             .arg(data::kAccountDBVer);
     QString error;
-    if (!data::UpgradeAccountSet(conn, &error))
+    if (!data::UpgradeAccountSet(conn, version, &error))
         return QStringLiteral("帐套【%1】升级到本程序的版本（%2）失败，帐套没有改动，也没有打开！")
                    .arg(gDBChineseName.isEmpty() ? gDBName : gDBChineseName)
                    .arg(data::kAccountDBVer)

@@ -5,8 +5,8 @@
 #include "platform/db/Connection.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -107,7 +107,9 @@ bool runPgTool(const QString& program, const QString& server, const QString& use
         return false;
     }
     p.closeWriteChannel();
-    const QDeadlineTimer deadline(static_cast<qint64>(gPgToolSeconds) * 1000);
+    // The limit is read at each look: one lowered meanwhile applies at once.
+    QElapsedTimer running;
+    running.start();
     // Windows are there to keep answering only in a program that has them;
     // the bar is modal to all of them, so that none starts other work (or
     // closes the window that waits here) meanwhile. Work waited for as a
@@ -123,7 +125,7 @@ bool runPgTool(const QString& program, const QString& server, const QString& use
             break;
         if (sink && !(taken = sink(p.readAllStandardOutput())))
             stopped = QStringLiteral("%1的输出没有被接受").arg(program);
-        else if (deadline.hasExpired())
+        else if (running.hasExpired(static_cast<qint64>(gPgToolSeconds) * 1000))
             stopped = QStringLiteral("%1运行超过%2秒，已经停止！").arg(program).arg(gPgToolSeconds);
         else if ((bar && !bar->Step()) || (work && !work->Step()))
             stopped = QStringLiteral("%1已经被取消！").arg(program);

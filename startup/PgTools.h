@@ -33,7 +33,8 @@ bool RunPgTool(const QString& program, const QString& server, const QString& use
 bool StreamPgTool(const QString& program, const QStringList& args, const std::function<bool(const QByteArray&)>& sink,
                   QString& error, bool* stopped = nullptr);
 
-// The time limit of one run; tests put in a shorter one and restore the one they found.
+// The time limit of one run, read as it runs; tests put in a shorter one and
+// restore the one they found.
 int PgToolSeconds();
 void SetPgToolSeconds(int seconds);
 

@@ -1679,11 +1679,23 @@ bool Connection::ClearTable(const QString& table)
     return Execute(QStringLiteral("DELETE FROM %1").arg(table));
 }
 
+namespace {
+
+// Server: a relation of the current schema named `?` in any case that the
+// login has a right on, as the standard catalogue views list them, read
+// from the system catalogue (the views cost a fresh session several times more).
+const QLatin1String kVisibleRelation(
+    "c.relnamespace = current_schema()::regnamespace AND lower(c.relname) = lower(?) "
+    "AND (pg_has_role(c.relowner, 'USAGE') "
+    "OR has_table_privilege(c.oid, 'SELECT, INSERT, UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER') "
+    "OR has_any_column_privilege(c.oid, 'SELECT, INSERT, UPDATE, REFERENCES'))");
+
+}  // namespace
+
 bool Connection::TableExists(const QString& name)
 {
     const QString q = isServer()
-        ? QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = current_schema() "
-                         "AND table_type = 'BASE TABLE' AND lower(table_name) = lower(?)")
+        ? QStringLiteral("SELECT count(*) FROM pg_class c WHERE c.relkind IN ('r', 'p') AND ") + kVisibleRelation
         : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)");
     return Scalar(q, {name}).toInt() > 0;
 }
@@ -1691,8 +1703,7 @@ bool Connection::TableExists(const QString& name)
 bool Connection::ViewExists(const QString& name)
 {
     const QString q = isServer()
-        ? QStringLiteral("SELECT count(*) FROM information_schema.views WHERE table_schema = current_schema() "
-                         "AND lower(table_name) = lower(?)")
+        ? QStringLiteral("SELECT count(*) FROM pg_class c WHERE c.relkind = 'v' AND ") + kVisibleRelation
         : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(?)");
     return Scalar(q, {name}).toInt() > 0;
 }
@@ -1712,18 +1723,38 @@ QStringList Connection::TableColumns(const QString& table)
     if (calledWhileWaiting(QStringLiteral("COLUMNS ") + table))
         return cols;
     dropGivenUp();
-    QSqlRecord rec;
     const auto read = [&] {
-        if (IsOpen())
-            driverCall([&] { rec = mDb.record(isServer() ? table.toLower() : table); });
+        if (!IsOpen())
+            return;
+        if (isServer()) {
+            cols = catalogNames(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass('%1') "
+                                               "AND attnum > 0 AND NOT attisdropped ORDER BY attnum")
+                                    .arg(table.toLower()));
+            return;
+        }
+        QSqlRecord rec;
+        driverCall([&] { rec = mDb.record(table); });
+        for (int i = 0; i < rec.count(); ++i)
+            cols << rec.fieldName(i);
     };
     read();
     // None from a server connection lost meanwhile: a statement opens it again, as any statement would.
-    if (rec.isEmpty() && isServer() && Scalar(QStringLiteral("SELECT 1")).isValid())
+    if (cols.isEmpty() && isServer() && Scalar(QStringLiteral("SELECT 1")).isValid())
         read();
-    for (int i = 0; i < rec.count(); ++i)
-        cols << rec.fieldName(i);
     return cols;
+}
+
+QStringList Connection::catalogNames(const QString& sql)
+{
+    QStringList names;
+    driverCall([&] {
+        QSqlQuery q(mDb);
+        q.setForwardOnly(true);
+        if (q.exec(sql))
+            while (q.next())
+                names << q.value(0).toString();
+    });
+    return names;
 }
 
 QStringList Connection::PrimaryKey(const QString& table)
@@ -1736,9 +1767,15 @@ QStringList Connection::PrimaryKey(const QString& table)
     if (calledWhileWaiting(QStringLiteral("PRIMARY KEY ") + table))
         return cols;
     dropGivenUp();
-    if (IsOpen() && sql::IsIdentifier(table)) {
+    if (IsOpen() && sql::IsIdentifier(table) && isServer()) {
+        // In the order of the key.
+        cols = catalogNames(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                           "AND a.attnum = ANY (i.indkey) WHERE i.indrelid = to_regclass('%1') "
+                                           "AND i.indisprimary ORDER BY array_position(i.indkey::int2[], a.attnum)")
+                               .arg(key));
+    } else if (IsOpen() && sql::IsIdentifier(table)) {
         QSqlIndex idx;
-        driverCall([&] { idx = mDb.primaryIndex(isServer() ? key : table); });
+        driverCall([&] { idx = mDb.primaryIndex(table); });
         for (int i = 0; i < idx.count(); ++i)
             cols << idx.fieldName(i);
     }

@@ -306,6 +306,9 @@ private:
     // while this thread waits (a person may end the statement meanwhile),
     // ended past `limitMs` when above 0. File: made here.
     void driverCall(const std::function<void()>& work, int limitMs = 0);
+    // Server: the first column of a read of the system catalogue, as the
+    // driver's own look-ups make them (a name in it is the program's, checked).
+    QStringList catalogNames(const QString& sql);
     // Server: a connection given up while a cancel went unanswered is closed
     // at the next statement outside a transaction (which opens it again).
     void dropGivenUp();

@@ -4,6 +4,7 @@
 #include "bills/BillOps.h"
 #include "bills/clsOrder.h"
 #include "goods/clsMtl.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Transaction.h"
 #include "tests/bills/PostingSupport.h"
 #include "tests/support/LossyProxy.h"
@@ -43,6 +44,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         run(kFailureBase);
+        // The statistics the scenario's saves took aside hold the file's
+        // write lock while they count: done before a test's own writers meet it.
+        db::WaitAside();
     }
 
 public:

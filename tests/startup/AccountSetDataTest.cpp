@@ -27,7 +27,9 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
+#include <QLatin1Char>
 #include <QLatin1String>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -63,6 +65,22 @@ TEST_P(AccountSetData, ConnectionReplacesThePreviousOne)
     EXPECT_NE(gDbAdo.get(), first);
     EXPECT_EQ(text(QStringLiteral("Select DBVer From Sys_DBInfo")).toInt(), data::kAccountDBVer);
     EXPECT_TRUE(env->Messages().isEmpty());
+}
+
+// A log-in reads the set's version once: for the refusal of a newer set and
+// for the upgrade alike.
+TEST_P(AccountSetData, ALoginReadsTheVersionOnce)
+{
+    QStringList sent;
+    db::Connection::SetStatementHook([&sent](const QString& sql) {
+        if (!sql.startsWith(QLatin1String("PREPARE ")))
+            sent << sql;
+    });
+    const bool connected = DBAdoConnect(gDbAdo);
+    db::Connection::SetStatementHook({});
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("\\bDBVer\\b"), QRegularExpression::CaseInsensitiveOption)).size(), 1)
+        << sent.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(AccountSetData, ConnectionFailures)

@@ -1,10 +1,12 @@
 // A file account set restored while another program imports into it: the
 // restore waits for the import's transaction (or refuses while it lasts), and
 // whatever becomes of the importer, the file opens whole and holds the backup.
+#include "foundation/Globals.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/WriterTurn.h"
 #include "startup/BackupRestore.h"
+#include "startup/DeploySettings.h"
 #include "tests/startup/StartupEnv.h"
 #include "tests/support/TestDb.h"
 
@@ -32,6 +34,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        // A program folder of the test's own: a restore makes the set from
+        // the account-set template in its Data/.
+        ASSERT_TRUE(program.isValid());
+        ASSERT_TRUE(QDir(program.path()).mkpath(QStringLiteral("Data")));
+        StartupEnv::MakeAccountTemplate(program.filePath(QStringLiteral("Data/qrtmp.sys")));
+        gProgramPath = program.path();
+        gRunInfo = 0;
         live = dir.filePath(QStringLiteral("acc.sqlite"));
         backup = dir.filePath(QStringLiteral("acc.bak"));
         // An account set (a restore takes nothing else) with a table of the test's own.
@@ -47,6 +56,12 @@ protected:
         workAfterBackup();
         expected = contents(backup);
         ASSERT_FALSE(expected.isEmpty());
+    }
+
+    void TearDown() override
+    {
+        gProgramPath = keptProgramPath;
+        gRunInfo = keptRunInfo;
     }
 
     // Work after the backup, which a restore takes back: the live file then
@@ -140,6 +155,9 @@ protected:
         return child;
     }
 
+    QTemporaryDir program;
+    const QString keptProgramPath = gProgramPath;
+    const int keptRunInfo = gRunInfo;
     QTemporaryDir dir;
     QString live;
     QString backup;

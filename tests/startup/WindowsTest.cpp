@@ -412,15 +412,20 @@ TEST_P(BackupWindow, AServerThatStopsAnsweringIsLeftAtTheLimitOrWhenTold)
     const quint16 port = silent.serverPort();
     const QString server = gDbAdo->Server;
     gDbAdo->Server = QStringLiteral("127.0.0.1:%1").arg(port);
-    const int limit = startup::PgToolSeconds();
+    const auto restore = qScopeGuard([server, limit = startup::PgToolSeconds()] {
+        startup::SetPgToolSeconds(limit);
+        gDbAdo->Server = server;
+    });
     struct Case {
         const char* name;
-        int seconds;
         bool cancel;
     };
-    for (const Case& c : {Case{"at the limit", 1, false}, Case{"told to stop", 600, true}}) {
+    for (const Case& c : {Case{"at the limit", false}, Case{"told to stop", true}}) {
         SCOPED_TRACE(c.name);
-        startup::SetPgToolSeconds(c.seconds);
+        // Only what the person sees ends the wait: once the bar is there and
+        // the window has answered, the limit comes down to a second (the
+        // backup has run half of one) or 取消 is pressed.
+        startup::SetPgToolSeconds(600);
         QPointer<dlgBackRestore> dlg = new dlgBackRestore;
         dlg->Init(gDbAdo.get(), 0);
         // The window lists the server's databases as it opens; the server is
@@ -438,8 +443,10 @@ TEST_P(BackupWindow, AServerThatStopsAnsweringIsLeftAtTheLimitOrWhenTold)
             auto* bar = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
             if (bar && bar->objectName() == QLatin1String("PgToolProgress") && bar->isVisible()) {
                 barShown = bar->labelText() == QStringLiteral("正在备份数据库，请稍候...");
-                if (c.cancel)
+                if (ticks > 2 && c.cancel)
                     bar->findChild<QPushButton*>()->click();
+                else if (ticks > 2)
+                    startup::SetPgToolSeconds(1);
             }
         });
         clock.start(50);
@@ -455,8 +462,6 @@ TEST_P(BackupWindow, AServerThatStopsAnsweringIsLeftAtTheLimitOrWhenTold)
         EXPECT_EQ(QDir(gDftPathBackup).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
         dlg->close();
     }
-    startup::SetPgToolSeconds(limit);
-    gDbAdo->Server = server;
 }
 
 TEST_P(BackupWindow, RestoreNamesOtherSessionsAndEndsThemOnlyWhenTold)

@@ -30,7 +30,12 @@ inline QString Text(const QString& path, bool layout = false, int first = 0, int
     if (last > 0)
         args << QStringLiteral("-l") << QString::number(last);
     p.start(tool, args << path << QStringLiteral("-"));
-    p.waitForFinished(60000);
+    // The whole text, however long a loaded machine takes: a text cut short
+    // would read as pages missing from the file.
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

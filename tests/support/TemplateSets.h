@@ -15,19 +15,26 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMutex>
+#include <QSet>
 #include <QString>
 
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 namespace testenv {
 
 namespace detail {
 
 // A short key of the kind's template text: a changed text never meets an old copy.
-inline QString ComputeTemplateKey(data::TemplateKind kind)
+inline QString TemplateKey(data::TemplateKind kind)
 {
+    // Worked out once a process: the texts are the program's own.
+    static QMutex lock;
+    static QHash<int, QString> keys;
+    const QMutexLocker locked(&lock);
+    if (const auto it = keys.constFind(static_cast<int>(kind)); it != keys.constEnd())
+        return *it;
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (const data::SqlScript& s : data::TemplateScripts(kind)) {
         hash.addData(s.name.toUtf8());
@@ -36,19 +43,8 @@ inline QString ComputeTemplateKey(data::TemplateKind kind)
     }
     // The version the texts' marker stands for.
     hash.addData(QByteArray::number(data::kAccountDBVer));
-    return QStringLiteral("%1_%2").arg(static_cast<int>(kind)).arg(QString::fromLatin1(hash.result().toHex().left(12)));
-}
-
-// The key, worked out once a process: the texts are built into the program.
-inline QString TemplateKey(data::TemplateKind kind)
-{
-    static std::mutex lock;
-    static QHash<int, QString> known;
-    std::lock_guard guard(lock);
-    auto found = known.constFind(static_cast<int>(kind));
-    if (found == known.constEnd())
-        found = known.insert(static_cast<int>(kind), ComputeTemplateKey(kind));
-    return *found;
+    return *keys.insert(static_cast<int>(kind),
+                        QStringLiteral("%1_%2").arg(static_cast<int>(kind)).arg(QString::fromLatin1(hash.result().toHex().left(12))));
 }
 
 inline bool Failed(QString* error, const QString& why)
@@ -98,6 +94,17 @@ inline bool CopyFile(db::Connection& conn, data::TemplateKind kind, const QStrin
 // first program that needs it; empty, with the reason, when it cannot be.
 inline QString ServerTemplate(data::TemplateKind kind, QString* error)
 {
+    // One found or made stays for the server's life: it is not looked for again.
+    static QMutex lock;
+    static QSet<QString> known;
+    const QString key = TemplateKey(kind);
+    const QString source = QStringLiteral("shoptpl_") + key;
+    const QString where = qEnvironmentVariable("SHOP_TEST_PG") + QLatin1Char('/') + source;
+    {
+        const QMutexLocker locked(&lock);
+        if (known.contains(where))
+            return source;
+    }
     db::Connection own;
     db::Connection* kept = testdb::Admin(own);
     if (!kept) {
@@ -105,18 +112,18 @@ inline QString ServerTemplate(data::TemplateKind kind, QString* error)
         return {};
     }
     db::Connection& admin = *kept;
-    const QString key = TemplateKey(kind);
-    const QString source = QStringLiteral("shoptpl_") + key;
-    const qint64 lock = key.mid(key.indexOf(QLatin1Char('_')) + 1, 15).toLongLong(nullptr, 16);
-    bool made = admin.Execute(QStringLiteral("SELECT pg_advisory_lock(?)"), {lock});
+    const qint64 advisory = key.mid(key.indexOf(QLatin1Char('_')) + 1, 15).toLongLong(nullptr, 16);
+    bool made = admin.Execute(QStringLiteral("SELECT pg_advisory_lock(?)"), {advisory});
     if (made && !admin.DatabaseExists(source))
         made = data::CreateServerDatabase(admin, source, kind, error);
-    admin.Execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {lock});
+    admin.Execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {advisory});
     if (!made) {
         if (!error || error->isEmpty())
             Failed(error, admin.LastErrorText());
         return {};
     }
+    const QMutexLocker locked(&lock);
+    known.insert(where);
     return source;
 }
 

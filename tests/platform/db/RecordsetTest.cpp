@@ -7,6 +7,7 @@
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <QCoreApplication>
@@ -432,6 +433,73 @@ TEST_P(DbTest, CatalogueLookUps)
     } else {
         EXPECT_TRUE(c().DatabaseExists(fresh->name()));
     }
+}
+
+TEST_P(DbTest, CatalogueLookUpsKeepTheOrderOfColumnsAndKeys)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Pairs (A INTEGER NOT NULL, Gone INTEGER, B VARCHAR(10) NOT NULL, "
+                                           "C INTEGER, PRIMARY KEY (B, A))")));
+    const bool server = GetParam() == Kind::Server;
+    // Server: a dropped column is no column.
+    if (server)
+        ASSERT_TRUE(c().Execute(QStringLiteral("ALTER TABLE Pairs DROP COLUMN Gone")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE NoKey (X INTEGER)")));
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE VIEW v_Pairs AS SELECT C, A FROM Pairs")));
+    const auto lower = [](QStringList names) {
+        for (QString& n : names)
+            n = n.toLower();
+        return names;
+    };
+    const QStringList pairs = server ? QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+                                     : QStringList{QStringLiteral("a"), QStringLiteral("gone"), QStringLiteral("b"),
+                                                   QStringLiteral("c")};
+    struct Case {
+        const char* table;
+        QStringList columns;
+        QStringList key;
+    };
+    const Case cases[] = {
+        {"Pairs", pairs, {QStringLiteral("b"), QStringLiteral("a")}},
+        {"PAIRS", pairs, {QStringLiteral("b"), QStringLiteral("a")}},
+        {"NoKey", {QStringLiteral("x")}, {}},
+        {"v_Pairs", {QStringLiteral("c"), QStringLiteral("a")}, {}},
+        {"NoSuchTable", {}, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.table);
+        EXPECT_EQ(lower(c().TableColumns(QLatin1String(k.table))), k.columns);
+        // A file names the key's columns in the table's order.
+        QStringList key = lower(c().PrimaryKey(QLatin1String(k.table)));
+        if (!server)
+            std::sort(key.begin(), key.end());
+        QStringList expected = k.key;
+        if (!server)
+            std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(key, expected);
+    }
+    EXPECT_TRUE(c().TableExists(QStringLiteral("nokey")));
+    EXPECT_FALSE(c().TableExists(QStringLiteral("NoSuchTable")));
+    EXPECT_FALSE(c().ViewExists(QStringLiteral("NoKey")));
+}
+
+// As the standard catalogue views: a table or view of another login that
+// this one has no right on is not there for it.
+TEST_P(DbTest, ARelationWithoutAnyRightIsNotThere)
+{
+    if (GetParam() != Kind::Server)
+        GTEST_SKIP() << "a file has no rights";
+    db::Connection super;
+    if (!testdb::SuperuserSettings(super, fresh->name()))
+        GTEST_SKIP() << "no superuser on the test server";
+    ASSERT_TRUE(super.Open()) << super.LastErrorText().toStdString();
+    ASSERT_TRUE(super.Execute(QStringLiteral("CREATE TABLE Hidden (N INTEGER)")));
+    ASSERT_TRUE(super.Execute(QStringLiteral("CREATE VIEW v_Hidden AS SELECT N FROM Hidden")));
+    ASSERT_TRUE(super.Execute(QStringLiteral("CREATE TABLE Shown (N INTEGER)")));
+    ASSERT_TRUE(super.Execute(QStringLiteral("GRANT SELECT ON Shown TO ") + c().User));
+    super.Close();
+    EXPECT_FALSE(c().TableExists(QStringLiteral("Hidden")));
+    EXPECT_FALSE(c().ViewExists(QStringLiteral("v_Hidden")));
+    EXPECT_TRUE(c().TableExists(QStringLiteral("Shown")));
 }
 
 // Compiling a statement costs seconds and pays only on far more rows than
