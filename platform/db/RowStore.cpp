@@ -198,6 +198,11 @@ struct SpareBlocks {
     std::vector<Kept<RowStore::CellBlock>> cells;
     std::vector<Kept<std::vector<char16_t>>> chars;
     size_t bytes = 0;
+    // The bytes of blocks that went since the heap was last trimmed: a trim
+    // hands the system every free page of the heap, which the program's next
+    // work takes again a page fault at a time, so it waits for enough of them.
+    static constexpr size_t kTrimBytes = size_t(4) << 20;
+    size_t untrimmed = 0;
     int keepMs = 3000;
     QElapsedTimer clock;
     qint64 trimDue = -1;  // when the timer set last runs; -1 for none
@@ -237,28 +242,30 @@ struct SpareBlocks {
         return block;
     }
 
-    // Lets the blocks that waited past the keep time go; whether any did.
+    // Lets the blocks that waited past the keep time go; their bytes.
     template <typename Block>
-    bool dropOld(size_t fullSize, std::vector<Kept<Block>>& kept, qint64 now)
+    size_t dropOld(size_t fullSize, std::vector<Kept<Block>>& kept, qint64 now)
     {
         const auto young =
             std::find_if(kept.begin(), kept.end(), [&](const Kept<Block>& k) { return now - k.since < keepMs; });
         const auto old = young - kept.begin();
         kept.erase(kept.begin(), young);
-        bytes -= size_t(old) * fullSize * sizeof(typename Block::value_type);
-        return old > 0;
+        const size_t dropped = size_t(old) * fullSize * sizeof(typename Block::value_type);
+        bytes -= dropped;
+        return dropped;
     }
 
-    // Under the lock. The system gets the pages of what went back.
+    // Under the lock. The system gets the pages of what went back, once
+    // enough went.
     void trim()
     {
         const qint64 now = clock.elapsed();
-        const bool dropped = dropOld(RowStore::kBlockCells, cells, now) | dropOld(RowStore::kBlockChars, chars, now);
+        untrimmed += dropOld(RowStore::kBlockCells, cells, now) + dropOld(RowStore::kBlockChars, chars, now);
+        if (untrimmed < kTrimBytes)
+            return;
+        untrimmed = 0;
 #if defined(__GLIBC__)
-        if (dropped)
-            malloc_trim(0);
-#else
-        Q_UNUSED(dropped);
+        malloc_trim(0);
 #endif
     }
 

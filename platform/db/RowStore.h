@@ -7,7 +7,7 @@
 // store that goes are kept for the next stores (up to a bound), so that
 // reads following each other do not take fresh pages from the system each
 // time, which costs more than the read. Blocks no store took again within
-// a few seconds go back to the system.
+// a few seconds go back to the system once a few megabytes of them went.
 
 #include <QString>
 #include <QStringView>

@@ -3,6 +3,7 @@
 #include "platform/db/RowStore.h"
 #include "platform/db/RowView.h"
 #include "platform/text/NumberRead.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,11 @@
 #include <QString>
 #include <QStringList>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -233,6 +236,51 @@ TEST(RowStore, ALargeStoreHoldsRegionsOnlyWhileItsBlocksAreHeld)
     QCoreApplication::processEvents();
     EXPECT_EQ(db::SpareRowBytes(), 0u);
     EXPECT_EQ(db::CellRegionBytes(), before);
+    db::SetSpareRowKeepMs(keep);
+}
+
+// The memory the process holds now.
+qint64 residentBytes()
+{
+    return testenv::StatusBytes("VmRSS:");
+}
+
+// A few blocks going back leave the heap's other free pages with the process,
+// which its next work would fault in again one by one; blocks enough to
+// matter going back give the system every free page of the heap.
+TEST(RowStore, OnlyBlocksEnoughToMatterTrimTheHeap)
+{
+    const int keep = db::SetSpareRowKeepMs(0);
+    const auto fillAndDrop = [](int rows) {
+        auto store = std::make_unique<db::RowStore>(2);
+        for (int r = 0; r < rows; ++r)
+            store->setRow(store->appendRow(), {r, QStringLiteral("goods %1").arg(r)});
+        store.reset();
+        QCoreApplication::processEvents();
+    };
+    // Whatever earlier work left to trim goes now.
+    fillAndDrop(100'000);
+
+    // Free pages in the middle of the heap, held by the process: every
+    // other chunk freed, between chunks still held.
+    constexpr int kChunks = 2000;
+    constexpr size_t kChunkBytes = 24 * 1024;
+    std::vector<char*> chunks;
+    for (int i = 0; i < kChunks; ++i) {
+        chunks.push_back(static_cast<char*>(std::malloc(kChunkBytes)));
+        std::memset(chunks.back(), 1, kChunkBytes);
+    }
+    for (int i = 0; i < kChunks; i += 2)
+        std::free(std::exchange(chunks[i], nullptr));
+    const qint64 withFreePages = residentBytes();
+
+    fillAndDrop(100);
+    EXPECT_GT(residentBytes(), withFreePages - 8 * testenv::kMiB);
+
+    fillAndDrop(100'000);
+    EXPECT_LT(residentBytes(), withFreePages - 12 * testenv::kMiB);
+    for (char* c : chunks)
+        std::free(c);
     db::SetSpareRowKeepMs(keep);
 }
 
