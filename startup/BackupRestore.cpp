@@ -5,6 +5,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/busy/BusyWait.h"
+#include "platform/db/Aside.h"
 #include "platform/db/ClientName.h"
 #include "platform/db/CopyIn.h"
 #include "platform/db/Dialect.h"
@@ -63,13 +64,18 @@ std::unique_ptr<db::Connection> OpenServerAdmin(const QString& database)
 QStringList OtherSessions(const QString& database, db::Connection* own)
 {
     QStringList sessions;
-    const QVariant ownPid = own && own->IsOpen() ? own->Scalar(QStringLiteral("SELECT pg_backend_pid()")) : QVariant();
+    // This program's own: its connection and its work aside.
+    QStringList ownPids;
+    if (own && own->IsOpen())
+        ownPids << QString::number(own->ServerPid());
+    for (const int pid : db::AsideSessionPids())
+        ownPids << QString::number(pid);
     auto admin = OpenServerAdmin();
     auto rs = admin->OpenRecordset(
         QStringLiteral("SELECT application_name, usename, host(client_addr) AS address FROM pg_stat_activity "
-                       "WHERE datname = ? AND backend_type = 'client backend' AND pid <> pg_backend_pid() AND pid <> ? "
-                       "ORDER BY backend_start"),
-        {database, ownPid.isValid() ? ownPid.toInt() : 0});
+                       "WHERE datname = ? AND backend_type = 'client backend' AND pid <> pg_backend_pid() "
+                       "AND pid <> ALL (CAST(? AS integer[])) ORDER BY backend_start"),
+        {database, QStringLiteral("{%1}").arg(ownPids.join(QLatin1Char(',')))});
     if (!rs) {
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("OtherSessions"), database, admin->LastErrorText());
         return sessions;

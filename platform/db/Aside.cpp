@@ -76,11 +76,56 @@ Pool& pool()
     return *p;
 }
 
+// The server sessions of work aside: open ones, and closed ones for a
+// while, since the server lists a session a moment after its close.
+constexpr auto kClosedListedFor = std::chrono::seconds(10);
+
+struct Sessions {
+    std::mutex lock;
+    std::vector<std::pair<const Connection*, int>> open;
+    std::vector<std::pair<int, std::chrono::steady_clock::time_point>> closed;
+};
+
+Sessions& sessions()
+{
+    static auto* s = new Sessions;
+    return *s;
+}
+
+void opened(const Connection& c)
+{
+    if (const int pid = c.ServerPid()) {
+        Sessions& s = sessions();
+        std::lock_guard guard(s.lock);
+        s.open.emplace_back(&c, pid);
+    }
+}
+
+// Closes it; its session (the one it opened with, and the one it has now
+// if it had to connect again) is still counted a while.
+void close(Connection& c)
+{
+    const int pid = c.ServerPid();
+    c.Close();
+    Sessions& s = sessions();
+    std::lock_guard guard(s.lock);
+    const auto now = std::chrono::steady_clock::now();
+    if (pid)
+        s.closed.emplace_back(pid, now);
+    std::erase_if(s.open, [&](const auto& o) {
+        if (o.first != &c)
+            return false;
+        if (o.second != pid)
+            s.closed.emplace_back(o.second, now);
+        return true;
+    });
+}
+
 // Closes them outside the pool's lock: a close may wait for the server.
 void closeAll(std::vector<std::unique_ptr<Connection>>& conns)
 {
     for (auto& c : conns)
-        c->Close();
+        close(*c);
     conns.clear();
 }
 
@@ -112,7 +157,7 @@ std::unique_ptr<Connection> takeIdle(const Settings& s)
         closeAll(gone);
         if (!found || found->ReadyForReuse())
             return found;
-        found->Close();
+        close(*found);
     }
 }
 
@@ -172,8 +217,10 @@ void runOn(const Settings& s, const Connection::StatementHook& hook, const std::
         c.Password = s.password;
         c.Shared = s.shared;
         // Work no one waits for gives way to a writer that waits.
-        if (c.Open())
+        if (c.Open()) {
             c.SetGivesWay(true);
+            opened(c);
+        }
     }
     if (c.IsOpen())
         work(c);
@@ -296,6 +343,20 @@ int WaitAside()
         thread.join();
     closeIdle();
     return started;
+}
+
+std::vector<int> AsideSessionPids()
+{
+    Sessions& s = sessions();
+    std::lock_guard guard(s.lock);
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(s.closed, [now](const auto& c) { return now - c.second > kClosedListedFor; });
+    std::vector<int> pids;
+    for (const auto& o : s.open)
+        pids.push_back(o.second);
+    for (const auto& c : s.closed)
+        pids.push_back(c.first);
+    return pids;
 }
 
 }  // namespace db

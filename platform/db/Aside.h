@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 class QObject;
 
@@ -48,6 +49,9 @@ void SetAsideFailureHook(Connection::FailureHook hook);
 // started aside from now on, called on its thread; read what it gathers
 // after WaitAside.
 void SetAsideStatementHook(Connection::StatementHook hook);
+// The server's processes of this program's sessions for work aside: those
+// open and those closed in the last seconds, which the server may still list.
+std::vector<int> AsideSessionPids();
 // Tests: called on the waiting thread when WaitAside begins to wait for work
 // started aside that has not ended yet.
 void SetAsideWaitHook(std::function<void()> hook);

@@ -676,6 +676,12 @@ bool Connection::Open()
     return true;
 }
 
+int Connection::ServerPid() const
+{
+    PGconn* pg = pgHandle(*this, mDb);
+    return pg ? PQbackendPID(pg) : 0;
+}
+
 bool Connection::ReadyForReuse()
 {
     if (!isServer() || !IsOpen() || mHeldClosed || mReplaced || mLost || mLostMet || mTxDepth > 0

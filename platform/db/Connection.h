@@ -77,6 +77,9 @@ public:
     // hears from the server only of its end) and opened as a new one would
     // be now. It forgets what it kept of tables and reads. Never waits.
     bool ReadyForReuse();
+    // Server: the process of this open session on the server (its pid in the
+    // server's list of sessions); 0 for a file or a closed connection.
+    int ServerPid() const;
     bool WasReplaced() const { return mReplaced; }
     // File: whether the file at the path is still the one opened. A file put
     // in its place, or a restore written into it by another program, closes

@@ -377,13 +377,20 @@ TEST_P(BackupWindow, WorkAsideIsNoOtherSession)
     // still running.
     std::binary_semaphore started{0}, counted{0}, waited{0};
     std::atomic<bool> restoreWaited = false;
-    ASSERT_TRUE(db::RunAside(*gDbAdo, [&started, &counted, &waited](db::Connection&) {
+    std::atomic<int> asidePid = 0;
+    ASSERT_TRUE(db::RunAside(*gDbAdo, [&started, &counted, &waited, &asidePid](db::Connection& c) {
+        asidePid = c.ServerPid();
         started.release();
         (void)counted.try_acquire_for(10s);
         (void)waited.try_acquire_for(10s);
     }));
     const bool began = started.try_acquire_for(10s);
-    const qsizetype others = env->server() ? startup::OtherSessions(code, gDbAdo.get()).size() : 1;
+    // Its session is there, and not named as another's.
+    const int running = env->server() ? gDbAdo->Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"),
+                                                       {asidePid.load()})
+                                            .toInt()
+                                      : 1;
+    const QStringList others = env->server() ? startup::OtherSessions(code, gDbAdo.get()) : QStringList();
     db::SetAsideWaitHook([&restoreWaited, &waited] {
         restoreWaited = true;
         waited.release();
@@ -394,10 +401,14 @@ TEST_P(BackupWindow, WorkAsideIsNoOtherSession)
     waited.release();
     db::WaitAside();
     ASSERT_TRUE(began);
-    ASSERT_EQ(others, 1);
+    ASSERT_EQ(running, 1);
+    EXPECT_EQ(others, QStringList());
     EXPECT_TRUE(restoreWaited);
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
+    // Closed just now, the server may list it a moment longer: still not another's.
+    if (env->server())
+        EXPECT_EQ(startup::OtherSessions(code, gDbAdo.get()), QStringList());
 }
 
 // A server that takes the backup's connection and then says nothing: the
