@@ -65,12 +65,12 @@ QStringList OtherSessions(const QString& database, db::Connection* own)
 {
     QStringList sessions;
     // This program's own: its connection and its work aside.
+    auto admin = OpenServerAdmin();
     QStringList ownPids;
     if (own && own->IsOpen())
         ownPids << QString::number(own->ServerPid());
-    for (const int pid : db::AsideSessionPids())
+    for (const int pid : db::AsideSessionPids(admin->Server))
         ownPids << QString::number(pid);
-    auto admin = OpenServerAdmin();
     auto rs = admin->OpenRecordset(
         QStringLiteral("SELECT application_name, usename, host(client_addr) AS address FROM pg_stat_activity "
                        "WHERE datname = ? AND backend_type = 'client backend' AND pid <> pg_backend_pid() "

@@ -82,8 +82,18 @@ constexpr auto kClosedListedFor = std::chrono::seconds(10);
 
 struct Sessions {
     std::mutex lock;
-    std::vector<std::pair<const Connection*, int>> open;
-    std::vector<std::pair<int, std::chrono::steady_clock::time_point>> closed;
+    struct Open {
+        const Connection* conn;
+        QString server;
+        int pid;
+    };
+    struct Closed {
+        QString server;
+        int pid;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<Open> open;
+    std::vector<Closed> closed;
 };
 
 Sessions& sessions()
@@ -97,7 +107,7 @@ void opened(const Connection& c)
     if (const int pid = c.ServerPid()) {
         Sessions& s = sessions();
         std::lock_guard guard(s.lock);
-        s.open.emplace_back(&c, pid);
+        s.open.push_back({&c, c.Server, pid});
     }
 }
 
@@ -111,12 +121,12 @@ void close(Connection& c)
     std::lock_guard guard(s.lock);
     const auto now = std::chrono::steady_clock::now();
     if (pid)
-        s.closed.emplace_back(pid, now);
-    std::erase_if(s.open, [&](const auto& o) {
-        if (o.first != &c)
+        s.closed.push_back({c.Server, pid, now});
+    std::erase_if(s.open, [&](const Sessions::Open& o) {
+        if (o.conn != &c)
             return false;
-        if (o.second != pid)
-            s.closed.emplace_back(o.second, now);
+        if (o.pid != pid)
+            s.closed.push_back({o.server, o.pid, now});
         return true;
     });
 }
@@ -345,17 +355,19 @@ int WaitAside()
     return started;
 }
 
-std::vector<int> AsideSessionPids()
+std::vector<int> AsideSessionPids(const QString& server)
 {
     Sessions& s = sessions();
     std::lock_guard guard(s.lock);
     const auto now = std::chrono::steady_clock::now();
-    std::erase_if(s.closed, [now](const auto& c) { return now - c.second > kClosedListedFor; });
+    std::erase_if(s.closed, [now](const Sessions::Closed& c) { return now - c.at > kClosedListedFor; });
     std::vector<int> pids;
-    for (const auto& o : s.open)
-        pids.push_back(o.second);
-    for (const auto& c : s.closed)
-        pids.push_back(c.first);
+    for (const Sessions::Open& o : s.open)
+        if (o.server == server)
+            pids.push_back(o.pid);
+    for (const Sessions::Closed& c : s.closed)
+        if (c.server == server)
+            pids.push_back(c.pid);
     return pids;
 }
 

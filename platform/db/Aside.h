@@ -49,9 +49,10 @@ void SetAsideFailureHook(Connection::FailureHook hook);
 // started aside from now on, called on its thread; read what it gathers
 // after WaitAside.
 void SetAsideStatementHook(Connection::StatementHook hook);
-// The server's processes of this program's sessions for work aside: those
-// open and those closed in the last seconds, which the server may still list.
-std::vector<int> AsideSessionPids();
+// The processes on `server` (a connection's Server) of this program's
+// sessions for work aside: those open and those closed in the last seconds,
+// which the server may still list.
+std::vector<int> AsideSessionPids(const QString& server);
 // Tests: called on the waiting thread when WaitAside begins to wait for work
 // started aside that has not ended yet.
 void SetAsideWaitHook(std::function<void()> hook);
