@@ -4,7 +4,8 @@
 // machine load. The iteration time is the program's; the counters give the
 // mean and the fastest run of each, the ratios of the program's to the
 // baseline's (mean_ratio, best_ratio) and the median and range of the
-// ratios of the pairs, also printed at the end of the run.
+// ratios of the pairs, also printed at the end of the run. A second
+// baseline may run in the same turns, its ratios given beside.
 
 #include <benchmark/benchmark.h>
 
@@ -37,48 +38,93 @@ inline std::function<double()> Timed(std::function<void()> work)
     return [work = std::move(work)] { return SecondsOf(work); };
 }
 
+// A second baseline run in the same turns, with its own ratio.
+struct Beside {
+    std::string name;  // in the printed line and nothing when empty
+    std::function<double()> work;
+};
+
+namespace detail {
+
+struct Ratios {
+    double best = 1e30, sum = 0;
+    std::vector<double> pairs;
+
+    void add(double base, double program)
+    {
+        best = std::min(best, base);
+        sum += base;
+        if (base > 0)
+            pairs.push_back(program / base);
+    }
+    double median()
+    {
+        std::sort(pairs.begin(), pairs.end());
+        return pairs.empty() ? 0 : (pairs[(pairs.size() - 1) / 2] + pairs[pairs.size() / 2]) / 2;
+    }
+};
+
+}  // namespace detail
+
 // Register with UseManualTime(); `what` names the pair in the printed line.
-inline void Compare(benchmark::State& state, const std::string& what, const Pair& pair)
+// With `beside`, the three run in turns, each first in its turn.
+inline void Compare(benchmark::State& state, const std::string& what, const Pair& pair, const Beside& beside = {})
 {
-    double bestBase = 1e30, bestProgram = 1e30, sumBase = 0, sumProgram = 0;
-    std::vector<double> ratios;
-    bool programFirst = false;
+    detail::Ratios base, other;
+    double bestProgram = 1e30, sumProgram = 0;
+    const int works = beside.work ? 3 : 2;
+    int first = 0;
     long runs = 0;
     for (auto _ : state) {
-        double base = 0, program = 0;
-        for (int pass = 0; pass < 2; ++pass) {
+        double b = 0, o = 0, program = 0;
+        for (int pass = 0; pass < works; ++pass) {
             if (pair.prepare)
                 pair.prepare();
-            if ((pass == 0) == programFirst)
+            switch ((first + pass) % works) {
+            case 0:
                 program = pair.program();
-            else
-                base = pair.baseline();
+                break;
+            case 1:
+                b = pair.baseline();
+                break;
+            default:
+                o = beside.work();
+            }
         }
-        programFirst = !programFirst;
-        bestBase = std::min(bestBase, base);
+        first = (first + 1) % works;
+        base.add(b, program);
+        if (beside.work)
+            other.add(o, program);
         bestProgram = std::min(bestProgram, program);
-        sumBase += base;
         sumProgram += program;
-        if (base > 0)
-            ratios.push_back(program / base);
         ++runs;
         state.SetIterationTime(program);
     }
-    if (runs == 0 || sumBase <= 0 || bestBase <= 0)
+    if (runs == 0 || base.sum <= 0 || base.best <= 0)
         return;
-    state.counters["baseline_ms"] = sumBase / runs * 1000;
+    state.counters["baseline_ms"] = base.sum / runs * 1000;
     state.counters["program_ms"] = sumProgram / runs * 1000;
-    state.counters["mean_ratio"] = sumProgram / sumBase;
-    state.counters["best_ratio"] = bestProgram / bestBase;
-    std::sort(ratios.begin(), ratios.end());
-    const double median = ratios.empty() ? 0
-                                         : (ratios[(ratios.size() - 1) / 2] + ratios[ratios.size() / 2]) / 2;
+    state.counters["mean_ratio"] = sumProgram / base.sum;
+    state.counters["best_ratio"] = bestProgram / base.best;
+    const double median = base.median();
     state.counters["median_pair_ratio"] = median;
     std::fprintf(stderr,
                  "%s: program %.1f ms, baseline %.1f ms (means of %ld), ratio %.2f (fastest: %.2f; pairs %.2f to %.2f, "
                  "median %.2f)\n",
-                 what.c_str(), sumProgram / runs * 1000, sumBase / runs * 1000, runs, sumProgram / sumBase,
-                 bestProgram / bestBase, ratios.empty() ? 0 : ratios.front(), ratios.empty() ? 0 : ratios.back(), median);
+                 what.c_str(), sumProgram / runs * 1000, base.sum / runs * 1000, runs, sumProgram / base.sum,
+                 bestProgram / base.best, base.pairs.empty() ? 0 : base.pairs.front(),
+                 base.pairs.empty() ? 0 : base.pairs.back(), median);
+    if (!beside.work || other.sum <= 0 || other.best <= 0)
+        return;
+    state.counters["beside_ms"] = other.sum / runs * 1000;
+    state.counters["beside_mean_ratio"] = sumProgram / other.sum;
+    const double otherMedian = other.median();
+    state.counters["beside_median_pair_ratio"] = otherMedian;
+    std::fprintf(stderr,
+                 "  beside %s: %.1f ms, ratio %.2f (fastest: %.2f; pairs %.2f to %.2f, median %.2f)\n",
+                 beside.name.c_str(), other.sum / runs * 1000, sumProgram / other.sum, bestProgram / other.best,
+                 other.pairs.empty() ? 0 : other.pairs.front(), other.pairs.empty() ? 0 : other.pairs.back(),
+                 otherMedian);
 }
 
 }  // namespace benchpair

@@ -1,5 +1,6 @@
-// Saving bills through the calls the bill window makes, beside the same save
-// written by hand in one transaction, as the history grows.
+// Saving bills through the calls the bill window makes, beside the raw
+// inserts and updates of the same rows, and beside the same save written by
+// hand, each in one transaction, as the history grows.
 //
 // A new 10-line sales issue is saved as the window saves it: no number given
 // (it takes one inside the save), the system database passed, its detail
@@ -480,15 +481,17 @@ public:
                           });
     }
 
-    // The rows of one more bill.
-    void run(benchmark::State& state, db::Connection& c) const
+    // The rows of one more bill; `byHand` takes the number, the ids and the
+    // weighed stock first, else only the rows are written.
+    void run(benchmark::State& state, db::Connection& c, bool byHand) const
     {
         db::Transaction tx(c);
         const QString code = QStringLiteral("RAW%1").arg(++gRawId);
         const QString bill = QStringLiteral("billcode");
         failOn(state, c,
-               take(c) && mHead.insert(c, QStringLiteral("code"), code) && mLog.insert(c, bill, code) && mGoods.insert(c, bill, code)
-                   && c.Execute(mStock, mStockParams) && movePartyTotals(c, 150, 0, mParty, mName) && tx.Commit());
+               (!byHand || take(c)) && mHead.insert(c, QStringLiteral("code"), code) && mLog.insert(c, bill, code)
+                   && mGoods.insert(c, bill, code) && c.Execute(mStock, mStockParams)
+                   && movePartyTotals(c, 150, 0, mParty, mName) && tx.Commit());
     }
 
 private:
@@ -503,7 +506,7 @@ private:
 };
 
 // A new 10-line sales issue saved as the window saves it (the head as stored
-// taken afterwards), beside the same save by hand, in turns.
+// taken afterwards), beside the raw rows and the same save by hand, in turns.
 void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, const QString& party, const QString& name,
                     int member)
 {
@@ -536,13 +539,14 @@ void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, co
         return seconds;
     };
     benchpair::Compare(state,
-                       QStringLiteral("window save / save by hand (%1, %2 ledger lines, %3 bills of the party, %4 of the member)")
+                       QStringLiteral("window save / raw inserts (%1, %2 ledger lines, %3 bills of the party, %4 of the member)")
                            .arg(kind == db::Kind::Server ? QStringLiteral("server") : QStringLiteral("file"))
                            .arg(h.ledgerLines)
                            .arg(h.customerBills)
                            .arg(h.memberBills)
                            .toStdString(),
-                       {{}, benchpair::Timed([&] { raw.run(state, *c); }), save});
+                       {{}, benchpair::Timed([&] { raw.run(state, *c, false); }), save},
+                       {"save by hand", benchpair::Timed([&] { raw.run(state, *c, true); })});
     state.counters["statements"] = static_cast<double>(statements);
 }
 
@@ -703,11 +707,12 @@ std::vector<bills::SettleRow> nextSettled(db::Kind kind, int open)
 }
 
 // 100 open bills of a customer with 10 000 bills settled by one receipt,
-// beside the same settlement written by hand: its number, ids and the
-// settled bills' open amounts taken as a save by hand takes them, then the
-// receipt's head, log row and lines, the settled bills' paid amounts and the
-// party's totals (the rows of one settlement the program made beforehand,
-// every column it writes); ten of each, in turns.
+// beside the raw rows of the settlement: the receipt's head, log row and
+// lines, the settled bills' paid amounts and the party's totals (the rows of
+// one settlement the program made beforehand, every column it writes); and
+// beside the same settlement written by hand, which takes its number, ids
+// and the settled bills' open amounts first as a save by hand takes them;
+// ten of each, in turns.
 void BM_BatchSettlement(benchmark::State& state)
 {
     const db::Kind kind = kindOf(state);
@@ -755,7 +760,9 @@ void BM_BatchSettlement(benchmark::State& state)
         statements = count.n;
         return seconds;
     };
-    const auto byHand = [&] {
+    // With `take`, the number, the ids and the settled bills are taken
+    // first; else only the rows are written.
+    const auto byHand = [&](bool take) {
         const std::vector<bills::SettleRow> rows = nextSettled(kind, open);
         QVariantList codes;
         for (const bills::SettleRow& r : rows)
@@ -769,18 +776,19 @@ void BM_BatchSettlement(benchmark::State& state)
                 return rs.Value(1).toDouble() - rs.Value(2).toDouble() - rs.Value(3).toDouble() >= 1;
             };
             failOn(state, *c,
-                   takeByHand(*c, QStringLiteral("JXC_SFB"), QStringLiteral("JXC_SFDetail"), type, day, QStringLiteral("JXC_IOCK"),
+                   (!take
+                    || takeByHand(*c, QStringLiteral("JXC_SFB"), QStringLiteral("JXC_SFDetail"), type, day, QStringLiteral("JXC_IOCK"),
                               QStringLiteral("s.Code, s.TotalPrice, COALESCE(s.YSFMoney,0), COALESCE(s.YTMoney,0)"),
                               QStringLiteral("s.Code In (") + db::sql::Marks(static_cast<int>(codes.size())) + QLatin1Char(')'),
-                              codes, static_cast<int>(codes.size()), open)
+                              codes, static_cast<int>(codes.size()), open))
                        && head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code)
                        && paid.insert(*c, bill, code, [&](int i, QVariantList& row) { row[settledColumn] = codes.at(i); })
                        && c->Execute(settle, codes) && movePartyTotals(*c, 0, 100) && tx.Commit());
         });
     };
     benchpair::Compare(state,
-                       QStringLiteral("batch settlement / by hand (%1)").arg(kind == db::Kind::Server ? "server" : "file").toStdString(),
-                       {{}, byHand, program});
+                       QStringLiteral("batch settlement / raw rows (%1)").arg(kind == db::Kind::Server ? "server" : "file").toStdString(),
+                       {{}, [&] { return byHand(false); }, program}, {"by hand", [&] { return byHand(true); }});
     state.counters["statements"] = static_cast<double>(statements);
 }
 
