@@ -328,11 +328,7 @@ TEST_P(NewBillLookups, AServerSaveReadsWithItsWrites)
         EXPECT_FALSE(sql.startsWith(QLatin1String("RELEASE SAVEPOINT"), Qt::CaseInsensitive));
         EXPECT_FALSE(sql.startsWith(QLatin1String("Select CLCode, CKName, Amount"), Qt::CaseInsensitive));
     }
-    // The statements run (a statement's first run is told as prepared too).
-    QStringList totals;
-    for (const QString& sql : std::as_const(sent))
-        if (!sql.startsWith(QLatin1String("PREPARE ")) && sql.contains(QLatin1String("Update Pub_Customer"), Qt::CaseInsensitive))
-            totals << sql;
+    const QStringList totals = sent.filter(QStringLiteral("Update Pub_Customer"), Qt::CaseInsensitive);
     ASSERT_EQ(totals.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(totals.front().contains(QLatin1String("Update JXC_CKCJB"), Qt::CaseInsensitive)) << totals.front().toStdString();
     EXPECT_DOUBLE_EQ(stock(QStringLiteral("G1")), 98);
