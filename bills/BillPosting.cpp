@@ -224,16 +224,8 @@ bool BillEngine::RecountStocks(const QString& billCode, const std::vector<std::p
     stocks.clear();
     if (targets.empty())
         return true;
-    if (mPosting.Active(billCode)) {
-        // The party totals the operation noted so far go with the stock.
-        auto [expressions, params] = mTotals.SettleExpressions(mConn);
-        StockPosting::Carried totals{std::move(expressions), std::move(params)};
-        if (!mPosting.RecountMany(targets, stocks, &totals))
-            return false;
-        if (totals.sent)
-            mTotals.SettledWith();
-        return true;
-    }
+    if (mPosting.Active(billCode))
+        return mPosting.RecountMany(targets, stocks);
     for (const auto& [w, line] : targets) {
         if (!RecalcMtlStockInCK(mConn, w, *line))
             return false;

@@ -174,13 +174,13 @@ QString nowShares(const QString& headTable, qsizetype count)
 
 }  // namespace
 
-PartyTotals::Settlement PartyTotals::settlement() const
+bool PartyTotals::settleInOne(db::Connection& conn)
 {
-    // What the noted heads gave before (taken out) and what they give now
-    // (read there), summed per party, moved into the vendors' and the
-    // customers' totals.
-    Settlement out;
+    // One statement: what the noted heads gave before (taken out) and what
+    // they give now (read there), summed per party, moved into the vendors'
+    // and the customers' totals.
     QStringList parts;
+    QVariantList params;
     QMap<QString, QStringList> codes;
     for (auto it = mBefore.cbegin(); it != mBefore.cend(); ++it) {
         codes[it.key().section(QChar(1), 0, 0)] << it.key().section(QChar(1), 1);
@@ -189,13 +189,13 @@ PartyTotals::Settlement PartyTotals::settlement() const
             continue;
         parts << QStringLiteral("Select CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS TEXT), -CAST(? AS NUMERIC), "
                                 "-CAST(? AS NUMERIC)");
-        out.params << (s->table == QStringLiteral("Pub_Vender") ? 0 : 1) << s->code << s->name << s->volume << s->paid;
+        params << (s->table == QStringLiteral("Pub_Vender") ? 0 : 1) << s->code << s->name << s->volume << s->paid;
     }
     for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
         parts << nowShares(it.key(), it.value().size());
         for (int i = 0; i < 2; ++i)
             for (const QString& c : it.value())
-                out.params << c;
+                params << c;
     }
     const auto update = [](const QString& table, int t) {
         return QStringLiteral("Update ") + table
@@ -205,36 +205,17 @@ PartyTotals::Settlement PartyTotals::settlement() const
                    .arg(t)
              + table + QStringLiteral(".Code=d.c And ") + table + QStringLiteral(".Name=d.n");
     };
-    out.expressions = QStringLiteral("d(t, c, n, v, p) As (Select t, c, n, Sum(v), Sum(p) From (")
-                    + parts.join(QStringLiteral(" Union All "))
-                    + QStringLiteral(") As s(t, c, n, v, p) Group By t, c, n Having Sum(v)<>0 Or Sum(p)<>0), vendors As (")
-                    + update(QStringLiteral("Pub_Vender"), 0) + QLatin1Char(')');
-    out.customers = update(QStringLiteral("Pub_Customer"), 1);
-    return out;
-}
-
-bool PartyTotals::settleInOne(db::Connection& conn)
-{
-    const Settlement s = settlement();
-    if (!conn.Execute(QStringLiteral("With ") + s.expressions + QLatin1Char(' ') + s.customers, s.params))
+    const QString sql = QStringLiteral("With d(t, c, n, v, p) As (Select t, c, n, Sum(v), Sum(p) From (")
+                      + parts.join(QStringLiteral(" Union All "))
+                      + QStringLiteral(") As s(t, c, n, v, p) Group By t, c, n Having Sum(v)<>0 Or Sum(p)<>0), "
+                                       "vendors As (")
+                      + update(QStringLiteral("Pub_Vender"), 0) + QStringLiteral(") ")
+                      + update(QStringLiteral("Pub_Customer"), 1);
+    if (!conn.Execute(sql, params))
         return false;
-    SettledWith();
-    return true;
-}
-
-std::pair<QString, QVariantList> PartyTotals::SettleExpressions(const db::Connection& conn) const
-{
-    if (mBefore.isEmpty() || !conn.isServer())
-        return {};
-    Settlement s = settlement();
-    return {s.expressions + QStringLiteral(", customers As (") + s.customers + QLatin1Char(')'), std::move(s.params)};
-}
-
-void PartyTotals::SettledWith()
-{
-    // Later changes are noted afresh from the heads as they now stand.
     mBefore.clear();
     mSettled = true;
+    return true;
 }
 
 void PartyTotals::Clear()

@@ -11,7 +11,6 @@
 #include <QVariantList>
 
 #include <optional>
-#include <utility>
 
 namespace db {
 class Connection;
@@ -45,12 +44,6 @@ public:
     // Moves the differences of the noted heads into their parties' totals
     // and forgets the notes. False when a statement failed.
     bool Settle(db::Connection& conn);
-    // On the server, Settle as common table expressions (text and values)
-    // for a statement of the caller's to carry; empty when nothing is noted
-    // or on a file. Once that statement ran, SettledWith forgets the notes as
-    // Settle does.
-    std::pair<QString, QVariantList> SettleExpressions(const db::Connection& conn) const;
-    void SettledWith();
     bool Pending() const { return !mBefore.isEmpty(); }
     // Whether anything was settled since the last Clear.
     bool Settled() const { return mSettled; }
@@ -62,14 +55,6 @@ public:
 private:
     // Settle on the server, in one statement.
     bool settleInOne(db::Connection& conn);
-    // The differences per party (d) and the vendors' update, as common table
-    // expressions, and the customers' update after them.
-    struct Settlement {
-        QString expressions;
-        QString customers;
-        QVariantList params;
-    };
-    Settlement settlement() const;
     // head table + code -> share before (none when it gave nothing)
     QHash<QString, std::optional<PartyShare>> mBefore;
     bool mSettled = false;

@@ -408,8 +408,7 @@ bool StockPosting::Recount(const QString& ckName, clsMtl& line)
     return billMoves(now) && count(now, ckName, line, s) && StoreStock(*mConn, ckName, line.Code, s);
 }
 
-bool StockPosting::RecountMany(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks,
-                               Carried* carried)
+bool StockPosting::RecountMany(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks)
 {
     QStringList codes;
     for (const auto& [ck, line] : targets)
@@ -420,7 +419,7 @@ bool StockPosting::RecountMany(const std::vector<std::pair<QString, clsMtl*>>& t
         return mStoredRows.contains(moveKey(t.first.trimmed(), t.second->Code));
     });
     if (mConn->isServer() && !mBill.isEmpty() && allStored)
-        return storeWithMoves(targets, stocks, carried);
+        return storeWithMoves(targets, stocks);
     QHash<QString, double> now;
     if (!billMoves(now))
         return false;
@@ -450,8 +449,7 @@ bool StockPosting::count(const QHash<QString, double>& now, const QString& ckNam
     return true;
 }
 
-bool StockPosting::storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks,
-                                  Carried* carried)
+bool StockPosting::storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks)
 {
     // Each stored row takes the other bills' stock plus what the bill's lines
     // move now, read in the same statement, and gives the new stock back.
@@ -464,24 +462,19 @@ bool StockPosting::storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>
         values << QStringLiteral("(?,?,CAST(? AS NUMERIC))");
         params << ck.trimmed() << line->Code << others;
     }
-    const bool carries = carried && !carried->expressions.isEmpty();
     const auto rs = mConn->OpenRecordset(
         // The bill's moves are read once, by its number alone.
         QStringLiteral("With m As Materialized (Select CKName, CLCode, Sum(Amount*IOType) As s From v_cjkc Where BillCode=? "
-                       "Group By CKName, CLCode)")
-            + (carries ? QStringLiteral(", ") + carried->expressions : QString())
-            + QStringLiteral(" Update JXC_CKCJB Set GG='1', Amount=v.o+COALESCE((Select m.s From m "
-                             "Where m.CKName=v.ck And m.CLCode=v.code),0) From (Values ")
+                       "Group By CKName, CLCode) Update JXC_CKCJB Set GG='1', Amount=v.o+COALESCE((Select m.s From m "
+                       "Where m.CKName=v.ck And m.CLCode=v.code),0) From (Values ")
             + values.join(QLatin1Char(','))
             + QStringLiteral(") As v(ck, code, o) Where JXC_CKCJB.CKName=v.ck And JXC_CKCJB.CLCode=v.code "
                              "Returning JXC_CKCJB.CKName, JXC_CKCJB.CLCode, JXC_CKCJB.Amount"),
-        QVariantList{mBill} + (carries ? carried->params : QVariantList()) + params);
+        QVariantList{mBill} + params);
     if (!rs) {
         WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), mBill, mConn->LastErrorText());
         return false;
     }
-    if (carries)
-        carried->sent = true;
     QHash<QString, double> stored;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
         stored.insert(moveKey(rs->Text(0), rs->Text(1)), rs->Number(QStringLiteral("Amount")));

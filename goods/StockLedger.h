@@ -104,19 +104,9 @@ public:
     // Recounts the stored stock of the line's goods in the warehouse, as
     // RecalcMtlStockInCK does.
     bool Recount(const QString& ckName, clsMtl& line);
-    // Common table expressions of the caller's (text and values) that the
-    // server's statement storing the stock carries, writes of the same
-    // operation; `sent` tells whether a statement carried them.
-    struct Carried {
-        QString expressions;
-        QVariantList params;
-        bool sent = false;
-    };
     // Recounts several warehouses and lines at once, reading the bill's
-    // lines once; `stocks` gets each target's new stock. With `carried`,
-    // the statement that stores the stock may carry it.
-    bool RecountMany(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks,
-                     Carried* carried = nullptr);
+    // lines once; `stocks` gets each target's new stock.
+    bool RecountMany(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks);
 
     // Test hook: every recount and look-up is compared with the full count
     // from the ledger; each difference is counted here.
@@ -142,8 +132,7 @@ private:
     bool storeMany(const std::vector<std::pair<QString, clsMtl*>>& targets, const std::vector<double>& stocks);
     // RecountMany on the server when every target has a stored row: what
     // the bill moves now is read by the update that stores the new stock.
-    bool storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks,
-                        Carried* carried);
+    bool storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks);
     // What the bill's valid lines move now, per warehouse and goods.
     bool billMoves(QHash<QString, double>& moves);
 

@@ -311,9 +311,8 @@ TEST_P(NewBillLookups, ANewBillIsStoredWithWhatNamesItsNumberAlready)
 
 // On the server a new bill's save sends its reads with its writes: no read
 // of what its lines move apart from the stock's update, no read of its head
-// for the party's totals, which move in the stock's update, the stock it
-// checks read with its number, and the log row's savepoint released in the
-// log's own statement.
+// for the party's totals, the stock it checks read with its number, and the
+// log row's savepoint released in the log's own statement.
 TEST_P(NewBillLookups, AServerSaveReadsWithItsWrites)
 {
     if (GetParam() != db::Kind::Server)
@@ -328,9 +327,6 @@ TEST_P(NewBillLookups, AServerSaveReadsWithItsWrites)
         EXPECT_FALSE(sql.startsWith(QLatin1String("RELEASE SAVEPOINT"), Qt::CaseInsensitive));
         EXPECT_FALSE(sql.startsWith(QLatin1String("Select CLCode, CKName, Amount"), Qt::CaseInsensitive));
     }
-    const QStringList totals = sent.filter(QStringLiteral("Update Pub_Customer"), Qt::CaseInsensitive);
-    ASSERT_EQ(totals.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(totals.front().contains(QLatin1String("Update JXC_CKCJB"), Qt::CaseInsensitive)) << totals.front().toStdString();
     EXPECT_DOUBLE_EQ(stock(QStringLiteral("G1")), 98);
     EXPECT_DOUBLE_EQ(acc().Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where Code='C1'")).toDouble(),
                      acc().Scalar(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {code}).toDouble());
