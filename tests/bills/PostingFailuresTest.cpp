@@ -46,6 +46,17 @@ TEST_P(PostingTest, AnOperationWhoseQueryFailsIsReportedAsFailed)
                                             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
          },
          "new", "S1"},
+        {"a bill whose party totals fail",
+         R"([{"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
+             {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1"},
+              "lines":[{"code":"G1","amount":4,"origin_price":10}]}])",
+         0,
+         [](bool server) {
+             return server ? QStringLiteral("ALTER TABLE Pub_Customer ADD CONSTRAINT no_totals CHECK (COALESCE(TotalJE, 0) = 0) NOT VALID")
+                           : QStringLiteral("CREATE TRIGGER no_totals BEFORE UPDATE ON Pub_Customer "
+                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+         },
+         "new", "S1"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
