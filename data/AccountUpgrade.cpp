@@ -77,7 +77,8 @@ struct SchemaLook {
     bool read = false;
     bool tableHas[std::size(kAdded)] = {};
     bool columnHas[std::size(kAdded)] = {};
-    QString viewText[std::size(kChangedViews)];
+    // Whether each changed view is there and names its mark.
+    bool viewMarked[std::size(kChangedViews)] = {};
     bool indexHas[std::size(kAddedIndexes)] = {};
 };
 
@@ -87,16 +88,23 @@ SchemaLook lookAtSchema(db::Connection& conn)
     // The names are the program's own: written in, the server takes the
     // read in one round trip, with nothing to prepare.
     const auto name = [](const char* n) -> QString { return QLatin1Char('\'') + QLatin1String(n) + QLatin1Char('\''); };
+    // Server names are in lower case: looked up by the catalogue's indexes.
     const QString columns =
-        server ? QStringLiteral("(SELECT count(*) FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-                                "WHERE c.relname = lower(%1) AND pg_table_is_visible(c.oid) "
+        server ? QStringLiteral("(SELECT count(*) FROM pg_attribute a WHERE a.attrelid = to_regclass(lower(%1)) "
                                 "AND a.attnum > 0 AND NOT a.attisdropped%2)")
                : QStringLiteral("(SELECT count(*) FROM pragma_table_info(%1)%2)");
     const QString named = server ? QStringLiteral(" AND lower(a.attname) = lower(%1)") : QStringLiteral(" WHERE lower(name) = lower(%1)");
-    // Server names are in lower case: looked up by the catalogue's index.
-    const QString view = server ? QStringLiteral("(SELECT pg_get_viewdef(c.oid) FROM pg_class c WHERE c.relname = lower(%1) "
-                                                 "AND c.relkind = 'v' LIMIT 1)")
-                                : QStringLiteral("(SELECT sql FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(%1))");
+    // A server view names its mark as a column of its own or as a table or
+    // view it reads: known from the catalogue without writing the view's
+    // text out, which would open every table it reads.
+    const QString view =
+        server ? QStringLiteral("(SELECT count(*) FROM pg_class v WHERE v.oid = to_regclass(lower(%1)) AND v.relkind = 'v' "
+                                "AND (EXISTS (SELECT 1 FROM pg_attribute a WHERE a.attrelid = v.oid AND a.attnum > 0 "
+                                "AND NOT a.attisdropped AND lower(a.attname) = lower(%2)) "
+                                "OR EXISTS (SELECT 1 FROM pg_rewrite r JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass "
+                                "AND d.objid = r.oid AND d.refclassid = 'pg_class'::regclass JOIN pg_class c ON c.oid = d.refobjid "
+                                "WHERE r.ev_class = v.oid AND c.relname = lower(%2))))")
+               : QStringLiteral("(SELECT sql FROM sqlite_master WHERE type = 'view' AND lower(name) = lower(%1))");
     const QString index =
         server ? QStringLiteral("(SELECT count(*) FROM pg_class c WHERE c.relname = lower(%1) AND c.relkind IN ('i', 'I') "
                                 "AND c.relnamespace = current_schema()::regnamespace)")
@@ -105,7 +113,7 @@ SchemaLook lookAtSchema(db::Connection& conn)
     for (const AddedColumn& a : kAdded)
         parts << columns.arg(name(a.table), QString()) << columns.arg(name(a.table), named.arg(name(a.column)));
     for (const ChangedView& c : kChangedViews)
-        parts << view.arg(name(c.view));
+        parts << (server ? view.arg(name(c.view), name(c.mark)) : view.arg(name(c.view)));
     for (const char* i : kAddedIndexes)
         parts << index.arg(name(i));
     SchemaLook look;
@@ -119,8 +127,10 @@ SchemaLook lookAtSchema(db::Connection& conn)
         look.tableHas[i] = rs->Value(field++).toInt() > 0;
         look.columnHas[i] = rs->Value(field++).toInt() > 0;
     }
-    for (QString& text : look.viewText)
-        text = rs->Value(field++).toString();
+    for (size_t i = 0; i < std::size(kChangedViews); ++i) {
+        const QVariant v = rs->Value(field++);
+        look.viewMarked[i] = server ? v.toInt() > 0 : v.toString().contains(QLatin1String(kChangedViews[i].mark), Qt::CaseInsensitive);
+    }
     for (bool& has : look.indexHas)
         has = rs->Value(field++).toInt() > 0;
     look.read = true;
@@ -174,7 +184,7 @@ bool schemaSteps(db::Connection& conn, QStringList& steps, bool& views, bool& re
         }
     }
     for (size_t i = 0; i < std::size(kChangedViews); ++i)
-        views = views || !look.viewText[i].contains(QLatin1String(kChangedViews[i].mark), Qt::CaseInsensitive);
+        views = views || !look.viewMarked[i];
     if (views) {
         QStringList creates;
         for (const ChangedView& c : kChangedViews) {

@@ -50,9 +50,17 @@ QHash<QString, FieldInfo> FieldInfos(db::Connection& conn, const QString& table)
     if (!db::sql::IsIdentifier(table))
         return out;
     if (conn.isServer()) {
+        // Read from the catalogue itself: the standard's views cost a new
+        // session several times as much. The type is named as those views
+        // name it (a domain by its base type, an array as such).
         const auto rs = conn.OpenRecordset(
-            QStringLiteral("Select column_name, data_type, character_maximum_length From information_schema.columns "
-                           "Where table_schema = current_schema() And table_name = ?"),
+            QStringLiteral("SELECT a.attname, CASE WHEN t.typelem <> 0 AND t.typlen = -1 THEN 'ARRAY' "
+                           "ELSE format_type(information_schema._pg_truetypid(a.*, t.*), NULL) END, "
+                           "information_schema._pg_char_max_length(information_schema._pg_truetypid(a.*, t.*), "
+                           "information_schema._pg_truetypmod(a.*, t.*)) "
+                           "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+                           "WHERE a.attrelid = (SELECT c.oid FROM pg_class c WHERE c.relname = ? "
+                           "AND c.relnamespace = current_schema()::regnamespace) AND a.attnum > 0 AND NOT a.attisdropped"),
             {table.toLower()});
         for (; rs && !rs->Eof(); rs->MoveNext()) {
             const int length = rs->Text(2).toInt();

@@ -87,8 +87,8 @@ QStringList missingTables(db::Connection& conn, bool& readable)
 {
     QStringList tables;
     readable = readNames(conn,
-                         conn.isServer() ? QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                                          "WHERE table_schema = 'public' AND table_type = 'BASE TABLE'")
+                         conn.isServer() ? QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                          "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'p')")
                                          : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"),
                          tables);
     const QSet<QString> there(tables.begin(), tables.end());
@@ -135,8 +135,8 @@ QStringList foreignCode(db::Connection& conn, bool& readable)
     QStringList views, triggers, other;
     if (conn.isServer()) {
         readable = readNames(conn,
-                             QStringLiteral("SELECT table_name FROM information_schema.views "
-                                            "WHERE table_schema NOT IN ('pg_catalog', 'information_schema')"),
+                             QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                            "WHERE c.relkind = 'v' AND n.nspname NOT IN ('pg_catalog', 'information_schema')"),
                              views)
                 && readNames(conn, QStringLiteral("SELECT tgname FROM pg_trigger WHERE NOT tgisinternal"), triggers)
                 && readNames(conn,

@@ -199,9 +199,32 @@ void SweepServerRestore(db::Connection& admin, const QString& code)
     removeWorkFolders(code);
 }
 
-void SweepServerRestoreIfIdle(const QString& code)
+// Whether a restore of the set may have left what the sweep clears: one of
+// its work databases, a work folder on this machine, or a restore role that
+// the login may drop. Read on an open connection of the login to the
+// server; true when it cannot be read.
+bool mayHaveLeftovers(db::Connection& look, const QString& code)
+{
+    if (!QDir::temp().entryList({RestoreWorkPattern(code)}, QDir::Dirs | QDir::Hidden).isEmpty())
+        return true;
+    auto rs = look.OpenRecordset(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_database WHERE datname IN (?, ?, ?)), "
+                       "EXISTS (SELECT 1 FROM pg_roles WHERE rolname LIKE 'shop\\_restore\\_%' ESCAPE '\\')"),
+        {AsideName(code), StagingName(code), ReadingName(code)});
+    if (!rs || rs->Eof())
+        return true;
+    if (rs->Value(0).toBool())
+        return true;
+    bool read = false;
+    return rs->Value(1).toBool() && (LoginIsPrivileged(look, &read) || !read);
+}
+
+void SweepServerRestoreIfIdle(const QString& code, db::Connection* open)
 {
     if (!IsDatabaseCode(code))
+        return;
+    // Nothing left, nothing to sweep: no session of its own is opened for it.
+    if (open && open->isServer() && open->IsOpen() && open->TransactionDepth() == 0 && !mayHaveLeftovers(*open, code))
         return;
     auto admin = OpenServerAdmin();
     if (!admin->IsOpen())

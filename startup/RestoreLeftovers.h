@@ -53,7 +53,9 @@ void SweepServerRestore(db::Connection& admin, const QString& code);
 // Server, at log-in: the same, unless a restore of the set runs now. A
 // killed restore's session may hold the set until its last statement ends
 // (dropping the replaced database): the sweep waits a few seconds for it.
-void SweepServerRestoreIfIdle(const QString& code);
+// `open`, an open connection of the same login to the server, is asked
+// first whether a restore left anything: when nothing, the sweep is not run.
+void SweepServerRestoreIfIdle(const QString& code, db::Connection* open = nullptr);
 
 // Server: the lock a restore's own login role is held by while it runs;
 // false when another session holds it.

@@ -287,7 +287,7 @@ void dlgWzdFile::ProcOpenFile()
         }
     } else {
         // A restore stopped between its renames has left the set without its name.
-        startup::SweepServerRestoreIfIdle(code);
+        startup::SweepServerRestoreIfIdle(code, gDbMng.get());
         if (!gDbMng || !gDbMng->DatabaseExists(code)) {
             msgbox::Warn(QStringLiteral("数据库") + code
                              + QStringLiteral("并不存在！请联系您的系统管理员删掉这个并不存在的帐套，然后在安装PostgreSQL服务器所在的机器上新建一个帐套！"),

@@ -152,9 +152,18 @@ TEST_P(TemplateDbTest, ASetOfThisVersionIsLookedAtInOneRead)
     const auto column = [&c](const char* table, const char* name) {
         return c.TableColumns(QLatin1String(table)).contains(QLatin1String(name), Qt::CaseInsensitive);
     };
+    // A stock view as an older release made it: without the column or the
+    // view its mark names.
+    const auto readsXF = [&c] {
+        return c.Scalar(c.isServer() ? QStringLiteral("SELECT pg_get_viewdef('v_cjio'::regclass)")
+                                     : QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'v_cjIO'"))
+            .toString()
+            .contains(QLatin1String("v_cjxf"), Qt::CaseInsensitive);
+    };
     struct Case {
         const char* drop;
         std::function<bool()> back;
+        const char* then = nullptr;
     };
     const Case cases[] = {
         {"ALTER TABLE JXC_SFDetail DROP COLUMN OrderNo", [&] { return column("JXC_SFDetail", "OrderNo"); }},
@@ -162,9 +171,15 @@ TEST_P(TemplateDbTest, ASetOfThisVersionIsLookedAtInOneRead)
         {"DROP INDEX ix_JXC_IOCK_Partner", [&] { return has("index", "ix_JXC_IOCK_Partner"); }},
         {"DROP INDEX ix_JXC_SFDetail_Share", [&] { return has("index", "ix_JXC_SFDetail_Share"); }},
         {"DROP VIEW v_cjIO", [&] { return has("view", "v_cjIO"); }},
+        {"DROP VIEW v_cjkc", [&] { return column("v_cjkc", "LineID"); },
+         "CREATE VIEW v_cjkc AS SELECT L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode FROM JXC_IOCKCJB L"},
+        {"DROP VIEW v_cjIO", readsXF,
+         "CREATE VIEW v_cjIO AS SELECT L.ID, L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode FROM JXC_IOCKCJB L"},
     };
     for (const Case& k : cases) {
         ASSERT_TRUE(c.Execute(QString::fromUtf8(k.drop))) << c.LastErrorText().toStdString();
+        if (k.then)
+            ASSERT_TRUE(c.Execute(QString::fromUtf8(k.then))) << c.LastErrorText().toStdString();
         ASSERT_FALSE(k.back()) << k.drop;
         EXPECT_TRUE(data::UpgradeAccountSet(c, &error)) << k.drop << ": " << error.toStdString();
         EXPECT_TRUE(k.back()) << k.drop;

@@ -24,6 +24,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <QAction>
 #include <QChar>
@@ -603,6 +604,41 @@ TEST_P(Chooser, OpeningASetClearsWhatAStoppedRestoreLeft)
         EXPECT_FALSE(gDbMng->DatabaseExists(startup::StagingName(code)));
     } else {
         EXPECT_FALSE(QFileInfo::exists(copy));
+    }
+}
+
+// Opening a server set looks on the open connection whether a stopped
+// restore left anything: with nothing left it takes no hold of the set (no
+// session of its own); a work folder left on this machine is still cleared.
+TEST_P(Chooser, OpeningASetSweepsOnlyWhatARestoreLeft)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server only";
+    open();
+    const QString code = add(QStringLiteral("总店"));
+    env->Messages();
+    for (const bool folderLeft : {false, true}) {
+        SCOPED_TRACE(folderLeft ? "a work folder left" : "nothing left");
+        if (gDbAdo)
+            gDbAdo->Close();
+        db::WaitAside();
+        const QString folder = QDir::temp().filePath(QStringLiteral("shop-restore-%1-a1b2c3").arg(code));
+        if (folderLeft)
+            ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/parts")));
+        open();
+        QStringList sent;
+        db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
+        select(0);
+        click("OK");
+        db::Connection::SetStatementHook({});
+        EXPECT_TRUE(env->Messages().isEmpty());
+        ASSERT_EQ(chooser->ModalResult, 2);
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+        const bool held = std::any_of(sent.cbegin(), sent.cend(),
+                                      [](const QString& sql) { return sql.contains(QLatin1String("pg_try_advisory_lock")); });
+        EXPECT_EQ(held, folderLeft) << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        QDir(folder).removeRecursively();
     }
 }
 
