@@ -24,6 +24,7 @@ constexpr int kGridType = 98003;
 
 class PayrollImportSet : public editionstest::EditionsDb {
 protected:
+    bool changesTheSystem() const override { return true; }
     void SetUp() override
     {
         editionstest::EditionsDb::SetUp();

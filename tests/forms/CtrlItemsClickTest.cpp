@@ -257,6 +257,12 @@ protected:
 
 // ---------------------------------------------------------------- dependent fields
 
+// A test that writes into the system database, on a copy of its own.
+class ClicksOnAnArea : public Clicks {
+protected:
+    bool changesTheSystem() const override { return true; }
+};
+
 TEST_P(Clicks, ChoicesEnableAndDisableTheirFields)
 {
     struct Case {
@@ -361,7 +367,7 @@ TEST_P(Clicks, ChoicesFillTheirFieldsFromTheAccountSet)
     EXPECT_TRUE(formstest::LogLines().isEmpty());
 }
 
-TEST_P(Clicks, AProvinceListsItsCitiesAndACityFillsThePostCode)
+TEST_P(ClicksOnAnArea, AProvinceListsItsCitiesAndACityFillsThePostCode)
 {
     // The customer layout of the template carries the address area.
     Exec(sys(), QStringLiteral("Insert Into AreaCity (PostCode, ID, ObjID, City, OrderNo) Values ('071000', 901, 4, '保定', 3)"));
@@ -604,6 +610,7 @@ TEST_P(Clicks, TheCategoryPickerChecksSealsAndDepartments)
 
 class Attachments : public Clicks {
 protected:
+    bool changesTheAccount() const override { return false; }
     void SetUp() override
     {
         Clicks::SetUp();
@@ -733,6 +740,7 @@ TEST_P(Attachments, AFolderOutsideTheShareOrAFailedCopyRecordsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Clicks, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ClicksOnAnArea, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, Attachments, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 TEST(FieldKinds, AliasesGiveTheirKind)

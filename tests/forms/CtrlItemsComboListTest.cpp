@@ -62,6 +62,12 @@ protected:
     std::unique_ptr<ControlItems> set;
 };
 
+// A test that writes into the system database, on a copy of its own.
+class AreaComboLists : public ComboLists {
+protected:
+    bool changesTheSystem() const override { return true; }
+};
+
 TEST_P(ComboLists, StaffListHoldsFiftyOfTheGroupsTheUserMaySee)
 {
     ControlItem* all = combo("empman");
@@ -138,7 +144,7 @@ TEST_P(ComboLists, DiscountTypesFollowTheCardType)
     EXPECT_FALSE(pwd->Enabled());
 }
 
-TEST_P(ComboLists, AreaListsComeFromTheSystemDatabase)
+TEST_P(AreaComboLists, AreaListsComeFromTheSystemDatabase)
 {
     Exec(sys(), QStringLiteral("DELETE FROM AreaGroup"));
     Exec(sys(), QStringLiteral("INSERT INTO AreaGroup (ID, ParentID, Name, OrderNo) VALUES (1, 0, '中国', 1)"));
@@ -219,5 +225,6 @@ TEST_P(ComboLists, EnterOnAnUnknownCodeOffersMatchingStaff)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ComboLists, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, AreaComboLists, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -113,8 +113,10 @@ protected:
     {
         SKIP_UNLESS_BACKEND(GetParam());
         log = std::make_unique<LogDir>();
-        account = MakeTemplate(GetParam(), data::TemplateKind::Account);
-        system = MakeTemplate(GetParam(), data::TemplateKind::System);
+        account = changesTheAccount() ? MakeTemplate(GetParam(), data::TemplateKind::Account)
+                                      : testenv::ShareTemplate(GetParam(), data::TemplateKind::Account);
+        system = changesTheSystem() ? MakeTemplate(GetParam(), data::TemplateKind::System)
+                                    : testenv::ShareTemplate(GetParam(), data::TemplateKind::System);
         gDbAdo = account->openAnother();
         gDbSys = system->openAnother();
         gUserID = 1;
@@ -133,6 +135,13 @@ protected:
         gDbSys.reset();
         log.reset();
     }
+
+    // Whether the test writes into the system database: else it reads one
+    // the tests of the process share, which it cannot change.
+    virtual bool changesTheSystem() const { return false; }
+    // Whether it writes into the account set: most do; one that only reads
+    // it says so and shares it the same way.
+    virtual bool changesTheAccount() const { return true; }
 
     db::Connection& acc() { return *gDbAdo; }
     db::Connection& sys() { return *gDbSys; }

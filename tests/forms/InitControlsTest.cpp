@@ -298,6 +298,7 @@ TEST(InitControls, ALongCaptionShowsWholeBeforeItsControl)
 
 class ShippedLayouts : public formstest::AccountSet {
 protected:
+    bool changesTheAccount() const override { return false; }
     // Builds every shipped layout, bill heads and record forms, each on a
     // host of its own, and hands it over with its name; the number built.
     int BuildEachLayout(const std::function<void(const QString&, ControlItems&, HostWindow&)>& look)

@@ -125,7 +125,10 @@ TEST(InitQueryControls, AMissingColumnEndsTheBuild)
 }
 
 // The query columns of the shipped grid definitions build into a form.
-class QueryTemplate : public formstest::AccountSet {};
+class QueryTemplate : public formstest::AccountSet {
+protected:
+    bool changesTheAccount() const override { return false; }
+};
 
 TEST_P(QueryTemplate, RecordTypeColumnsBuildTheirConditions)
 {

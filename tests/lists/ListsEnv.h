@@ -53,10 +53,10 @@ protected:
         gProgramPath.clear();
     }
 
-    // The system database as gDbSys.
+    // The system database the tests of the process share (read only), as gDbSys.
     void OpenSystem()
     {
-        system = MakeTemplate(GetParam(), data::TemplateKind::System);
+        system = testenv::ShareTemplate(GetParam(), data::TemplateKind::System);
         gDbSys = system->openAnother();
     }
 

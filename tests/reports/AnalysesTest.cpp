@@ -21,6 +21,7 @@
 namespace {
 
 using reportsdata::Line;
+using reportsdata::ChangedShopDay;
 using reportsdata::ShopDay;
 
 bool inMarch(const Line& l) { return l.date >= QLatin1String("2026-03-01") && l.date < QLatin1String("2026-04-01"); }
@@ -149,7 +150,7 @@ TEST_P(ShopDay, StockLedgerWithoutTheCostRightHoldsQuantitiesOnly)
     }
 }
 
-TEST_P(ShopDay, StockLedgerKeepsRowsThatDifferOnlyInANullColumn)
+TEST_P(ChangedShopDay, StockLedgerKeepsRowsThatDifferOnlyInANullColumn)
 {
     // Two lines of G1 that differ only in a NULL colour against an empty one are two rows, neither losing its figures.
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET Color = NULL WHERE BillCode = 'R2'")));
@@ -216,7 +217,7 @@ TEST_P(ShopDay, StockDetailLedger)
 // The detail ledger fills what each kind of row carries and leaves the rest
 // empty: an opening row has no unit cost and no value at list price, a
 // closing row without stock no unit cost.
-TEST_P(ShopDay, DetailLedgerRowsLeaveWhatTheyDoNotCarryEmpty)
+TEST_P(ChangedShopDay, DetailLedgerRowsLeaveWhatTheyDoNotCarryEmpty)
 {
     // G2 sold out of W1 in March.
     ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) VALUES "
@@ -253,7 +254,7 @@ TEST_P(ShopDay, DetailLedgerRowsLeaveWhatTheyDoNotCarryEmpty)
 
 // Movements of one day and type come in bill and line order on both back
 // ends, whatever order the lines were stored in: the ledger prints one way.
-TEST_P(ShopDay, DetailLedgersOrderTiedMovementsByBillAndLine)
+TEST_P(ChangedShopDay, DetailLedgersOrderTiedMovementsByBillAndLine)
 {
     // Two sales of one day, the later-numbered bill's lines stored first.
     for (const auto& [id, code] : {std::pair{901, "B2"}, {902, "B1"}})
@@ -415,7 +416,7 @@ TEST(Ageing, BucketsHaveNoGaps)
         EXPECT_EQ(reports::AgeingBucket(c.days), c.bucket) << c.days;
 }
 
-TEST_P(ShopDay, BankAndCurrencyTotals)
+TEST_P(ChangedShopDay, BankAndCurrencyTotals)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral(
         "INSERT INTO JXC_SFB (ID, Code, OrderType, BillDate, InAccount, OutAccount, TotalPrice, FlagE) VALUES "
@@ -441,7 +442,7 @@ TEST_P(ShopDay, BankAndCurrencyTotals)
     EXPECT_DOUBLE_EQ(r.rs->Number("SumPriceEx"), 77);
 }
 
-TEST_P(ShopDay, TheTotalsByCurrencyReadTheReportsQueryAndChangeNothing)
+TEST_P(ChangedShopDay, TheTotalsByCurrencyReadTheReportsQueryAndChangeNothing)
 {
     const bool server = GetParam() == db::Kind::Server;
     const int warehouses = acc().Scalar(QStringLiteral("SELECT count(*) FROM JXC_CK")).toInt();
@@ -515,7 +516,7 @@ TEST_P(ShopDay, AnAnalysisReadEndsAtTheReadLimit)
 // The ledger's rows are those of its movements' view summed by hand, with
 // goods consumed at the front desk beside the bills (one of them a goods no
 // bill moved), whatever the grouping, condition or right.
-TEST_P(ShopDay, StockLedgerEqualsTheMovementsViewSummed)
+TEST_P(ChangedShopDay, StockLedgerEqualsTheMovementsViewSummed)
 {
     const auto exec = [this](const QString& sql) { ASSERT_TRUE(acc().Execute(sql)) << acc().LastErrorText().toStdString(); };
     exec(QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name, Unit) VALUES (9001, 'G3', 'G3', 'pcs')"));
@@ -733,7 +734,7 @@ TEST_P(ShopDay, CustomerTotalsByCurrencyKeepToThePeriod)
     EXPECT_NEAR(cell(*r.rs, "Customer", "Cust", "SumPriceEx"), recompute(sale, [](const Line& l) { return -l.io * l.sump; }), 1e-6);
 }
 
-TEST_P(ShopDay, AgeingListsPaidUpAndNamelessPartners)
+TEST_P(ChangedShopDay, AgeingListsPaidUpAndNamelessPartners)
 {
     // A customer whose bill is paid in full, and a bill with no customer name.
     ASSERT_TRUE(acc().Execute(QStringLiteral(
@@ -751,7 +752,7 @@ TEST_P(ShopDay, AgeingListsPaidUpAndNamelessPartners)
 // A ledger grown past its statistics since they were taken (a set first
 // opened empty) gets them when an analysis runs, without the set being
 // opened again, on a server whose autovacuum does not run too.
-TEST_P(ShopDay, AnalysisTakesTheStatisticsOfAGrownLedger)
+TEST_P(ChangedShopDay, AnalysisTakesTheStatisticsOfAGrownLedger)
 {
     ASSERT_TRUE(testdb::AutovacuumOff(acc()));
     ASSERT_TRUE(db::RefreshStatistics(acc()));
@@ -768,7 +769,9 @@ TEST_P(ShopDay, AnalysisTakesTheStatisticsOfAGrownLedger)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ShopDay, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ChangedShopDay, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
+using reportsdata::ChangedUnevenDay;
 using reportsdata::UnevenDay;
 
 bool goodsX(const Line& l) { return l.code == QLatin1String("X"); }
@@ -838,7 +841,7 @@ TEST_P(UnevenDay, StockByMonthCountsTheChosenYearAlone)
     EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "Y", "Sum12"), 20);
 }
 
-TEST_P(UnevenDay, DetailMovementRowsKeepValuesUnsigned)
+TEST_P(ChangedUnevenDay, DetailMovementRowsKeepValuesUnsigned)
 {
     // The sale of March carries 3 of a custom value per line.
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET CusVal1 = 3 WHERE BillCode = 'SA'")));
@@ -898,7 +901,7 @@ TEST_P(UnevenDay, StockStructureSharesAreOfAllTheStockOnRecord)
 // Movement rows carry their warehouse, colour and size whatever the grouping,
 // and the optional detail columns the work table has; opening and closing
 // rows carry only what they are grouped by.
-TEST_P(UnevenDay, DetailMovementRowsCarryColourSizeAndDetailColumns)
+TEST_P(ChangedUnevenDay, DetailMovementRowsCarryColourSizeAndDetailColumns)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET Color = '红', SizeEx = 'M', Remark = '橱窗' "
                                              "WHERE BillCode = 'SA'")));
@@ -956,7 +959,7 @@ TEST_P(UnevenDay, MonthsWithoutMovementStayEmpty)
 
 // In base units a unit that converts by 1 keeps its name; one that converts
 // by a factor counts in its base unit.
-TEST_P(UnevenDay, BaseUnitsReplaceOnlyUnitsThatConvert)
+TEST_P(ChangedUnevenDay, BaseUnitsReplaceOnlyUnitsThatConvert)
 {
     const QString unit = QStringLiteral("盒");
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET Unit = ? WHERE CLCode = 'Y'"), {unit}));
@@ -990,5 +993,6 @@ TEST_P(UnevenDay, CurrencyTotalsGroupNamelessPartnersTogether)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, UnevenDay, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ChangedUnevenDay, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -215,6 +215,12 @@ protected:
     QTemporaryDir printDir;
 };
 
+// Tests that write into the day, each on a copy of its own.
+class ChangedReportWindow : public ReportWindow {
+protected:
+    bool changesTheDay() const override { return true; }
+};
+
 TEST_P(ReportWindow, CatalogueListsTheGroupsAndRunsALedger)
 {
     const QStringList roots = [&] {
@@ -266,7 +272,7 @@ TEST_P(ReportWindow, ConfiguredReportWithChartAndConditions)
 
 // Lines of one bill, and bills that tie on the reports' ordering, come in
 // bill and line order on both back ends: the listing prints one way.
-TEST_P(ReportWindow, TiedLinesComeInBillAndLineOrder)
+TEST_P(ChangedReportWindow, TiedLinesComeInBillAndLineOrder)
 {
     auto exec = [&](const QString& sql, const QVariantList& params) {
         ASSERT_TRUE(gDbAdo->Execute(sql, params)) << sql.toStdString() << gDbAdo->LastErrorText().toStdString();
@@ -316,7 +322,7 @@ TEST_P(ReportWindow, TiedLinesComeInBillAndLineOrder)
 
 // A salesman held to his own figures sees no one else's, whatever OR,
 // comment, union or tail the report's stored statement has.
-TEST_P(ReportWindow, ASalesmanSeesHisOwnFiguresWhateverTheStoredConditionSays)
+TEST_P(ChangedReportWindow, ASalesmanSeesHisOwnFiguresWhateverTheStoredConditionSays)
 {
     gUserName = QStringLiteral("营业员甲");
     int id = 970;
@@ -387,7 +393,7 @@ TEST_P(ReportWindow, RightsAndDebugSql)
 
 }
 
-TEST_P(ReportWindow, AnAdministratorsReportReadsItsOwnSetAndChangesNothing)
+TEST_P(ChangedReportWindow, AnAdministratorsReportReadsItsOwnSetAndChangesNothing)
 {
     const bool server = GetParam() == db::Kind::Server;
     testenv::GrantAdministrator();
@@ -488,7 +494,7 @@ TEST_P(ReportWindow, PrintingFindsTheTemplateOfTheReportsGroup)
 // Printing hands the preview a header row of the period and the user, and
 // the parameters the templates ask for: the period, "billman", the query
 // fields shown and the shop's information.
-TEST_P(ReportWindow, PrintingHandsThePreviewThePeriodTheUserTheFieldsAndTheShop)
+TEST_P(ChangedReportWindow, PrintingHandsThePreviewThePeriodTheUserTheFieldsAndTheShop)
 {
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Sys_Info Set Cont=? Where Code='CorpName'"), {QStringLiteral("明亮眼镜店")}));
     const QString was = gDftPathRpt;
@@ -547,7 +553,7 @@ TEST_P(ReportWindow, PrintingHandsThePreviewThePeriodTheUserTheFieldsAndTheShop)
 // A printed report shows the grid's figures as the grid shows them, under
 // the shop's name, the report's title, its period and the conditions it was
 // run with.
-TEST_P(ReportWindow, APrintedReportShowsTheFiguresAsShownTheShopTheConditionsAndThePeriod)
+TEST_P(ChangedReportWindow, APrintedReportShowsTheFiguresAsShownTheShopTheConditionsAndThePeriod)
 {
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Sys_Info Set Cont=? Where Code='CorpName'"), {QStringLiteral("明亮眼镜店")}));
     ASSERT_TRUE(w->SelectReport(73));
@@ -669,7 +675,7 @@ TEST_P(ReportWindow, TotalRowsAddUpNeitherRatiosNorPrices)
 }
 
 // 库存月报 by colour and size shows the colour and size of each row.
-TEST_P(ReportWindow, StockByMonthShowsTheColourAndSizeOfEachRow)
+TEST_P(ChangedReportWindow, StockByMonthShowsTheColourAndSizeOfEachRow)
 {
     grantReports(QStringLiteral("|72|"));
     ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET Color = '黑', SizeEx = '52' WHERE CLCode = 'G1'")));
@@ -783,7 +789,7 @@ TEST_P(ReportWindow, TheLedgersAmountIsTheSummarysValue)
 
 // A long ledger's rows are read as they are shown; its total row and the
 // widths of its columns count every row, read or not.
-TEST_P(ReportWindow, ALongLedgerIsReadAsShownAndCountsEveryRow)
+TEST_P(ChangedReportWindow, ALongLedgerIsReadAsShownAndCountsEveryRow)
 {
     // 300 goods more, received in March; the last one's figures are the largest.
     constexpr int kMore = 300;
@@ -837,7 +843,7 @@ TEST_P(ReportWindow, ALongLedgerIsReadAsShownAndCountsEveryRow)
 
 // Goods above an upper limit are warned of as well as goods below a lower one,
 // by a warehouse's limits and by the goods' own limits on its whole stock.
-TEST_P(ReportWindow, StockWarningListsGoodsBeyondEitherLimit)
+TEST_P(ChangedReportWindow, StockWarningListsGoodsBeyondEitherLimit)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set UpAmount = 1 Where CLCode = 'G1' And CKName = 'W1'")));
     ASSERT_TRUE(acc().Execute(QStringLiteral("Update Pub_CJB Set UpAmount = 2 Where Code = 'G2'")));
@@ -858,7 +864,7 @@ TEST_P(ReportWindow, StockWarningListsGoodsBeyondEitherLimit)
 // The total of the stock warnings counts each goods' stock once: a 全部仓库
 // row holds the warehouse rows of its goods. Stock limits have no total, in
 // the warnings and in 商品库存查询.
-TEST_P(ReportWindow, StockTotalsCountEachGoodsOnceAndNoLimits)
+TEST_P(ChangedReportWindow, StockTotalsCountEachGoodsOnceAndNoLimits)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set UpAmount = 1 Where CLCode = 'G1' And CKName = 'W1'")));
     ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set DownAmount = 50 Where CLCode = 'G2' And CKName = 'W1'")));
@@ -967,6 +973,11 @@ protected:
     }
 };
 
+class ChangedReportOpeners : public ReportOpeners {
+protected:
+    bool changesTheDay() const override { return true; }
+};
+
 TEST_P(ReportOpeners, CommandsOpenTheWindow)
 {
     // The stock analyses open on the second catalogue.
@@ -1024,7 +1035,7 @@ TEST_P(ReportOpeners, TheStockQueryOpensNothingWithoutItsReportRight)
     EXPECT_EQ(msgbox::TakeShown().size(), 1);
 }
 
-TEST_P(ReportOpeners, StartUpReminderRunsTheRememberedReport)
+TEST_P(ChangedReportOpeners, StartUpReminderRunsTheRememberedReport)
 {
     grantReports(QStringLiteral("|9401|9402|9407|"));
     ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Member (ID, Code, Name, Birthday) VALUES (1, 'M1', '寿星', ?)"),
@@ -1184,7 +1195,7 @@ TEST_P(ReportWindow, EnterAddsNothingToAQueryFieldsList)
 
 // The bill lines' quantity as a number field and their assembly mark as a
 // yes/no field: a typed number and any yes/no text add no condition.
-TEST_P(ReportWindow, TypedNumberAndYesNoFieldsAddNoCondition)
+TEST_P(ChangedReportWindow, TypedNumberAndYesNoFieldsAddNoCondition)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET IsZZCX = CASE WHEN BillCode = 'R1' THEN 1 ELSE 0 END")));
     addReport(9492, QStringLiteral("select billcode, clcode, amount, iszzcx from jxc_iockcjb order by id"),
@@ -1212,7 +1223,7 @@ TEST_P(ReportWindow, TypedNumberAndYesNoFieldsAddNoCondition)
     }
 }
 
-TEST_P(ReportWindow, BarcodeFieldFindsTheLinesWhoseRangeHoldsIt)
+TEST_P(ChangedReportWindow, BarcodeFieldFindsTheLinesWhoseRangeHoldsIt)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET CusText1 = '100', CusText2 = '199' WHERE BillCode = 'R1'")));
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCKCJB SET CusText1 = '200', CusText2 = '299' WHERE BillCode <> 'R1'")));
@@ -1235,7 +1246,7 @@ TEST_P(ReportWindow, BarcodeFieldFindsTheLinesWhoseRangeHoldsIt)
 
 // A department field lists the typed department's bills; a user held to the
 // own department sees that one's, whatever was typed, and is told so.
-TEST_P(ReportWindow, ADepartmentFieldHoldsAUserToTheOwnDepartment)
+TEST_P(ChangedReportWindow, ADepartmentFieldHoldsAUserToTheOwnDepartment)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET OutDepartMent = '配镜部' WHERE Code = 'S1'")));
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE JXC_IOCK SET OutDepartMent = '门店一部' WHERE Code = 'S2'")));
@@ -1316,7 +1327,7 @@ TEST_P(ReportWindow, TheUsersSortOrdersAConfiguredReport)
     EXPECT_EQ(w->grdPage->TextMatrix(first + 2, amountCol).toDouble(), 15);
 }
 
-TEST_P(ReportWindow, AWarehouseRightNarrowsEveryReportAndNoCostShows)
+TEST_P(ChangedReportWindow, AWarehouseRightNarrowsEveryReportAndNoCostShows)
 {
     grantReports(QStringLiteral("|64|73|315|"));
     const int w2 = acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = 'W2'")).toInt();
@@ -1742,7 +1753,7 @@ TEST_P(ReportWindow, ToolbarSetsLeadDaysAndTheBusinessDay)
     EXPECT_EQ(msgbox::TakeShown().size(), 1);
 }
 
-TEST_P(ReportWindow, UnexecutedOrdersAndTheirRecomputation)
+TEST_P(ChangedReportWindow, UnexecutedOrdersAndTheirRecomputation)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral(
         "INSERT INTO JXC_Order (ID, Code, OrderType, BillDate, Customer, FlagE) VALUES "
@@ -1769,7 +1780,7 @@ TEST_P(ReportWindow, UnexecutedOrdersAndTheirRecomputation)
     EXPECT_EQ(w->mRs->RecordCount(), 2);
 }
 
-TEST_P(ReportWindow, DataRightsFailClosed)
+TEST_P(ChangedReportWindow, DataRightsFailClosed)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_Customer SET GroupID = 5")));
     ASSERT_TRUE(gDbSys->Execute(QStringLiteral(
@@ -1800,7 +1811,7 @@ TEST_P(ReportWindow, DataRightsFailClosed)
 // A group right holds however a configured report names the table: behind a
 // comment, quoted, qualified, in a comma list or through a view; a statement
 // the window cannot read surely is refused.
-TEST_P(ReportWindow, AGroupRightHoldsHoweverTheReportNamesTheTable)
+TEST_P(ChangedReportWindow, AGroupRightHoldsHoweverTheReportNamesTheTable)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_Customer SET GroupID = 5")));
     grantReports(QStringLiteral("|9490|"));
@@ -1847,7 +1858,7 @@ TEST_P(ReportWindow, AGroupRightHoldsHoweverTheReportNamesTheTable)
 // database reads it, with the database's rule for texts set to the other one
 // (its owner may), so that a user held to W2 sees nothing of W1's bills and
 // nothing the text hides runs.
-TEST_P(ReportWindow, AReportIsReadAsTheDatabaseReadsIt)
+TEST_P(ChangedReportWindow, AReportIsReadAsTheDatabaseReadsIt)
 {
     const bool server = GetParam() == db::Kind::Server;
     const QString secret = QStringLiteral("仓库一的备注");
@@ -1895,7 +1906,7 @@ TEST_P(ReportWindow, AReportIsReadAsTheDatabaseReadsIt)
 // limit long before a write's; so does a clerk's report over money bills,
 // which the warehouse right makes start with WITH. On a file the limit holds
 // as on the server.
-TEST_P(ReportWindow, EveryReportEndsAtTheReadLimit)
+TEST_P(ChangedReportWindow, EveryReportEndsAtTheReadLimit)
 {
     const bool server = GetParam() == db::Kind::Server;
     constexpr int kReadMs = 300, kWriteMs = 4000;
@@ -2010,7 +2021,7 @@ TEST_P(ReportWindow, ALongReportPaintsAndStopsAtCancel)
 
 // A configured report ending in a comment keeps the group right and the
 // conditions appended after it; a clause word inside a comment is no clause.
-TEST_P(ReportWindow, AReportEndingInACommentKeepsTheRightsAndConditions)
+TEST_P(ChangedReportWindow, AReportEndingInACommentKeepsTheRightsAndConditions)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("UPDATE Pub_Customer SET GroupID = 5")));
     ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, ?, '|7|')"),
@@ -2029,7 +2040,7 @@ TEST_P(ReportWindow, AReportEndingInACommentKeepsTheRightsAndConditions)
     }
 }
 
-TEST_P(ReportWindow, ActivityCountsListEveryUser)
+TEST_P(ChangedReportWindow, ActivityCountsListEveryUser)
 {
     grantReports(QStringLiteral("|519|"));
     ASSERT_TRUE(w->SelectReport(519));
@@ -2170,7 +2181,7 @@ TEST_P(ReportWindow, SalesGainByMonthHasItsTotalRowWhenAsked)
 
 // Every figure of a report shows whole at the widths the window opens with:
 // a month's sales of over a million, its total and a negative figure.
-TEST_P(ReportWindow, FiguresShowWholeInTheirColumns)
+TEST_P(ChangedReportWindow, FiguresShowWholeInTheirColumns)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) VALUES "
                                              "(900, 'BIG', 41, '2026-12-10 10:00:00', 0), (901, 'BACK', 42, "
@@ -2253,6 +2264,7 @@ class ClerkReports : public ReportWindow {
 protected:
     const char* scenario() const override { return reportsdata::kTwoShops; }
     size_t lineCount() const override { return 14; }
+    bool changesTheDay() const override { return true; }
     void SetUp() override
     {
         ReportWindow::SetUp();
@@ -2861,5 +2873,7 @@ TEST_P(ReportWindow, TheAgeingHasNoTotalRow)
 INSTANTIATE_TEST_SUITE_P(Backends, ClerkReports, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, ReportWindow, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, ReportOpeners, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ChangedReportWindow, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ChangedReportOpeners, testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

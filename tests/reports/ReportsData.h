@@ -152,9 +152,19 @@ protected:
         ASSERT_TRUE(folder.Enter());
         msgbox::SetScripted(true);
         QString error;
-        ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error)) << error.toStdString();
-        const post::Result r = post::Run(acc(), posting::SystemDb(), QJsonDocument::fromJson(QByteArray(scenario())).object());
-        ASSERT_EQ(r.exitCode, 0) << r.error.toStdString();
+        const QByteArray day(scenario());
+        const testenv::Fill post = [&day](db::Connection& c, QString* why) {
+            const post::Result r = post::Run(c, posting::SystemDb(), QJsonDocument::fromJson(day).object());
+            *why = r.error;
+            return r.exitCode == 0;
+        };
+        if (changesTheDay())
+            ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error) && post(acc(), &error))
+                << error.toStdString();
+        else
+            ASSERT_TRUE(testenv::ShareFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error,
+                                                   QString::fromLatin1(day), post))
+                << error.toStdString();
         auto rs = acc().OpenRecordset(QStringLiteral(
             "SELECT h.Code, h.BillDate, h.OrderType, l.CKName, l.CLCode, l.IOType, l.Amount, l.CostPrice, l.Price, "
             "l.CJPrice, l.SumP, l.SumCess FROM JXC_IOCKCJB l INNER JOIN JXC_IOCK h ON h.Code = l.BillCode "
@@ -168,6 +178,9 @@ protected:
     }
 
     virtual const char* scenario() const { return kShopDay; }
+    // Whether the test writes into the day: else it reads one the tests of
+    // the process share, which it cannot change.
+    virtual bool changesTheDay() const { return false; }
     // The transfer has two lines, the void bill none.
     virtual size_t lineCount() const { return 9; }
 
@@ -224,6 +237,16 @@ class UnevenDay : public ShopDay {
 protected:
     const char* scenario() const override { return kUnevenDay; }
     size_t lineCount() const override { return 6; }
+};
+
+class ChangedShopDay : public ShopDay {
+protected:
+    bool changesTheDay() const override { return true; }
+};
+
+class ChangedUnevenDay : public UnevenDay {
+protected:
+    bool changesTheDay() const override { return true; }
 };
 
 

@@ -20,6 +20,8 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace testenv {
@@ -75,12 +77,9 @@ inline QString CachedFile(data::TemplateKind kind, const QString& folder, QStrin
     return cached;
 }
 
-// File: the empty database file replaced by a copy of the kind's file in `folder`.
-inline bool CopyFile(db::Connection& conn, data::TemplateKind kind, const QString& folder, QString* error)
+// File: the database file replaced by a copy of the file `from`.
+inline bool CopyFileFrom(db::Connection& conn, const QString& cached, QString* error)
 {
-    const QString cached = CachedFile(kind, folder, error);
-    if (cached.isEmpty())
-        return false;
     const QString path = conn.Server;
     conn.Close();
     QFile::remove(path);
@@ -88,6 +87,13 @@ inline bool CopyFile(db::Connection& conn, data::TemplateKind kind, const QStrin
         return Failed(error, QStringLiteral("cannot copy %1").arg(cached));
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
     return conn.Open() || Failed(error, conn.LastErrorText());
+}
+
+// File: the empty database file replaced by a copy of the kind's file in `folder`.
+inline bool CopyFile(db::Connection& conn, data::TemplateKind kind, const QString& folder, QString* error)
+{
+    const QString cached = CachedFile(kind, folder, error);
+    return !cached.isEmpty() && CopyFileFrom(conn, cached, error);
 }
 
 // Server: the kind's template database on the test server, made by the
@@ -189,6 +195,116 @@ inline std::unique_ptr<testdb::Fresh> MakeTemplate(db::Kind kind, data::Template
     std::unique_ptr<testdb::Fresh> made;
     QString error;
     EXPECT_TRUE(MakeFromTemplate(made, kind, what, &error)) << error.toStdString();
+    return made;
+}
+
+// Fills a database made from a template; false, with the reason, when it cannot.
+using Fill = std::function<bool(db::Connection&, QString* error)>;
+
+namespace detail {
+
+// The databases a process made for its tests to share, by back end,
+// template, filling and server.
+struct SharedSets {
+    QMutex lock;
+    std::map<QString, std::unique_ptr<testdb::Fresh>> made;
+};
+
+// Never destroyed: emptied (each one dropped or deleted) before the
+// application goes, by the process that made them, never a forked child.
+inline SharedSets& Shared()
+{
+    static auto* sets = new SharedSets;
+    return *sets;
+}
+
+// Once for each back end, after its first database is made: the test
+// server's kept connection, made before, closes after the databases go.
+inline void DropSharedAtEnd(db::Kind kind)
+{
+    static QMutex lock;
+    static QSet<int> planned;
+    const QMutexLocker locked(&lock);
+    if (planned.contains(static_cast<int>(kind)))
+        return;
+    planned.insert(static_cast<int>(kind));
+    static const qint64 owner = QCoreApplication::applicationPid();
+    if (kind == db::Kind::File)
+        qAddPostRoutine([] {
+            if (QCoreApplication::applicationPid() == owner)
+                std::erase_if(Shared().made, [](const auto& m) { return m.second->kind() == db::Kind::File; });
+        });
+    else
+        qAddPostRoutine([] {
+            if (QCoreApplication::applicationPid() == owner)
+                std::erase_if(Shared().made, [](const auto& m) { return m.second->kind() == db::Kind::Server; });
+        });
+}
+
+// The process's database of the template filled by `fill` under `key`, made
+// at the first call: on the server left for the login to read only, on a
+// file for the tests to copy.
+inline testdb::Fresh* SharedSet(db::Kind kind, data::TemplateKind what, const QString& key, const Fill& fill,
+                                QString* error)
+{
+    SharedSets& sets = Shared();
+    const QString name = QStringLiteral("%1/%2/%3/%4")
+                             .arg(static_cast<int>(kind))
+                             .arg(TemplateKey(what), key, qEnvironmentVariable("SHOP_TEST_PG"));
+    const QMutexLocker locked(&sets.lock);
+    if (auto it = sets.made.find(name); it != sets.made.end())
+        return it->second.get();
+    std::unique_ptr<testdb::Fresh> made;
+    if (!MakeFromTemplate(made, kind, what, error) || (fill && !fill(made->conn(), error)))
+        return nullptr;
+    made->conn().Close();
+    DropSharedAtEnd(kind);
+    if (kind == db::Kind::Server && !testdb::ReadOnlyForLogin(made->name(), error))
+        return nullptr;
+    return sets.made.emplace(name, std::move(made)).first->second.get();
+}
+
+}  // namespace detail
+
+// Whether the tests of a process may share databases: on a server that
+// names a superuser to hold them, with the template databases kept.
+inline bool SharingSets(db::Kind kind)
+{
+    return qEnvironmentVariableIsEmpty("SHOP_TEST_CACHE") ? false
+           : kind == db::Kind::File                       ? true
+                                                          : !qEnvironmentVariableIsEmpty("SHOP_TEST_PG_SUPERUSER");
+}
+
+// A database of the kind made from the template and filled by `fill` (its
+// filling named by `key`), for a test that only reads it. On the server the
+// tests of a process share one, which their login can only read (a write
+// fails); on a file each test has a copy of the one the process filled.
+// Without the kept templates or a server superuser each test makes and
+// fills its own, as MakeFromTemplate does.
+inline bool ShareFromTemplate(std::unique_ptr<testdb::Fresh>& made, db::Kind kind, data::TemplateKind what,
+                              QString* error = nullptr, const QString& key = {}, const Fill& fill = {})
+{
+    if (!SharingSets(kind))
+        return MakeFromTemplate(made, kind, what, error) && (!fill || fill(made->conn(), error));
+    if (kind == db::Kind::File && !fill)
+        return MakeFromTemplate(made, kind, what, error);
+    testdb::Fresh* shared = detail::SharedSet(kind, what, key, fill, error);
+    if (!shared)
+        return false;
+    if (kind == db::Kind::Server) {
+        made = testdb::Fresh::Borrowed(shared->name());
+        return true;
+    }
+    made = std::make_unique<testdb::Fresh>(kind);
+    return detail::CopyFileFrom(made->conn(), shared->name(), error);
+}
+
+// The same without filling, a failure failing the test.
+inline std::unique_ptr<testdb::Fresh> ShareTemplate(db::Kind kind, data::TemplateKind what)
+{
+    std::unique_ptr<testdb::Fresh> made;
+    QString error;
+    EXPECT_TRUE(ShareFromTemplate(made, kind, what, &error)) << error.toStdString();
     return made;
 }
 

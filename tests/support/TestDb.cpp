@@ -1,6 +1,7 @@
 #include "tests/support/TestDb.h"
 
 #include "platform/db/Aside.h"
+#include "platform/db/Dialect.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -81,6 +82,66 @@ bool DropDatabase(db::Connection& admin, const QString& database)
     // FORCE may not end an autovacuum worker on the database; the plain
     // statement has it stop.
     return admin.Execute(drop + QStringLiteral(" WITH (FORCE)")) || admin.Execute(drop);
+}
+
+bool ReadOnlyForLogin(const QString& database, QString* error)
+{
+    const auto failed = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    db::Connection probe;
+    ServerSettings(probe, database);
+    const QString login = probe.User;
+    db::Connection super;
+    if (!SuperuserSettings(super, database) || super.User == login)
+        return failed(QStringLiteral("the test server names no superuser apart from the login"));
+    if (!db::sql::IsIdentifier(login))
+        return failed(QStringLiteral("the login %1 is no plain name").arg(login));
+    if (!super.Open())
+        return failed(super.LastErrorText());
+    // Tables take their own sequences with them; the login's schema owner
+    // role (pg_database_owner) would leave it creating tables.
+    const QString user = QStringLiteral("(SELECT oid FROM pg_roles WHERE rolname = '%1')").arg(login);
+    const QString own = QStringLiteral("n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                                       "AND n.nspname NOT LIKE 'pg\\_%'");
+    const QString take = QStringLiteral(
+        "DO $$ DECLARE r record; BEGIN "
+        "FOR r IN SELECT c.oid::regclass AS t FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE %1 AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND c.relowner = %2 LOOP "
+        "EXECUTE format('ALTER TABLE %s OWNER TO CURRENT_USER', r.t); END LOOP; "
+        "FOR r IN SELECT c.oid::regclass AS t FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE %1 AND c.relkind = 'S' AND c.relowner = %2 LOOP "
+        "EXECUTE format('ALTER SEQUENCE %s OWNER TO CURRENT_USER', r.t); END LOOP; "
+        "FOR r IN SELECT p.oid::regprocedure AS f FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+        "WHERE %1 AND p.proowner = %2 LOOP "
+        "EXECUTE format('ALTER ROUTINE %s OWNER TO CURRENT_USER', r.f); END LOOP; "
+        "FOR r IN SELECT t.oid::regtype AS t FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace "
+        "WHERE %1 AND t.typtype IN ('d', 'e', 'r', 'm') AND t.typowner = %2 LOOP "
+        "EXECUTE format('ALTER TYPE %s OWNER TO CURRENT_USER', r.t); END LOOP; "
+        "FOR r IN SELECT n.nspname FROM pg_namespace n WHERE %1 LOOP "
+        "EXECUTE format('ALTER SCHEMA %I OWNER TO CURRENT_USER', r.nspname); "
+        "EXECUTE format('REVOKE CREATE ON SCHEMA %I FROM PUBLIC', r.nspname); "
+        "EXECUTE format('GRANT USAGE ON SCHEMA %I TO %3', r.nspname); "
+        "EXECUTE format('GRANT SELECT ON ALL TABLES IN SCHEMA %I TO %3', r.nspname); "
+        "EXECUTE format('GRANT SELECT ON ALL SEQUENCES IN SCHEMA %I TO %3', r.nspname); END LOOP; END $$")
+                             .arg(own, user, login);
+    if (!super.Execute(take))
+        return failed(super.LastErrorText());
+    // Whatever stays the login's, or would run as its owner, could still be written.
+    const QString left = QStringLiteral(
+        "SELECT (SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE %1 AND c.relowner = %2) "
+        "+ (SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace WHERE %1 "
+        "AND (p.proowner = %2 OR p.prosecdef)) "
+        "+ (SELECT count(*) FROM pg_type t JOIN pg_namespace n ON n.oid = t.typnamespace WHERE %1 AND t.typowner = %2) "
+        "+ (SELECT count(*) FROM pg_namespace n WHERE %1 AND n.nspowner <> current_user::regrole)")
+                             .arg(own, user);
+    const QVariant count = super.Scalar(left);
+    super.Close();
+    if (!count.isValid() || count.toInt() != 0)
+        return failed(QStringLiteral("%1 objects of %2 stay writable").arg(count.toString(), database));
+    return true;
 }
 
 bool HasStatistics(db::Connection& c, const QString& table)
@@ -169,6 +230,40 @@ Fresh::Fresh(db::Kind kind, const QString& serverTemplate) : mKind(kind), mConn(
         mMadeError = admin->LastErrorText();
 }
 
+Fresh::Fresh(db::Kind kind, const QString& name, bool borrowed)
+    : mKind(kind), mBorrowed(borrowed), mName(name), mConn(std::make_unique<db::Connection>())
+{
+    ServerSettings(*mConn, mName);
+}
+
+namespace {
+
+// The shared databases borrowed on this thread: while there are any, a
+// write refused there fails the test, also one the program only logs.
+thread_local int borrowedHere = 0;
+
+void watchRefusedWrites(int change)
+{
+    borrowedHere += change;
+    if (borrowedHere == 0) {
+        db::Connection::SetFailureHook({});
+    } else if (change > 0 && borrowedHere == 1) {
+        db::Connection::SetFailureHook([](const QString& sql, const QString& error) {
+            if (error.contains(QStringLiteral("permission denied")) || error.contains(QStringLiteral("must be owner")))
+                ADD_FAILURE() << "a write to a database the tests share: " << sql.toStdString() << ": "
+                              << error.toStdString();
+        });
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Fresh> Fresh::Borrowed(const QString& name)
+{
+    watchRefusedWrites(1);
+    return std::unique_ptr<Fresh>(new Fresh(db::Kind::Server, name, true));
+}
+
 db::Connection& Fresh::conn()
 {
     if (!std::exchange(mOpened, true))
@@ -179,6 +274,10 @@ db::Connection& Fresh::conn()
 Fresh::~Fresh()
 {
     mConn->Close();
+    if (mBorrowed) {
+        watchRefusedWrites(-1);
+        return;
+    }
     if (mKind == db::Kind::File) {
         QDir(mDir).removeRecursively();
     } else {

@@ -24,6 +24,9 @@ public:
     // On the server, `serverTemplate` names a database to copy (else the
     // database is empty).
     explicit Fresh(db::Kind kind, const QString& serverTemplate = {});
+    // Server: the database `name`, made and dropped by someone else (one the
+    // tests of a process share), with a connection of this object's own.
+    static std::unique_ptr<Fresh> Borrowed(const QString& name);
     ~Fresh();
     // A connection of its own, opened on the server at the first call: a
     // test that works only through openAnother (or the program's own
@@ -38,7 +41,10 @@ public:
     QString MadeError() const { return mMadeError; }
 
 private:
+    Fresh(db::Kind kind, const QString& name, bool borrowed);
+
     db::Kind mKind;
+    bool mBorrowed = false;
     QString mName;
     QString mDir;
     QString mMadeError;
@@ -65,6 +71,13 @@ void EndSessions(db::Connection& admin, const QString& database);
 // Server: drops the database if it is there, its sessions ended first; false
 // when it stays.
 bool DropDatabase(db::Connection& admin, const QString& database);
+
+// Server: leaves the test login only reading the database's tables: the
+// superuser takes over the database's schema and every object in it, and
+// the login keeps reading them (and its own temporary tables), so that any
+// write to them fails. False, with the reason, when the test server names
+// no superuser or an object stays the login's.
+bool ReadOnlyForLogin(const QString& database, QString* error);
 
 // Whether the query planner holds statistics of the table (one analysed
 // while empty has none).
