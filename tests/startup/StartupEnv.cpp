@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/ShellUtil.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Recordset.h"
 #include "platform/registry/Registry.h"
 #include "startup/AccountConnection.h"
@@ -136,6 +137,9 @@ StartupEnv::StartupEnv(db::Kind kind) : mKind(kind)
 
 StartupEnv::~StartupEnv()
 {
+    // The log-in's work aside opens the set on its own connection: it ends
+    // before the folder goes, or it may put files back while it is removed.
+    db::WaitAside();
     ResetSettingsStore();  // its position database goes with gDbSys below
     for (auto* conn : {&gDbAdo, &gDbMng, &gDbSys, &gDbTmp, &gDbLan})
         conn->reset();
