@@ -106,6 +106,8 @@ StartupEnv::StartupEnv(db::Kind kind) : mKind(kind)
     QDir().mkpath(data());
     QDir().mkpath(home());
     gProgramPath = bin();
+    // A work folder another test left is not this installation's.
+    gDftPathWork.clear();
     // Each installation has its own user key tree and settings store.
     registry::SetFile(mDir.filePath(QStringLiteral("registry.ini")));
     ResetSettingsStore();
