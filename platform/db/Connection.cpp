@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QUrl>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -617,14 +618,14 @@ bool Connection::Open()
             options += QStringLiteral(";application_name=") + connectValue(mClientName);
         mDb.setConnectOptions(options);
     } else {
-        if (!QFileInfo::exists(Server)) {
-            mLastError = QStringLiteral("file not found: %1").arg(Server);
-            return false;
-        }
+        // Opened, never made: a file removed meanwhile (its set deleted) does
+        // not come back as an empty database.
         mDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mName);
-        mDb.setDatabaseName(Server);
+        mDb.setDatabaseName(QStringLiteral("file://")
+                            + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(Server).absoluteFilePath(), "/"))
+                            + QStringLiteral("?mode=rw"));
         mBusyWaitMs = gFileBusyWaitMs.load();
-        mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(mBusyWaitMs));
+        mDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;QSQLITE_OPEN_URI").arg(mBusyWaitMs));
     }
     // Server: the connect waits as a statement does, on the driver thread;
     // 取消 ends the wait once the connect has ended, at most at its timeout.
@@ -633,7 +634,9 @@ bool Connection::Open()
     driverCall([&] { opened = mDb.open(); });
     const bool cancelled = isServer() && mCancelAsked;
     if (!opened || cancelled) {
-        mLastError = cancelled ? CancelledText() : mDb.lastError().text();
+        mLastError = cancelled ? CancelledText()
+                   : !isServer() && !QFileInfo::exists(Server) ? QStringLiteral("file not found: %1").arg(Server)
+                                                               : mDb.lastError().text();
         mCancelled = cancelled;
         mDb.close();
         mDb = QSqlDatabase();

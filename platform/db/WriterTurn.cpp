@@ -14,10 +14,20 @@ namespace db {
 WriterTurn::WriterTurn(const QString& databaseFile)
 {
     const QByteArray path = QFile::encodeName(FileOf(databaseFile));
-    // Those who may write the database may take the turn.
+    const QByteArray database = QFile::encodeName(databaseFile);
+    // A file that is gone (its set deleted) gets no turn beside it.
     struct stat st {};
-    const mode_t mode = ::stat(QFile::encodeName(databaseFile).constData(), &st) == 0 ? (st.st_mode & 0666) : 0600;
-    mFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+    if (::stat(database.constData(), &st) != 0)
+        return;
+    // Those who may write the database may take the turn.
+    mFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, st.st_mode & 0666);
+    if (mFd >= 0 && ::stat(database.constData(), &st) != 0) {
+        // Removed meanwhile: its turn goes too, whoever made it.
+        ::close(mFd);
+        mFd = -1;
+        ::unlink(path.constData());
+        return;
+    }
     if (mFd < 0)
         mFd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
 }

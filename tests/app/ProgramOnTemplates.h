@@ -13,6 +13,7 @@
 #include "security/DataPermission.h"
 #include "security/Permission.h"
 #include "startup/Edition.h"
+#include "startup/Paths.h"
 #include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
@@ -35,6 +36,9 @@ protected:
             registered = true;
         }
         ASSERT_TRUE(program.Enter());
+        // The program's own folders (work, pictures, backups) go under the
+        // test's folder, never under the home of whoever runs it.
+        startup::SetProgramDrive(program.path());
         registry::SetFile(settingsDir.filePath(QStringLiteral("registry.ini")));
         ResetSettingsStore();
         account = testenv::MakeTemplate(GetParam(), data::TemplateKind::Account);
@@ -77,6 +81,7 @@ protected:
         gDbSys.reset();
         gProgramPath.clear();
         gDftPathOutput.clear();
+        gDftPathWork.clear();
         gUserID = 0;
         gUserName.clear();
         msgbox::ScriptAnswers({});

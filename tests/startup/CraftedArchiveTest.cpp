@@ -16,6 +16,7 @@
 #include "startup/AccountConnection.h"
 #include "startup/ArchiveRows.h"
 #include "startup/BackupRestore.h"
+#include "startup/SetFromBackup.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +73,9 @@ protected:
         for (const QString& name : dropped)
             testdb::DropDatabase(super, name);
         testdb::DropDatabase(super, source);
-        super.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(maker()));
+        // The definitions a restore kept for the maker's login are the maker's: they go first.
+        testdb::DropDatabase(super, startup::RestoreTemplateName(maker()));
+        EXPECT_TRUE(super.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(maker()))) << super.LastErrorText().toStdString();
         env.reset();
     }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Globals.h"
 #include "foundation/ShellUtil.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Recordset.h"
 #include "platform/registry/Registry.h"
 #include "startup/AccountConnection.h"
@@ -105,6 +106,8 @@ StartupEnv::StartupEnv(db::Kind kind) : mKind(kind)
     QDir().mkpath(data());
     QDir().mkpath(home());
     gProgramPath = bin();
+    // A work folder another test left is not this installation's.
+    gDftPathWork.clear();
     // Each installation has its own user key tree and settings store.
     registry::SetFile(mDir.filePath(QStringLiteral("registry.ini")));
     ResetSettingsStore();
@@ -136,6 +139,9 @@ StartupEnv::StartupEnv(db::Kind kind) : mKind(kind)
 
 StartupEnv::~StartupEnv()
 {
+    // The log-in's work aside opens the set on its own connection: it ends
+    // before the folder goes, or it may put files back while it is removed.
+    db::WaitAside();
     ResetSettingsStore();  // its position database goes with gDbSys below
     for (auto* conn : {&gDbAdo, &gDbMng, &gDbSys, &gDbTmp, &gDbLan})
         conn->reset();

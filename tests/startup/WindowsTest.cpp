@@ -35,7 +35,9 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <semaphore>
+#include <thread>
 #include <vector>
 #include <QApplication>
 #include <QScopeGuard>
@@ -48,7 +50,6 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QIcon>
 #include <QIODevice>
 #include <QLabel>
@@ -65,11 +66,16 @@
 #include <QString>
 #include <QStringList>
 #include <QSystemTrayIcon>
-#include <QTcpServer>
 #include <QTimer>
 #include <QToolButton>
 #include <QTest>
 #include <QWidgetList>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using msgbox::Answer;
 
@@ -411,6 +417,68 @@ TEST_P(BackupWindow, WorkAsideIsNoOtherSession)
         EXPECT_EQ(startup::OtherSessions(code, gDbAdo.get()), QStringList());
 }
 
+namespace {
+
+// A server on a port it keeps to the end: it hangs up on each connection at
+// once (as a refused connect ends), or takes it and says nothing.
+class QuietServer {
+public:
+    QuietServer()
+    {
+        mListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (mListen < 0 || ::bind(mListen, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || ::listen(mListen, 16) != 0
+            || ::getsockname(mListen, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+            return;
+        mPort = ntohs(at.sin_port);
+        mThread = std::thread([this] {
+            for (;;) {
+                const int taken = ::accept4(mListen, nullptr, nullptr, SOCK_CLOEXEC);
+                if (taken < 0) {
+                    if (errno == EINTR || errno == ECONNABORTED)
+                        continue;
+                    return;  // shut down
+                }
+                std::lock_guard guard(mLock);
+                if (mHangUp)
+                    ::close(taken);
+                else
+                    mTaken.push_back(taken);
+            }
+        });
+    }
+    ~QuietServer()
+    {
+        if (mListen >= 0)
+            ::shutdown(mListen, SHUT_RDWR);
+        if (mThread.joinable())
+            mThread.join();
+        if (mListen >= 0)
+            ::close(mListen);
+        for (const int taken : mTaken)
+            ::close(taken);
+    }
+    quint16 port() const { return mPort; }
+    void hangUp(bool hang)
+    {
+        std::lock_guard guard(mLock);
+        mHangUp = hang;
+    }
+
+private:
+    int mListen = -1;
+    quint16 mPort = 0;
+    std::thread mThread;
+    std::mutex mLock;
+    bool mHangUp = false;
+    std::vector<int> mTaken;
+};
+
+}  // namespace
+
 // A server that takes the backup's connection and then says nothing: the
 // window keeps answering behind a busy bar, and the backup stops at the time
 // limit or when the person presses 取消.
@@ -418,9 +486,9 @@ TEST_P(BackupWindow, AServerThatStopsAnsweringIsLeftAtTheLimitOrWhenTold)
 {
     if (!env->server())
         GTEST_SKIP() << "server backup only";
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    const quint16 port = silent.serverPort();
+    QuietServer silent;
+    const quint16 port = silent.port();
+    ASSERT_NE(port, 0);
     const QString server = gDbAdo->Server;
     gDbAdo->Server = QStringLiteral("127.0.0.1:%1").arg(port);
     const auto restore = qScopeGuard([server, limit = startup::PgToolSeconds()] {
@@ -439,12 +507,12 @@ TEST_P(BackupWindow, AServerThatStopsAnsweringIsLeftAtTheLimitOrWhenTold)
         startup::SetPgToolSeconds(600);
         QPointer<dlgBackRestore> dlg = new dlgBackRestore;
         dlg->Init(gDbAdo.get(), 0);
-        // The window lists the server's databases as it opens; the server is
-        // away then (refused at once, as a silent one is at its connect
+        // The window lists the server's databases as it opens; the server
+        // hangs up then (at once, as a silent one is left at its connect
         // time-out), and says nothing once the backup runs.
-        silent.close();
+        silent.hangUp(true);
         dlg->show();
-        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, port));
+        silent.hangUp(false);
         const QString backup = gDftPathBackup + QLatin1Char('/') + dlg->txtFileName->text();
         int ticks = 0;
         bool barShown = false;

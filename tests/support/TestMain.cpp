@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -46,6 +49,13 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's folder of the session's runtime files, where the system names
+    // none, goes with the program instead of staying in the temporary folder.
+    std::optional<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime.emplace();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     QApplication app(argc, argv);
     QTemporaryDir home;
     registry::SetFile(home.filePath(QStringLiteral("registry.ini")));

@@ -12,6 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QString>
@@ -191,4 +195,72 @@ TEST(SharedFileWriters, ACountAsideOfAGrownTableGivesWayToASave)
     EXPECT_EQ(db::WaitAside(), 1);
     db::SetAsideStatementHook({});
     EXPECT_EQ(aside.filter(QStringLiteral("ANALYZE \"Lines\"")).size(), 1) << aside.join(QLatin1Char('\n')).toStdString();
+}
+
+// An account-set file removed (its set deleted) just before a connection
+// opens it comes back neither as an empty database nor as a turn beside it;
+// the open says the file is not there.
+TEST(SharedFileWriters, AFileRemovedBeforeItOpensIsNotMadeAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString gone = dir.filePath(QStringLiteral("gone.sys"));
+    const QString turnFile = db::WriterTurn::FileOf(gone);
+    {
+        // The turn alone: a writer then goes without one.
+        db::WriterTurn turn(gone);
+        EXPECT_TRUE(turn.Take(0));
+        EXPECT_FALSE(turn.OthersWait());
+        turn.Give();
+    }
+    EXPECT_FALSE(QFileInfo::exists(turnFile));
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "one program");
+        db::Connection c;
+        c.Server = gone;
+        c.Shared = shared;
+        EXPECT_FALSE(c.Open());
+        EXPECT_EQ(c.LastErrorText(), QStringLiteral("file not found: ") + gone);
+        EXPECT_FALSE(QFileInfo::exists(gone));
+        EXPECT_FALSE(QFileInfo::exists(turnFile));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// A file that is there opens whatever its folder and name hold, and its
+// writers get their turn beside it.
+TEST(SharedFileWriters, AFileOpensWhateverItsPathHolds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString names[] = {
+        QStringLiteral("总店/帐套 1.sys"),
+        QStringLiteral("a?b#c/d%20e.sys"),
+        QStringLiteral("100%/x&mode=ro.sys"),
+        QStringLiteral("'quoted' \"set\".sys"),
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = dir.filePath(name);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        {
+            QFile made(path);
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+        db::Connection c;
+        c.Server = path;
+        c.Shared = true;
+        ASSERT_TRUE(c.Open()) << c.LastErrorText().toStdString();
+        ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE saved (n INTEGER)"))) << c.LastErrorText().toStdString();
+        EXPECT_TRUE(save(c, 1)) << c.LastErrorText().toStdString();
+        c.Close();
+        const QFileInfo file(path);
+        EXPECT_EQ(file.dir().entryList({file.fileName() + QLatin1Char('*')}, QDir::Files),
+                  (QStringList{file.fileName(), file.fileName() + QStringLiteral("-turn")}));
+        // Written into that very file, not one of a name read otherwise.
+        db::Connection again;
+        again.Server = path;
+        ASSERT_TRUE(again.Open());
+        EXPECT_EQ(again.Scalar(QStringLiteral("SELECT count(*) FROM saved")).toInt(), 1);
+    }
 }
