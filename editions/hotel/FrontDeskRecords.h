@@ -19,13 +19,13 @@ namespace mdlHotel {
 // A room row of the bill window's grid when rooms are opened or booked.
 struct RoomRow {
     QString Code;
-    std::optional<QString> Name;  // none when the grid has no name column
+    std::optional<QString> Name = {};  // none when the grid has no name column
     double Agio = 1;
     double OriginPrice = 0;
     double Price = 0;
     bool HourJF = false;
-    std::optional<int> RateType;  // none when the grid has no rate column
-    QString GroupName;            // read by a booking
+    std::optional<int> RateType = {};  // none when the grid has no rate column
+    QString GroupName = {};            // read by a booking
 };
 
 struct FrontDeskSave {

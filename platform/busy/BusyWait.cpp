@@ -28,6 +28,11 @@ int gBarAfterMs = 2000;
 // How often the windows are served while the wait goes on.
 constexpr int kServeMs = 15;
 
+}  // namespace
+
+// Named: the state of a WorkWait holds a ServedWait.
+namespace detail {
+
 // Holds back, while a statement waits, what could run a statement on the
 // waiting connection or take away what the waiting work belongs to: every
 // timer of the program's thread (a timer held fires at its next turn after
@@ -184,6 +189,10 @@ private:
     bool mShown = false;
 };
 
+}  // namespace detail
+
+namespace {
+
 // The work waited for on this thread, and its wait.
 thread_local WorkWait* tWork = nullptr;
 thread_local WorkWait::State* tWorkState = nullptr;
@@ -219,7 +228,7 @@ struct WorkWait::State {
         statement = nullptr;
     }
 
-    ServedWait wait;
+    detail::ServedWait wait;
     QElapsedTimer since, served;
     std::function<void()> statement;
     bool stoppable = true;
@@ -294,7 +303,7 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
         }
         return;
     }
-    ServedWait wait(cancel);
+    detail::ServedWait wait(cancel);
     QElapsedTimer waited;
     waited.start();
     while (!done(kServeMs))
@@ -314,7 +323,7 @@ public:
 
 private:
     bool mCancelled = false;
-    ServedWait mWait{[this] { mCancelled = true; }, QStringLiteral("正在查询，请稍候……")};
+    detail::ServedWait mWait{[this] { mCancelled = true; }, QStringLiteral("正在查询，请稍候……")};
 };
 
 std::unique_ptr<db::FileWait> waitForFileStatement()

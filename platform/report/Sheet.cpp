@@ -103,11 +103,6 @@ void shiftMerges(QList<Range>& merges, bool rows, int from, int delta)
             last += delta;
     }
 }
-
-bool overlaps(const Range& a, const Range& b)
-{
-    return a.r1 <= b.r2 && b.r1 <= a.r2 && a.c1 <= b.c2 && b.c1 <= a.c2;
-}
 }  // namespace
 
 void Sheet::Merge(const Range& range)

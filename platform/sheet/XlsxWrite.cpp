@@ -29,6 +29,11 @@ QString sheetName(const QString& name, int index)
     return s.isEmpty() ? QStringLiteral("Sheet") + QString::number(index + 1) : s;
 }
 
+}  // namespace
+
+// Named: XlsxRowsWriter::Book holds them.
+namespace detail {
+
 // The number formats of a workbook, made once each.
 class NumberFormats {
 public:
@@ -128,6 +133,17 @@ private:
     lxw_workbook* mBook;
     QHash<int, lxw_format*> mMade;
 };
+
+// The formats a sheet's cells are written in.
+struct SheetFormats {
+    lxw_format* header;
+    ColumnFormats numbers;
+    CellFormats& cells;
+};
+
+}  // namespace detail
+
+namespace {
 
 // "='Sheet'!$B$5:$C$6", or "='Sheet'!$B:$B" for whole columns.
 QString blockReference(const QString& sheet, const CellBlock& b)
@@ -244,17 +260,10 @@ std::vector<T> breaksOf(const QList<int>& before, int limit)
     return out;
 }
 
-// The formats a sheet's cells are written in.
-struct SheetFormats {
-    lxw_format* header;
-    ColumnFormats numbers;
-    CellFormats& cells;
-};
-
 // Writes the 0-based row `r` of `row`'s texts, its first `cols` cells: header
 // rows bold, numbers of the numeric columns as numbers.
 lxw_error writeRow(lxw_worksheet* ws, const SheetOut& out, int r, const QStringList& row, int cols,
-                   SheetFormats& formats)
+                   detail::SheetFormats& formats)
 {
     const bool isHeader = r < out.headerRows;
     setRow(ws, out, r + 1);
@@ -277,7 +286,7 @@ lxw_error writeRow(lxw_worksheet* ws, const SheetOut& out, int r, const QStringL
     return written;
 }
 
-lxw_error writeRow(lxw_worksheet* ws, const SheetOut& out, int r, int cols, SheetFormats& formats)
+lxw_error writeRow(lxw_worksheet* ws, const SheetOut& out, int r, int cols, detail::SheetFormats& formats)
 {
     return writeRow(ws, out, r, out.rows.at(r), cols, formats);
 }
@@ -318,8 +327,8 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
         return false;
     }
     lxw_format* header = headerFormat(book);
-    NumberFormats numberFormats(book);
-    CellFormats cellFormats(book);
+    detail::NumberFormats numberFormats(book);
+    detail::CellFormats cellFormats(book);
     QStringList sheetNames;
     QList<SheetLayout> layouts;
     lxw_error written = LXW_NO_ERROR;
@@ -365,7 +374,7 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
         layouts << layout;
         if (out.headerRows > 0 && cols > 0)
             worksheet_freeze_panes(ws, static_cast<lxw_row_t>(out.headerRows), 0);
-        SheetFormats formats{header, ColumnFormats(numberFormats, out.formats), cellFormats};
+        detail::SheetFormats formats{header, detail::ColumnFormats(numberFormats, out.formats), cellFormats};
         for (int r = 0; r < out.rows.size() && r < kMaxRows && written == LXW_NO_ERROR; ++r)
             written = writeRow(ws, out, r, cols, formats);
         if (written == LXW_NO_ERROR && !rowsKept(ws))
@@ -422,14 +431,14 @@ bool WriteXlsx(const QString& path, const QList<SheetOut>& sheets, QString& erro
 
 struct XlsxRowsWriter::Book {
     Book(lxw_workbook* b, const QStringList& patterns)
-        : book(b), numbers(b), cells(b), formats{headerFormat(b), ColumnFormats(numbers, patterns), cells}
+        : book(b), numbers(b), cells(b), formats{headerFormat(b), detail::ColumnFormats(numbers, patterns), cells}
     {
     }
     lxw_workbook* book;
     lxw_worksheet* sheet = nullptr;
-    NumberFormats numbers;
-    CellFormats cells;
-    SheetFormats formats;
+    detail::NumberFormats numbers;
+    detail::CellFormats cells;
+    detail::SheetFormats formats;
 };
 
 XlsxRowsWriter::XlsxRowsWriter(const QString& path, const SheetOut& head)

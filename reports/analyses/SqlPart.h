@@ -9,7 +9,7 @@ namespace reports {
 
 struct SqlPart {
     QString sql;
-    QVariantList params;
+    QVariantList params = {};  // none when left out, as in {sql}
 
     bool isEmpty() const { return sql.trimmed().isEmpty(); }
     SqlPart& operator+=(const SqlPart& other)

@@ -63,10 +63,10 @@ using Notices = std::set<QString>;
 struct Outcome {
     QString where;
     QString caption;
-    bool refused = false;  // a refusal for want of a right was shown
-    QStringList opened;    // windows it opened, modal ones included (class names)
-    int fileDialogs = 0;   // file dialogs it asked
-    int messages = 0;      // other messages it showed
+    bool refused = false;     // a refusal for want of a right was shown
+    QStringList opened = {};  // windows it opened, modal ones included (class names)
+    int fileDialogs = 0;      // file dialogs it asked
+    int messages = 0;         // other messages it showed
     bool opensNothing() const { return opened.isEmpty() && fileDialogs == 0; }
     QString text() const { return where + QStringLiteral(": ") + caption; }
 };
@@ -431,18 +431,21 @@ TEST_P(CommandWalk, AClerkIsToldOfEachRefusalAndNothingGuardedOpens)
     EXPECT_GT(walked.size(), 40u);
     for (const Outcome& o : outcomes) {
         // A refusal is all a refused command does.
-        if (o.refused)
+        if (o.refused) {
             EXPECT_TRUE(o.opensNothing()) << o.text().toStdString() << " opened " << o.opened.join(',').toStdString();
+        }
         for (const Guarded& g : kGuarded)
-            if (g.matches(o))
+            if (g.matches(o)) {
                 EXPECT_TRUE(o.refused && o.opensNothing()) << o.text().toStdString();
+            }
         // Neither the rights, the designer, a preview nor an export opens; the
         // rows of a property tab without a right of its own are the clerk's to export.
         for (const char* window : {"dlgPerm", "dlgDBStyle", "frmPreview", "dlgExport"})
-            if (o.opened.contains(QString::fromLatin1(window)))
+            if (o.opened.contains(QString::fromLatin1(window))) {
                 EXPECT_TRUE(QString::fromLatin1(window) == QLatin1String("dlgExport")
                             && o.where.endsWith(QStringLiteral(" 右键2")) && o.caption == QStringLiteral("导出"))
                     << o.text().toStdString() << " opened " << window;
+            }
     }
     // The functions withheld: the bill, the records and the log do not open.
     for (int id : {1249, 1084, 1242, 1293}) {

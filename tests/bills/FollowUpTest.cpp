@@ -158,8 +158,9 @@ TEST_P(PostingTest, MergedPrintLinesSumTheTaxAndOneHalfOfATransfer)
         ASSERT_EQ(rs->RecordCount(), 1) << code;
         rs->MoveFirst();
         EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("Amount")), amount) << code;
-        if (sumCess >= 0)
+        if (sumCess >= 0) {
             EXPECT_NEAR(rs->Number(QStringLiteral("SumCess")), sumCess, 1e-6) << code;
+        }
     }
 }
 

@@ -68,8 +68,9 @@ TEST_P(PostingTest, AnOperationWhoseQueryFailsIsReportedAsFailed)
           "members": [{"id": 1, "code": "M1"}]})");
         sc.insert(QStringLiteral("ops"), QJsonDocument::fromJson(QByteArray(k.ops)).array());
         const post::Result r = post::Run(acc(), posting::SystemDb(), sc, [&](int index) {
-            if (index == k.breakAfter)
+            if (index == k.breakAfter) {
                 ASSERT_TRUE(acc().Execute(k.fault(server))) << acc().LastErrorText().toStdString();
+            }
         });
         EXPECT_EQ(r.exitCode, 0) << r.error.toStdString();
         const QJsonArray ev = events(r.state);

@@ -102,8 +102,9 @@ protected:
         db::Transaction tx(*other);
         const OpOutcome out = ops.Save(order, lines);
         ASSERT_TRUE(out.done) << other->LastErrorText().toStdString();
-        if (member)
+        if (member) {
             ASSERT_TRUE(ops.engine().UpdateMemberTotals(QStringLiteral("jxc_iock"), member, QStringLiteral("M1")));
+        }
         ASSERT_TRUE(tx.Commit());
     }
     // Another workstation takes a payment onto member M1's card.

@@ -322,7 +322,7 @@ TEST_P(SaveFailure, AnOperationIsToldAsItEndedWhenTheConnectionBreaks)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        for (const QByteArray marker : {QByteArray("pg_advisory_xact_lock"), QByteArray("COMMIT")}) {
+        for (const QByteArray& marker : {QByteArray("pg_advisory_xact_lock"), QByteArray("COMMIT")}) {
             SCOPED_TRACE(marker.constData());
             const QString code = storedIssue();
             const QString before = state();
@@ -340,8 +340,9 @@ TEST_P(SaveFailure, AnOperationIsToldAsItEndedWhenTheConnectionBreaks)
                 EXPECT_EQ(number.isEmpty(), std::string(k.name) != "a new issue");
                 EXPECT_EQ(out.messages.back().first,
                           db::Connection::UncertainText() + (number.isEmpty() ? QString() : BillOps::UncertainBillText(number)));
-                if (!number.isEmpty())
+                if (!number.isEmpty()) {
                     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_IOCK Where Code=?"), {number}).toInt(), 1);
+                }
                 EXPECT_EQ(out.events.back().reason, QStringLiteral("uncertain"));
                 EXPECT_NE(state(), before);
             } else {

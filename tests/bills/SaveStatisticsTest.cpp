@@ -39,8 +39,9 @@ TEST_P(SaveStatistics, ASaveTakesTheStatisticsOfAGrownLedger)
     ASSERT_TRUE(acc().Execute(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
         "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CKName, IOType, Amount) SELECT i, 'old', 'G1', 'W1', 1, 1 FROM n")));
-    if (GetParam() == db::Kind::Server)
+    if (GetParam() == db::Kind::Server) {
         ASSERT_TRUE(acc().Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+    }
 
     BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
     clsOrder receipt;
@@ -61,8 +62,9 @@ TEST_P(SaveStatistics, ASaveTakesTheStatisticsOfAGrownLedger)
     db::SetAsideStatementHook({});
     // At most a first look from a few rows of a ledger the server has no size of.
     for (int i = 0; i < own.size(); ++i)
-        if (own.at(i).startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive))
+        if (own.at(i).startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive)) {
             EXPECT_TRUE(i > 0 && own.at(i - 1) == QLatin1String("SET default_statistics_target TO 1")) << own.at(i).toStdString();
+        }
     EXPECT_FALSE(aside.filter(QRegularExpression(QStringLiteral("^ANALYZE.*JXC_IOCKCJB"), QRegularExpression::CaseInsensitiveOption)).isEmpty())
         << aside.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(testdb::HasStatistics(acc(), ledger));

@@ -219,8 +219,9 @@ TEST_P(ConfigRowsTest, EveryPropertyTabShowsColumnsOfWhatItReads)
         for (const QString& key : shown)
             EXPECT_TRUE(fields.contains(key.toLower()))
                 << tab.toStdString() << ": " << key.toStdString() << " is not in " << source.toStdString();
-        if (tabs->Int("GridChild") != 0)
+        if (tabs->Int("GridChild") != 0) {
             EXPECT_FALSE(fieldsOf(tabs->Text("ChildTableName")).isEmpty()) << tab.toStdString();
+        }
     }
 }
 

@@ -149,8 +149,9 @@ TEST_P(FrontDeskChangedBill, AStepRefusesToWriteOverAGuestBillChangedSinceItLoad
         closeUnsaved(&w);
         dlgOrder& again = open(room(QStringLiteral("101")), c.step);
         const double owed = c.storedAgain ? 360 : 420;
-        if (c.step == FrontDeskStep::CheckOut)
+        if (c.step == FrontDeskStep::CheckOut) {
             EXPECT_DOUBLE_EQ(desk(again).Room().TotalPrice, owed);
+        }
         ASSERT_TRUE(ok(again)) << Messages().join(QLatin1Char('|')).toStdString();
         if (c.step == FrontDeskStep::CheckOut) {
             EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select TotalPrice From Hotel_SFB")).toDouble(), owed);

@@ -88,8 +88,9 @@ TEST_P(FrontDeskWindowTest, ARoomIsOpenedAndCheckedOutWithAMemberCard)
     const QString checkout = o.txtCode->text();
     QPointer<dlgOrder> alive(&o);  // the window deletes itself on closing
     ASSERT_TRUE(ok(o)) << Messages().join(QLatin1Char('|')).toStdString();
-    if (alive)
+    if (alive) {
         EXPECT_EQ(alive->mRet, 1);
+    }
     EXPECT_EQ(Messages(), QStringList());
     // The payment row, the stay departed, the rooms free.
     EXPECT_EQ(Value(QStringLiteral("Select CustomerCode From Hotel_SFB Where BillCode=?"), {checkout}), QStringLiteral("M001"));

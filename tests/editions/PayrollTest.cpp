@@ -125,8 +125,9 @@ TEST_P(Payroll, TheMonthEndCloseAndReopenButtonsChangeNothing)
     }
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     for (QAction* a : run.w.tbrTop->actions())
-        if (a->objectName() == QLatin1String("Add"))
+        if (a->objectName() == QLatin1String("Add")) {
             EXPECT_FALSE(a->isVisible());
+        }
 }
 
 TEST_P(Payroll, TheOpenWindowAddsAndDeletesPeriodsWithTheRights)

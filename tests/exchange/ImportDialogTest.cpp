@@ -197,8 +197,9 @@ TEST_P(ImportDialog, APathTypedIntoTheFileBoxLoadsTheFile)
         for (const auto& shown : msgbox::TakeShown())
             told << shown.text;
         EXPECT_EQ(told, c.told);
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(dlg->grdTbl->TextMatrix(dlg->grdTbl->Rows() - 1, 2), QStringLiteral("甲"));
+        }
     }
 }
 

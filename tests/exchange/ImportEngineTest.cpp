@@ -511,9 +511,10 @@ TEST_P(Import, NoTransactionOrIdLockIsHeldWhileAQuestionWaits)
         EXPECT_EQ(gDbAdo->TransactionDepth(), 0);
         // Another workstation takes the table's id lock and saves a record meanwhile.
         EXPECT_TRUE(other->BeginTrans());
-        if (GetParam() == db::Kind::Server)
+        if (GetParam() == db::Kind::Server) {
             EXPECT_EQ(other->Scalar(QStringLiteral("Select pg_try_advisory_xact_lock(hashtext(lower('Pub_Customer')))")).toBool(),
                       true);
+        }
         EXPECT_TRUE(other->Execute(QStringLiteral("Insert Into Pub_Customer (ID, Code, Name) Values (9000, 'W1', '他')")));
         EXPECT_TRUE(other->CommitTrans());
         return true;

@@ -165,8 +165,9 @@ TEST_P(RecordsExchange, EveryRecordsWindowWritesItsExchangeFileAndReadsItBack)
             EXPECT_EQ(copy.Scalar(QStringLiteral("Select Count(*) From ") + table).toInt(), 2);
             EXPECT_EQ(copy.Scalar(QStringLiteral("Select Count(*) From ") + QString::fromLatin1(k.groupTable)).toInt(),
                       count(QStringLiteral("Select Count(*) From ") + QString::fromLatin1(k.groupTable)));
-            if (!child.isEmpty())
+            if (!child.isEmpty()) {
                 EXPECT_EQ(copy.Scalar(QStringLiteral("Select Count(*) From ") + child).toInt(), 3);
+            }
             EXPECT_EQ(copy.Scalar(QStringLiteral("Select Count(*) From JXC_IOCK")).toInt(), 0);
         }
 
@@ -199,8 +200,9 @@ TEST_P(RecordsExchange, EveryRecordsWindowWritesItsExchangeFileAndReadsItBack)
         EXPECT_EQ(shown().filter(QStringLiteral("导入失败")), QStringList{});
         EXPECT_EQ(count(QStringLiteral("Select Count(*) From ") + table), 2);
         EXPECT_EQ(count(QStringLiteral("Select ID From ") + table + QStringLiteral(" Where Code = 'A5'")), 5);
-        if (!child.isEmpty())
+        if (!child.isEmpty()) {
             EXPECT_EQ(count(QStringLiteral("Select Count(*) From ") + child + QStringLiteral(" Where ObjID = 5")), 2);
+        }
     }
     // The member's bills stay as they were.
     EXPECT_EQ(count(QStringLiteral("Select Count(*) From JXC_IOCK")), 2);

@@ -53,8 +53,6 @@ protected:
     std::vector<Started> started;
 };
 
-}  // namespace
-
 TEST_F(ExternalProgramsTest, ToolStartsWithTheArgumentOfTheCommand)
 {
     makeProgram(ExternToolPath());
@@ -154,3 +152,5 @@ TEST_F(ExternalProgramsTest, AProgramThatCannotStartOrEndsAtOnceWithAnErrorSaysS
     EXPECT_EQ(shown[0].text, QStringLiteral("程序[") + UpdaterPath() + QStringLiteral("]无法启动"));
     SetProgramStarter(recording);
 }
+
+}  // namespace

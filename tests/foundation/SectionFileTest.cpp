@@ -68,8 +68,6 @@ protected:
     QTemporaryDir dir;
 };
 
-}  // namespace
-
 TEST_F(SectionFileTest, ReadsBackWhatWasWritten)
 {
     const QString file = path("cfg.dat");
@@ -272,3 +270,5 @@ TEST_F(SectionFileTest, PicturesRoundTrip)
     EXPECT_TRUE(bf.ReadPicture().isNull());
     EXPECT_EQ(bf.ReadLong(), 9);
 }
+
+}  // namespace

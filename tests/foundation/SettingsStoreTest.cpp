@@ -205,8 +205,6 @@ TEST_F(SettingsStoreTest, DeletingBeforeTheKeysAreSetLeavesTheTreeAlone)
     EXPECT_EQ(registry::GetValue(kRootKey, QStringLiteral("x")), QStringLiteral("1"));
 }
 
-}  // namespace
-
 // Values written in a batch are read back at once and reach the file together
 // when it ends, merged with what another workstation's program wrote meanwhile;
 // a batch inside another writes nothing of its own.
@@ -240,3 +238,5 @@ TEST_F(SettingsStoreTest, ABatchWritesTheFileOnceWhenItEnds)
     WriteRegValue(kPositions, QStringLiteral("Height"), 555, true);
     EXPECT_TRUE(fileHolds(QStringLiteral("555")));
 }
+
+}  // namespace

@@ -67,8 +67,9 @@ TEST_P(StockLedger, RecountHealsTheStoredStockOfAGoodsInAWarehouse)
         m.Code = QString::fromLatin1(c.code);
         ASSERT_TRUE(RecalcMtlStockInCK(acc(), QString::fromLatin1(c.ck), m));
         EXPECT_DOUBLE_EQ(m.CurCkSumAmount, c.stock);
-        if (c.storedAs)
+        if (c.storedAs) {
             EXPECT_DOUBLE_EQ(Stored(c.storedAs, c.code), c.stock);
+        }
         EXPECT_EQ(Rows(), c.rows);
     }
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select UpAmount From JXC_CKCJB Where CKName='W1'")).toDouble(), 30);

@@ -97,8 +97,6 @@ QStringList column(const std::optional<report::DataSet>& data, const QString& fi
     return out;
 }
 
-}  // namespace
-
 TEST_P(RecordPrint, PreviewsTheRecordFromItsLayoutsTemplate)
 {
     print::PrintRecord(*gDbAdo, recordOf(QStringLiteral("Pub_Vender"), 7), QStringLiteral("档案"),
@@ -255,3 +253,5 @@ TEST_P(RecordPrint, KeyedRecordsComeInTheKeysOrderAndFailWithTheirStatements)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordPrint, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+
+}  // namespace

@@ -130,8 +130,6 @@ protected:
     frmPreview* w = nullptr;
 };
 
-}  // namespace
-
 TEST_F(Preview, FillsPadsAndNeverWritesTheTemplateBack)
 {
     const QByteArray before = digest(path);
@@ -694,8 +692,6 @@ TEST_F(Preview, APreviewOpensWithThePageAsWideAsTheWindow)
     registry::DeleteKey(positions);
 }
 
-namespace {
-
 // The print server as it answers: one queue, which takes jobs or refuses
 // them as a stopped or rejecting queue does.
 class OneQueueServer : public print::PrintServer {
@@ -720,8 +716,6 @@ public:
     QByteArray handed;
     int copies = 0;
 };
-
-}  // namespace
 
 TEST(PrintRefusal, TheServersReasonsAreToldInTheProgramsWords)
 {
@@ -773,3 +767,5 @@ TEST_F(Preview, APrintTheServerRefusesSaysSoAndMarksNothing)
     }
     print::SetServer(before);
 }
+
+}  // namespace

@@ -141,8 +141,9 @@ TEST_P(ShopDay, StockLedgerWithoutTheCostRightHoldsQuantitiesOnly)
         for (r.rs->MoveFirst(); !r.rs->Eof(); r.rs->MoveNext()) {
             for (const QString& c : reports::LedgerCostColumns())
                 EXPECT_TRUE(r.rs->IsNull(c)) << gridType << ' ' << c.toStdString();
-            if (in.hideZeroClosing)
+            if (in.hideZeroClosing) {
                 EXPECT_NE(r.rs->Number("QMAmount"), 0) << r.rs->Text("CLCode").toStdString();
+            }
             if (r.rs->Text("CLCode") == QLatin1String("G1"))
                 closing += r.rs->Number("QMAmount");
         }
@@ -761,8 +762,9 @@ TEST_P(ChangedShopDay, AnalysisTakesTheStatisticsOfAGrownLedger)
     ASSERT_TRUE(acc().Execute(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 100000 UNION ALL SELECT i + 1 FROM n WHERE i < 104999) "
         "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, IOType, Amount) SELECT i, 'none', 'G1', 1, 1 FROM n")));
-    if (GetParam() == db::Kind::Server)
+    if (GetParam() == db::Kind::Server) {
         ASSERT_TRUE(acc().Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+    }
     const auto r = reports::RunAnalysis(acc(), march(73));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_GE(testdb::AnalysedRows(acc(), QStringLiteral("JXC_IOCKCJB")), 1000);

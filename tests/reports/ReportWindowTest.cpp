@@ -1278,9 +1278,10 @@ TEST_P(ChangedReportWindow, ADepartmentFieldHoldsAUserToTheOwnDepartment)
         ASSERT_TRUE(w->RunReport());
         const auto shown = msgbox::TakeShown();
         ASSERT_EQ(shown.size(), c.told);
-        if (c.told)
+        if (c.told) {
             EXPECT_EQ(shown.first().text, QStringLiteral("用户Admin没有对该操作的权限，只能查看自己部门的操作情况！\r\n\r\n"
                                                          "您也可以 单击 【文件】再选择【用户设置】或者【操作员管理】进行操作授权！"));
+        }
         QStringList codes;
         for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
             codes << w->mRs->Text(QStringLiteral("code"));
@@ -1345,8 +1346,9 @@ TEST_P(ChangedReportWindow, AWarehouseRightNarrowsEveryReportAndNoCostShows)
     ASSERT_TRUE(w->RunReport());
     ASSERT_GT(dataRows(), 0);
     for (int r = g.FixedRows(); r < g.Rows(); ++r)
-        if (!IsSumRow(g, r))
+        if (!IsSumRow(g, r)) {
             EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QStringLiteral("CKName"))), QStringLiteral("W2")) << r;
+        }
 
     // The goods ledger summary counts W2's movements (the transfer in), no cost amount shows.
     ASSERT_TRUE(w->SelectReport(73));
@@ -1795,9 +1797,10 @@ TEST_P(ChangedReportWindow, DataRightsFailClosed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rights ? c.rights : "none");
         ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ?"), {gUserID}));
-        if (c.rights)
+        if (c.rights) {
             ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, ?, ?)"),
                                       {gUserID, role, QString::fromLatin1(c.rights)}));
+        }
         ASSERT_TRUE(w->SelectReport(9490));
         ASSERT_TRUE(w->RunReport());
         EXPECT_EQ(w->mRs->RecordCount(), c.rows);
@@ -1917,8 +1920,9 @@ TEST_P(ChangedReportWindow, EveryReportEndsAtTheReadLimit)
     const QString slow = server ? QStringLiteral("cast(pg_sleep(20) as text)")
                                 : QStringLiteral("(with recursive n(i) as (select 1 union all select i + 1 from n "
                                                  "where i < 50000000) select cast(count(*) as text) from n)");
-    if (server)
+    if (server) {
         ASSERT_TRUE(acc().Execute(QStringLiteral("CREATE VIEW slow_report AS SELECT %1 AS name").arg(slow)));
+    }
     struct Case {
         QString sql;
         bool held;  // run by a user held to W2
@@ -1935,9 +1939,10 @@ TEST_P(ChangedReportWindow, EveryReportEndsAtTheReadLimit)
         const Case& k = cases[i];
         SCOPED_TRACE(k.sql.toStdString());
         ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ? AND RoleID = 102060"), {gUserID}));
-        if (k.held)
+        if (k.held) {
             ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, ?)"),
                                       {gUserID, QStringLiteral("|%1|").arg(w2)}));
+        }
         addReport(9800 + static_cast<int>(i), k.sql, {{"Name", "名称", 0, 1}});
         ASSERT_TRUE(w->SelectReport(9800 + static_cast<int>(i)));
         msgbox::TakeShown();
@@ -2298,10 +2303,11 @@ protected:
     void holdToW2(bool on)
     {
         ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ? AND RoleID = 102060"), {gUserID}));
-        if (on)
+        if (on) {
             ASSERT_TRUE(acc().Execute(
                 QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, ?)"),
                 {gUserID, QStringLiteral("|%1|").arg(w2)}));
+        }
     }
     // The report run over the whole year (March for a month's frame), as its rows in text, sorted.
     std::string run(int id, bool sorted = true)
@@ -2490,8 +2496,9 @@ TEST_P(ClerkReports, NoWholeShopStockWarningNorCostTotalForTheClerk)
         const QStringList listed = warnings();
         EXPECT_TRUE(listed.contains(QStringLiteral("G1|W2")));
         EXPECT_FALSE(listed.contains(QStringLiteral("G1|全部仓库")));
-        if (held)
+        if (held) {
             EXPECT_TRUE(listed.filter(QStringLiteral("|全部仓库")).isEmpty()) << listed.join(QLatin1Char(' ')).toStdString();
+        }
     }
 
     for (const int id : {53, 318}) {
@@ -2598,8 +2605,9 @@ TEST_P(ClerkReports, NoFigureAtCostOrPurchasePriceShowsButSalesDo)
             bool any = false;
             for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
                 for (const QString& key : cost) {
-                    if (!right)
+                    if (!right) {
                         EXPECT_TRUE(w->mRs->IsNull(key)) << key.toStdString();
+                    }
                     any = any || w->mRs->Number(key) != 0;
                 }
             EXPECT_EQ(any, right);

@@ -449,12 +449,14 @@ TEST_P(AccountSetData, BackupAndRestoreRoundTrip)
                                                | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     constexpr QFileDevice::Permissions kModeBits = kShared | QFileDevice::ExeOwner | QFileDevice::WriteGroup
                                                  | QFileDevice::ExeGroup | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (!env->server())
+    if (!env->server()) {
         ASSERT_TRUE(QFile::setPermissions(target, kShared));
+    }
     const QString error = env->server() ? DBRestoreDatabase(backup, code, {}, 1, true) : DBRestoreFile(backup, target);
     EXPECT_EQ(error, QString());
-    if (!env->server())
+    if (!env->server()) {
         EXPECT_EQ(QFile::permissions(target) & kModeBits, kShared);
+    }
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), QStringLiteral("镜架"));
     EXPECT_EQ(GetRecordCount(QStringLiteral("Pub_CJB")), 1);
@@ -539,8 +541,9 @@ TEST_P(AccountSetData, ALoginTakesStatisticsOnlyOfWhatGrewSinceTheLast)
             "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
             "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, IOType, Amount) "
             "SELECT i, 'B' || (i / 10), 'G' || (i % 50), 'Goods', 'pcs', -1, 1 FROM n").arg(from).arg(from + count - 1)));
-        if (gDbAdo->isServer())
+        if (gDbAdo->isServer()) {
             ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")));
+        }
     };
     // The ANALYZE statements of a log-in: of its own at most a first look
     // from a few rows at a table the server has no size of, the statistics
@@ -559,8 +562,9 @@ TEST_P(AccountSetData, ALoginTakesStatisticsOnlyOfWhatGrewSinceTheLast)
         db::SetAsideStatementHook({});
         EXPECT_TRUE(connected);
         for (int i = 0; i < own.size(); ++i)
-            if (own.at(i).startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive))
+            if (own.at(i).startsWith(QLatin1String("ANALYZE"), Qt::CaseInsensitive)) {
                 EXPECT_TRUE(i > 0 && own.at(i - 1) == QLatin1String("SET default_statistics_target TO 1")) << own.at(i).toStdString();
+            }
         return aside;
     };
     addLines(1, 2000);

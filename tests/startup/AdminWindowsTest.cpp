@@ -189,8 +189,9 @@ TEST_P(AdminWindows, ClearingEmptiesTheTickedGroupsWholeOrNotAtAll)
     // rows and is named; one log row per cleared group. The planner's
     // statistics are taken anew (on a server whose autovacuum does not run too).
     ASSERT_TRUE(testdb::AutovacuumOff(*gDbAdo));
-    if (!gDbAdo->isServer())
+    if (!gDbAdo->isServer()) {
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("DROP TABLE IF EXISTS sqlite_stat1")));
+    }
     ASSERT_FALSE(testdb::HasStatistics(*gDbAdo, QStringLiteral("JXC_Order")));
     clear->lstTable->item(1)->setCheckState(Qt::Checked);
     msgbox::ScriptAnswers({msgbox::Answer::Ok});

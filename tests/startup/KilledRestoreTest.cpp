@@ -106,8 +106,9 @@ protected:
         if (std::vector<int> points = readPoints(key); !points.empty()) {
             // The restores stopped come after the first of the login's, which
             // keeps the template's definitions.
-            if (server() && !startup::OpenServerAdmin()->DatabaseExists(startup::RestoreTemplateName(gDBUser)))
+            if (server() && !startup::OpenServerAdmin()->DatabaseExists(startup::RestoreTemplateName(gDBUser))) {
                 EXPECT_EQ(restore(), QString());
+            }
             return points;
         }
         // The first restore of the template on a server keeps its definitions

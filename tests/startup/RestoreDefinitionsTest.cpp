@@ -216,8 +216,9 @@ void RestoreDefinitions::turnedAwayOrNeverMade(const std::vector<DefinitionCase>
         EXPECT_TRUE(error.startsWith(c.refusal)) << error.toStdString();
         EXPECT_EQ(text(QStringLiteral("Select Name From Pub_CJB Where ID=1")), goods);
         EXPECT_EQ(text(QStringLiteral("Select Name From Pub_Customer Where ID=1")), customer);
-        if (onServer)
+        if (onServer) {
             EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")), QStringLiteral("0"));
+        }
     }
 }
 

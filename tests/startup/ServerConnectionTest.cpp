@@ -161,8 +161,9 @@ TEST(ServerConnection, TheConnectionTestTellsAFailureInTheProgramsWords)
         {"options", options.txtServer, options.txtUserName, options.txtPwd, options.txtDBName, options.cmdTest},
     };
     for (const Case& c : cases) {
-        if (QLatin1String(c.what) == QLatin1String("wrong port"))
+        if (QLatin1String(c.what) == QLatin1String("wrong port")) {
             ASSERT_TRUE(server.Stop());
+        }
         for (const Window& w : windows) {
             SCOPED_TRACE(std::string(c.what) + " / " + w.name);
             QFile::remove(ErrLogPath());

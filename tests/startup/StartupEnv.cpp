@@ -44,8 +44,9 @@ void makeFile(const QString& path, data::TemplateKind kind)
         static QTemporaryDir cache;
         cached = cache.filePath(data::TemplateFileName(kind));
         QString error;
-        if (!QFile::exists(cached))
+        if (!QFile::exists(cached)) {
             ASSERT_TRUE(data::WriteTemplateFile(cached, kind, &error)) << error.toStdString();
+        }
     }
     QFile::remove(path);
     QFile::copy(cached, path);

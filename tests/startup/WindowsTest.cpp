@@ -413,8 +413,9 @@ TEST_P(BackupWindow, WorkAsideIsNoOtherSession)
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！"))) << shown[0].toStdString();
     // Closed just now, the server may list it a moment longer: still not another's.
-    if (env->server())
+    if (env->server()) {
         EXPECT_EQ(startup::OtherSessions(code, gDbAdo.get()), QStringList());
+    }
 }
 
 namespace {

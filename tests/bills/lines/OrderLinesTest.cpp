@@ -424,7 +424,7 @@ TEST_P(GoodsLines, EmptyBarcodeAddsNothing)
     src->SetAmount(2);
     lines->InsertMtl(goods::MtlArg(src), true);
     ASSERT_EQ(DataRows(), 1);
-    for (const QString text : {QString(), QStringLiteral(" "), QStringLiteral("\r\n")}) {
+    for (const QString& text : {QString(), QStringLiteral(" "), QStringLiteral("\r\n")}) {
         lines->txtBarCode->setText(text);
         QTest::keyClick(lines->txtBarCode, Qt::Key_Return);
         EXPECT_EQ(DataRows(), 1) << text.toStdString();

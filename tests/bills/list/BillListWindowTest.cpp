@@ -424,8 +424,9 @@ TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
     click(w, "Build");
     db::Connection::SetStatementHook({});
     EXPECT_EQ(locked, GetParam() == db::Kind::Server);
-    if (locked)
+    if (locked) {
         EXPECT_FALSE(readBeforeLocks);
+    }
     const auto shown = msgbox::TakeShown();
     ASSERT_GE(shown.size(), 2);
     EXPECT_EQ(shown[0].text, QStringLiteral("本次收款额为:142是否确认收款？"));
@@ -1593,8 +1594,9 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
         "SELECT 100000 + i, 'L' || (100000 + i), 1, 'G1', '镜片', '片', 1, i, i, 0 FROM n").arg(kBills)));
     const int bills = static_cast<int>(num(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=41 And FlagE>-1")));
     // The server plans on the statistics a working set has.
-    if (gDbAdo->isServer())
+    if (gDbAdo->isServer()) {
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Analyze")));
+    }
     const QString rptWas = gDftPathRpt;
     gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
     const auto restore = qScopeGuard([&] {

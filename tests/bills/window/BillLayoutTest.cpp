@@ -85,9 +85,10 @@ TEST_P(BillLayoutTest, TheRightPaneOpensWideEnoughToUse)
 {
     for (const bool storedAtNoWidth : {false, true}) {
         SCOPED_TRACE(storedAtNoWidth ? "stored at no width" : "never stored");
-        if (storedAtNoWidth)
+        if (storedAtNoWidth) {
             ASSERT_TRUE(gDbSys->Execute(
                 QStringLiteral("Insert Into RegPostion (Name, State, Width) Values ('dlgOrderelcGrid41', 1, 0)")));
+        }
         dlgOrder& w = Open(41, 1084);
         bills::OrderLines& lines = *w.Lines();
         lines.chkShowFZInPut->click();

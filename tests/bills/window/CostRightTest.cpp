@@ -89,8 +89,9 @@ TEST_P(CostRightBills, NoLinePriceStartsFromTheCostWhileTheStoredCostStays)
             const std::pair<const char*, double> cells[] = {
                 {"OriginPrice", price}, {"Price", price}, {"SumP", price * line->Amount()}};
             for (const auto& [key, shown] : cells)
-                if (w.Lines()->grdPage->ColIndex(QString::fromLatin1(key)) > 0)
+                if (w.Lines()->grdPage->ColIndex(QString::fromLatin1(key)) > 0) {
                     EXPECT_DOUBLE_EQ(Cell(w, row, key).toDouble(), shown) << key;
+                }
             if (k.kind == 56)  // two more counted than the book holds
                 testgrids::TypeInto(*w.Lines()->grdPage, row, w.Lines()->grdPage->ColIndex(QStringLiteral("PDAmount")),
                                     QStringLiteral("%1").arg(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")) + 2));

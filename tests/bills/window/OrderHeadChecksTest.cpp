@@ -53,8 +53,9 @@ TEST_P(OrderHeadChecks, TheChecksAndRulesOfEachBillType)
                 ASSERT_NE(it->cmbBox, nullptr);
                 if (!it->IsLoadList)
                     forms::LoadCtrlItemsComboList(*w.Head(), *it, 0);
-                if (t == QLatin1String("#0"))
+                if (t == QLatin1String("#0")) {
                     ASSERT_GT(it->cmbBox->count(), 0) << field;
+                }
                 it->cmbBox->setCurrentIndex(t == QLatin1String("-") ? -1 : 0);
                 continue;
             }

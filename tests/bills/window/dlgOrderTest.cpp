@@ -204,12 +204,14 @@ TEST_P(BillWindowTest, TheReferenceAndAuditButtonsFollowTheKind)
         const QToolButton* rel = w.Lines()->btnRelOrder;
         const QString reference = QString::fromUtf8(c.reference);
         EXPECT_EQ(rel->isVisible(), !reference.isEmpty()) << c.kind;
-        if (!reference.isEmpty())
+        if (!reference.isEmpty()) {
             EXPECT_EQ(rel->text(), reference);
+        }
         const QToolButton* audit = w.Button(QStringLiteral("Audit"));
         EXPECT_EQ(audit->menu() != nullptr, c.auditMenu) << c.kind;
-        if (c.auditMenu)
+        if (c.auditMenu) {
             EXPECT_EQ(audit->menu()->actions().value(0)->text(), QStringLiteral("评审"));
+        }
     }
 }
 
@@ -1542,8 +1544,9 @@ TEST_P(BillWindowTest, AFollowUpBillAsksTheRightsOfItsOwnKindAndWarehouse)
     order.ClickMenu(QStringLiteral("buildcgrkd"));
     EXPECT_EQ(Messages(), QStringList{NoRightMessage(gUserName)});
     for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* w = qobject_cast<dlgOrder*>(top))
+        if (auto* w = qobject_cast<dlgOrder*>(top)) {
             EXPECT_FALSE(w->isVisible() && w->Kind().id == 31);
+        }
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
 
     // A return generated from a receipt of a warehouse the user may not use.
@@ -1695,10 +1698,6 @@ TEST_P(BillWindowTest, AReportOpensANewRequisitionWithItsGoods)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
-
-}  // namespace
-
-#include "dlgOrderTest.moc"
 
 // A review opinion added while the bill's lines are being edited (a
 // purchase requisition, whose detail grid shows the reviews): the edit stays
@@ -1868,3 +1867,7 @@ TEST_P(BillWindowTest, AddOnANewUnsavedBillKeepsItAsTyped)
     EXPECT_TRUE(w.Changed());
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_IOCK")), QStringLiteral("0"));
 }
+
+}  // namespace
+
+#include "dlgOrderTest.moc"

@@ -145,8 +145,9 @@ TEST_P(DbTest, AnIsolatedStatementsFailureLeavesTheTransactionGoing)
                                         {5, QStringLiteral("G5"), odd}))
             << c().LastErrorText().toStdString();
         // The savepoint, the statement and the release in one text.
-        if (GetParam() == Kind::Server)
+        if (GetParam() == Kind::Server) {
             EXPECT_EQ(sent, 1);
+        }
         // A key that is taken, and a table that is not there.
         EXPECT_FALSE(c().ExecuteIsolated(QStringLiteral("INSERT INTO Goods (ID, Code) VALUES (?, ?)"), {6, QStringLiteral("G1")}));
         EXPECT_TRUE(c().LastErrorWasUniqueViolation());
@@ -441,8 +442,9 @@ TEST_P(DbTest, CatalogueLookUpsKeepTheOrderOfColumnsAndKeys)
                                            "C INTEGER, PRIMARY KEY (B, A))")));
     const bool server = GetParam() == Kind::Server;
     // Server: a dropped column is no column.
-    if (server)
+    if (server) {
         ASSERT_TRUE(c().Execute(QStringLiteral("ALTER TABLE Pairs DROP COLUMN Gone")));
+    }
     ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE NoKey (X INTEGER)")));
     ASSERT_TRUE(c().Execute(QStringLiteral("CREATE VIEW v_Pairs AS SELECT C, A FROM Pairs")));
     const auto lower = [](QStringList names) {

@@ -30,8 +30,9 @@ public:
                                                "n INTEGER CHECK (n >= 0), grp INTEGER REFERENCES grp (id))%2")
                                     .arg(text, strict)));
         ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO card (id, code, n, grp) VALUES (1, 'A1', 1, 1)")));
-        if (!server())
+        if (!server()) {
             ASSERT_TRUE(c().Execute(QStringLiteral("PRAGMA foreign_keys = ON")));
+        }
     }
     bool server() const { return GetParam() == db::Kind::Server; }
     db::Connection& c() { return fresh->conn(); }

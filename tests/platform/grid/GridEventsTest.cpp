@@ -131,8 +131,6 @@ protected:
     bool refuseValue = false;
 };
 
-}  // namespace
-
 TEST_F(GridEvents, ClickMovesTheCurrentCellAndReportsTheMouse)
 {
     Click(3, Amount);
@@ -618,8 +616,6 @@ TEST(GridWithSumStrip, TheStripFollowsTheGridsColumnsAndScrolling)
     EXPECT_EQ(sum->TextMatrix(0, 1), QStringLiteral("合计："));
 }
 
-namespace {
-
 // A grid given its rows by a feed of `total` rows, `page` at a time; how often it was asked.
 struct FedGrid {
     Grid g;
@@ -657,8 +653,6 @@ struct FedGrid {
         QCoreApplication::processEvents();
     }
 };
-
-}  // namespace
 
 // A long list gives its rows as the view reaches its end; the rows read keep
 // their place and the current row; work on every row reads the rest first.
@@ -701,3 +695,5 @@ TEST(GridFeed, RowsComeAsTheViewReachesTheEndAndEveryRowForWorkOnAll)
     EXPECT_EQ(cleared.asked, asked);
     EXPECT_EQ(cleared.g.Rows(), 1);
 }
+
+}  // namespace

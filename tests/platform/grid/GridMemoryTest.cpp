@@ -201,8 +201,9 @@ TEST(GridMemory, WorkOverTheSelectedRowsReadsAPageAtATime)
                 EXPECT_EQ(g.TextMatrix(r, 1), QStringLiteral("B%1").arg(r));
             return true;
         }));
-        if (!c.pages.empty())
+        if (!c.pages.empty()) {
             EXPECT_EQ(pages, c.pages);
+        }
         EXPECT_LE(most, 100);
         EXPECT_EQ(read, c.rowsRead);
         EXPECT_EQ(readNow(), 0);

@@ -228,8 +228,9 @@ TEST(MsgBoxScript, AnAnswerTheBoxHasNoButtonForIsTold)
         msgbox::ScriptAnswers({c.scripted});
         EXPECT_EQ(msgbox::Show(QStringLiteral("保存成功！"), c.buttons), c.given);
         EXPECT_EQ(told.size(), c.misfit ? 1 : 0);
-        if (c.misfit)
+        if (c.misfit) {
             EXPECT_TRUE(told.value(0).contains(QStringLiteral("保存成功！"))) << told.value(0).toStdString();
+        }
     }
     msgbox::TakeShown();
 }

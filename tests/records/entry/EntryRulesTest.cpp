@@ -648,8 +648,9 @@ TEST_P(EntryRules, AProjectWhoseAssetsAreBackMayBeHidden)
         records::UpdateHTSBIOType(name);
         const QStringList shown = Shown();
         EXPECT_EQ(shown.size(), c.asked) << c.project;
-        if (c.asked)
+        if (c.asked) {
             EXPECT_EQ(shown.first(), QStringLiteral("项目[") + name + QStringLiteral("]所出库的设备已经全部归还到基地，是否隐藏该项目？"));
+        }
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From HTB Where Name=? And SBIOType=1"), {name}), c.hidden) << c.project;
     }
 }

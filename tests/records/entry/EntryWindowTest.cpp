@@ -209,8 +209,9 @@ TEST_P(EntryWindow, CommandIdZeroFallsBackToTheLayoutsCommand)
         });
         EXPECT_EQ(addCustomer(0), c.refused ? 2 : 1);
         EXPECT_EQ(afterOk.size(), c.refused ? 1 : 0);
-        if (c.refused && !afterOk.isEmpty())
+        if (c.refused && !afterOk.isEmpty()) {
             EXPECT_TRUE(afterOk.first().contains(QStringLiteral("没有对该操作的权限")));
+        }
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Pub_Customer")), c.refused ? 0 : 1);
     }
 }
@@ -363,8 +364,9 @@ TEST_P(EntryWindow, AnExistingCodeIsRefusedWhereCodesAreUniqueAndAskedAboutElsew
                                QString::fromLatin1(k.groupTable), 0);
         EXPECT_EQ(shown, QStringList{QString::fromUtf8(k.shown)});
         EXPECT_EQ(open, k.rows == 1);
-        if (k.answer == msgbox::Answer::Yes && k.rows == 1)
+        if (k.answer == msgbox::Answer::Yes && k.rows == 1) {
             EXPECT_TRUE(codeFocused);
+        }
         EXPECT_EQ(Count(QStringLiteral("Select Count(*) From ") + QString::fromLatin1(k.table)
                         + QStringLiteral(" Where Code = 'X1'")),
                   k.rows);

@@ -862,8 +862,6 @@ TEST_P(RecordServices, DetailTextDuplicatesAndFoundRecords)
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordServices, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
-}  // namespace
-
 // A record's detail text: one "caption: value" line per shown column, dates
 // as year-month-day, neither the group's name nor the worked-out age.
 TEST_P(RecordServices, RecordTextListsDatesAsDaysWithoutGroupOrAge)
@@ -890,3 +888,5 @@ TEST_P(RecordServices, RecordTextListsDatesAsDaysWithoutGroupOrAge)
     EXPECT_TRUE(text.contains(QStringLiteral("钛架")));
     EXPECT_FALSE(text.contains(QStringLiteral("镜架"))) << text.toStdString();
 }
+
+}  // namespace

@@ -1825,8 +1825,9 @@ TEST_P(RecordsWindow, WithDebuggingOnOpeningReadsTheEditionRowAgain)
     };
     for (const Case& c : {Case{0, true, QStringLiteral("old"), 0}, Case{1, true, QStringLiteral("9,8"), 0},
                           Case{1, false, QStringLiteral("old"), 1}}) {
-        if (!c.rowThere)
+        if (!c.rowThere) {
             ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From SoftParm Where SoftID = ?"), {gSoftID}));
+        }
         gShowDebug = c.showDebug;
         gRptStrIndex = QStringLiteral("old");
         msgbox::TakeShown();
@@ -2225,8 +2226,9 @@ TEST_P(RecordPictures, ServerPicturesShowAsTheWebPageOrTheGrid)
         EXPECT_FALSE(w->TabPropPic->isTabVisible(0));
         EXPECT_EQ(w->TabPropPic->currentWidget(), browse == 1 ? static_cast<QWidget*>(w->WebBrowser1) : w->grdPropPic);
         EXPECT_EQ(w->grdPropPic->Rows() - w->grdPropPic->FixedRows(), 1);
-        if (browse == 1)
+        if (browse == 1) {
             EXPECT_TRUE(w->WebBrowser1->toHtml().contains(QStringLiteral("正面.jpg")));
+        }
         // The server's pictures are changed on the server only: in the web view editing is refused.
         msgbox::TakeShown();
         pressTool(w->tbrPropEx, "Edit");
@@ -2297,8 +2299,9 @@ TEST_P(RecordPictures, APictureSurvivesItsOriginalAndShowsOnAnotherWorkstation)
     w->grdPage->SetRow(1);
     w->TabPropEx->setCurrentIndex(0);
     EXPECT_EQ(w->picPhoto->pixmap().isNull(), !gDbAdo->isServer());
-    if (gDbAdo->isServer())
+    if (gDbAdo->isServer()) {
         EXPECT_EQ(w->picPhoto->pixmap().toImage().pixelColor(2, 2), QColor(Qt::red));
+    }
     w->TabPropEx->setCurrentIndex(kPictures);
     ASSERT_EQ(w->lstProp->count(), 2);
     w->lstProp->setCurrentRow(1);
@@ -2530,8 +2533,9 @@ TEST_P(RecordsWindow, TheFieldViewFillsItsListsAndFollowsItsChoices)
         item->cmbBox->setFocus();
         QApplication::processEvents();
         EXPECT_GT(item->cmbBox->count(), 0);
-        if (c.entry)
+        if (c.entry) {
             EXPECT_GE(item->cmbBox->findText(QString::fromUtf8(c.entry)), 0);
+        }
     }
     // The record's own value stays shown once the list is there.
     EXPECT_EQ(m->mCtrlItems->GetItem(QStringLiteral("Sex"))->Text(), QStringLiteral("女"));
