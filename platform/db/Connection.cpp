@@ -796,6 +796,13 @@ void Connection::forgetPrepared()
     for (QSqlQuery* q : std::as_const(mPrepared))
         retire(q);
     mPrepared.clear();
+    mPreparedUse.clear();
+}
+
+QSqlQuery* Connection::takePrepared(const QString& sql)
+{
+    mPreparedUse.remove(sql);
+    return mPrepared.take(sql);
 }
 
 void Connection::forgetTables()
@@ -1134,10 +1141,20 @@ int Connection::busyWait(void* self, int count)
 
 QSqlQuery* Connection::prepared(const QString& sql)
 {
-    if (QSqlQuery* q = mPrepared.value(sql))
+    if (QSqlQuery* q = mPrepared.value(sql)) {
+        mPreparedUse[sql] = ++mPreparedTick;
         return q;
-    if (mPrepared.size() >= 128)
-        forgetPrepared();
+    }
+    // Full: the statement used longest ago goes, so those a save or a list
+    // runs over and over keep their plans.
+    if (mPrepared.size() >= kPreparedKept) {
+        auto oldest = mPreparedUse.constBegin();
+        for (auto it = mPreparedUse.constBegin(); it != mPreparedUse.constEnd(); ++it)
+            if (it.value() < oldest.value())
+                oldest = it;
+        const QString gone = oldest.key();
+        retire(takePrepared(gone));
+    }
     auto* q = new QSqlQuery(mDb);
     q->setForwardOnly(true);
     if (isServer())
@@ -1151,6 +1168,7 @@ QSqlQuery* Connection::prepared(const QString& sql)
         return nullptr;
     }
     mPrepared.insert(sql, q);
+    mPreparedUse.insert(sql, ++mPreparedTick);
     return q;
 }
 
@@ -1193,7 +1211,7 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
         fail(sql, q.lastError());
         // A statement that failed on the server may leave its plan unusable.
         if (&q == mPrepared.value(sql))
-            retire(mPrepared.take(sql));
+            retire(takePrepared(sql));
     }
     return ok;
 }
@@ -1272,7 +1290,7 @@ std::unique_ptr<Recordset> Connection::OpenReadOnly(const QString& sql, const QV
         return nullptr;
     }
     // Prepared here, under the rules of this read.
-    if (QSqlQuery* q = mPrepared.take(sql))
+    if (QSqlQuery* q = takePrepared(sql))
         retire(q);
     if (!isServer())
         return openReadOnlyFile(sql, params);
@@ -1360,7 +1378,7 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
     installProgress();
     wait.reset();
     sqlite3_set_authorizer(h, nullptr, nullptr);
-    if (QSqlQuery* q = mPrepared.take(sql))
+    if (QSqlQuery* q = takePrepared(sql))
         retire(q);
     if (!rs) {
         if (refusal.action != 0) {

@@ -325,6 +325,7 @@ private:
     // The kind of a driver's failure, by its code (a file's extended code).
     Refusal refusalOf(const QSqlError& error) const;
     void forgetPrepared();
+    QSqlQuery* takePrepared(const QString& sql);
     // The tables' keys and shapes kept, for after the schema may have changed.
     void forgetTables();
     // Outside a transaction: whether the statement may write. Such a
@@ -428,7 +429,10 @@ private:
     quint64 mFileDevice = 0;     // the file's identity when it was opened
     quint64 mFileInode = 0;
     quint32 mRestoreMark = 0;    // ... and its restore mark
+    static constexpr int kPreparedKept = 128;
     QHash<QString, QSqlQuery*> mPrepared;
+    QHash<QString, quint64> mPreparedUse;  // statement -> when it was last run
+    quint64 mPreparedTick = 0;
     std::vector<QSqlQuery*> mRetired;
     QHash<QString, QStringList> mKeys;
     QHash<QString, QStringList> mUnique;  // lower-case table -> its unique columns

@@ -542,6 +542,23 @@ TEST_P(DbTest, SchemaChangeDropsStalePreparedStatements)
     EXPECT_TRUE(c().Execute(ins, {QStringLiteral("x")})) << c().LastErrorText().toStdString();
 }
 
+TEST_P(DbTest, AStatementRunOverAndOverKeepsItsPlanWhileOthersComeAndGo)
+{
+    const QString hot = QStringLiteral("SELECT count(*) FROM Goods WHERE ID > ?");
+    int hotPrepared = 0;
+    db::Connection::SetStatementHook([&](const QString& sql) {
+        if (sql == QStringLiteral("PREPARE ") + hot)
+            ++hotPrepared;
+    });
+    for (int i = 0; i < 400; ++i) {
+        const QString other = QStringLiteral("SELECT ? + %1").arg(i);
+        ASSERT_EQ(c().Scalar(other, {1}).toInt(), i + 1) << c().LastErrorText().toStdString();
+        if (i % 10 == 0)
+            ASSERT_EQ(c().Scalar(hot, {0}).toInt(), 3) << c().LastErrorText().toStdString();
+    }
+    EXPECT_EQ(hotPrepared, c().isServer() ? 1 : 0);
+}
+
 TEST_P(DbTest, DialectFragmentsAgreeOnBothBackEnds)
 {
     namespace s = db::sql;
