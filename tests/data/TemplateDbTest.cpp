@@ -178,8 +178,9 @@ TEST_P(TemplateDbTest, ASetOfThisVersionIsLookedAtInOneRead)
     };
     for (const Case& k : cases) {
         ASSERT_TRUE(c.Execute(QString::fromUtf8(k.drop))) << c.LastErrorText().toStdString();
-        if (k.then)
+        if (k.then) {
             ASSERT_TRUE(c.Execute(QString::fromUtf8(k.then))) << c.LastErrorText().toStdString();
+        }
         ASSERT_FALSE(k.back()) << k.drop;
         EXPECT_TRUE(data::UpgradeAccountSet(c, &error)) << k.drop << ": " << error.toStdString();
         EXPECT_TRUE(k.back()) << k.drop;

@@ -70,8 +70,9 @@ TEST_P(ColumnKindsTest, FieldsOfATableOrViewByTheirDeclaredTypes)
             const records::FieldInfo info = got.value(QString::fromLatin1(w.field));
             // The length counts for text alone (a date kept as text has one).
             EXPECT_EQ(info.kind, w.kind);
-            if (w.kind == records::kText || w.length)
+            if (w.kind == records::kText || w.length) {
                 EXPECT_EQ(info.length, w.length);
+            }
         }
     }
     EXPECT_TRUE(fresh->conn().TableExists(QStringLiteral("Kinds")));

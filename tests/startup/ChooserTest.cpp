@@ -623,8 +623,9 @@ TEST_P(Chooser, OpeningASetSweepsOnlyWhatARestoreLeft)
             gDbAdo->Close();
         db::WaitAside();
         const QString folder = QDir::temp().filePath(QStringLiteral("shop-restore-%1-a1b2c3").arg(code));
-        if (folderLeft)
+        if (folderLeft) {
             ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/parts")));
+        }
         open();
         QStringList sent;
         db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });

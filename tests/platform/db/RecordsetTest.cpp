@@ -553,8 +553,9 @@ TEST_P(DbTest, AStatementRunOverAndOverKeepsItsPlanWhileOthersComeAndGo)
     for (int i = 0; i < 400; ++i) {
         const QString other = QStringLiteral("SELECT ? + %1").arg(i);
         ASSERT_EQ(c().Scalar(other, {1}).toInt(), i + 1) << c().LastErrorText().toStdString();
-        if (i % 10 == 0)
+        if (i % 10 == 0) {
             ASSERT_EQ(c().Scalar(hot, {0}).toInt(), 3) << c().LastErrorText().toStdString();
+        }
     }
     EXPECT_EQ(hotPrepared, c().isServer() ? 1 : 0);
 }
