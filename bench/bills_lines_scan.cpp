@@ -88,7 +88,8 @@ std::unique_ptr<dlgOrder> openIssue()
     w->SetMsgID(1084);
     w->resize(1000, 700);
     w->show();
-    QTest::qWaitForWindowExposed(w.get());
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        return nullptr;
     return w;
 }
 
@@ -123,8 +124,9 @@ struct HandBill {
         view.setModel(&model);
         window.resize(1000, 700);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        shown = QTest::qWaitForWindowExposed(&window);
     }
+    bool shown = false;
 };
 
 // The same scans by hand; whether every code was found.
@@ -181,6 +183,8 @@ void BM_ScanCodes(benchmark::State& state)
                             hand = std::make_unique<HandBill>();
                             if (!window)
                                 state.SkipWithError("the bill window did not open");
+                            else if (!hand->shown)
+                                state.SkipWithError("the plain table was not shown");
                         },
                         benchpair::Timed([&] {
                             if (!scanByHand(*hand, n))

@@ -237,6 +237,7 @@ struct FindTimes {
     double summed = 0;
     double longestStall = 0;
     double longestWork = 0;
+    bool finished = false;  // painted, counted and summed within ten minutes
 };
 
 // The processor time of the calling thread, in seconds.
@@ -306,10 +307,10 @@ FindTimes ClickFindAndWait(bills::dlgFindOrder& w)
     ticks.start();
     ClickFind(w);
     look();
-    QTest::qWaitFor([&] { return painted; }, 600000);
-    QTest::qWaitFor([&] { return !g.HasMoreRows() && AllShown(g); }, 600000);
+    t.finished = QTest::qWaitFor([&] { return painted; }, 600000)
+                 && QTest::qWaitFor([&] { return !g.HasMoreRows() && AllShown(g); }, 600000);
     t.counted = clock.nsecsElapsed() / 1e9;
-    QTest::qWaitFor([&] { return summed; }, 600000);
+    t.finished = t.finished && QTest::qWaitFor([&] { return summed; }, 600000);
     ticks.stop();
     QObject::disconnect(sums);
     return t;
@@ -360,6 +361,8 @@ void BM_BillList(benchmark::State& state)
                         benchpair::Timed([&] { benchgrid::LoadIntoQueryModel(sql, gDbAdo->handle(), params, false); }),
                         [&] {
                             const FindTimes t = ClickFindAndWait(*w);
+                            if (!t.finished)
+                                state.SkipWithError("the list was not painted, counted and summed in ten minutes");
                             shown = 0;
                             for (int r = w->Page()->FixedRows(); r < w->Page()->Rows(); ++r)
                                 shown += w->Page()->IsRowRead(r) ? 1 : 0;
@@ -419,9 +422,17 @@ void BM_BillListByCommand(benchmark::State& state)
             return;
         }
         w->resize(1000, 700);
-        QTest::qWaitForWindowExposed(w);
+        if (!QTest::qWaitForWindowExposed(w)) {
+            state.SkipWithError("the bill list was not shown");
+            return;
+        }
         w->findChild<QDateEdit*>(QStringLiteral("dtpStart"))->setDate(QDate::currentDate().addDays(-days));
         const FindTimes t = ClickFindAndWait(*w);
+        if (!t.finished) {
+            state.SkipWithError("the list was not painted, counted and summed in ten minutes");
+            w->close();
+            return;
+        }
         state.SetIterationTime(t.firstPaint);
         counted = qMax(counted, t.counted);
         stall = qMax(stall, t.longestStall);

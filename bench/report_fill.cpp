@@ -217,7 +217,10 @@ void PrintSalesIssueFromWindow(benchmark::State& state)
     }
     w.resize(1000, 700);
     w.show();
-    QTest::qWaitForWindowExposed(&w);
+    if (!QTest::qWaitForWindowExposed(&w)) {
+        state.SkipWithError("the bill window was not shown");
+        return;
+    }
     // The pages the hand draws are the program's.
     const int pages = printFromWindow(w, pdf);
     if (pages == 0) {
