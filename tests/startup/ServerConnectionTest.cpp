@@ -395,11 +395,15 @@ TEST(ServerConnection, ACancelWhileReconnectingIsToldAsCancelled)
     ASSERT_TRUE(server.Start());
     relay.SetHoldNew(true);
     const testenv::BusyWaitScope wait(300);
-    const testenv::WaitBarWatch watch([&](busy::ServerWaitBar& bar) {
-        QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
-        relay.SetAway(true);
-        return true;
-    });
+    // Once: the connect after it may be slow enough for a bar of its own,
+    // which is left to finish.
+    const testenv::WaitBarWatch watch(
+        [&](busy::ServerWaitBar& bar) {
+            QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+            relay.SetAway(true);
+            return true;
+        },
+        true);
     EXPECT_FALSE(startup::EnsureAccountConnection());
     EXPECT_EQ(watch.Done(), 1);
     EXPECT_TRUE(gDbAdo->LastErrorWasCancelled());
