@@ -28,6 +28,8 @@ namespace {
 // Advisory lock classes on the server's maintenance database.
 constexpr int kSetLock = 8001;
 constexpr int kRoleLock = 8002;
+// The login roles restores make for themselves.
+const QString kRestoreRoles = QStringLiteral("rolname LIKE 'shop\\_restore\\_%' ESCAPE '\\'");
 
 
 void logged(db::Connection& admin, const QString& what, bool ok)
@@ -62,7 +64,7 @@ void sweepRestoreRoles(db::Connection& admin)
     if (!LoginIsPrivileged(admin))
         return;
     auto roles = admin.OpenRecordset(
-        QStringLiteral("SELECT rolname FROM pg_roles WHERE rolname LIKE 'shop\\_restore\\_%' ESCAPE '\\'"));
+        QStringLiteral("SELECT rolname FROM pg_roles WHERE ") + kRestoreRoles);
     for (; roles && !roles->Eof(); roles->MoveNext()) {
         const QString role = roles->Text(0);
         if (!HoldRestoreRole(admin, role))
@@ -101,10 +103,16 @@ void removeCopiesBeside(const QString& target)
 }
 
 // The temporary folders of killed restores of the set on this machine.
+// The work folders of the set's restores on this machine.
+QStringList workFolders(const QString& code)
+{
+    return QDir::temp().entryList({RestoreWorkPattern(code)}, QDir::Dirs | QDir::Hidden);
+}
+
 void removeWorkFolders(const QString& code)
 {
     const QDir temp = QDir::temp();
-    for (const QString& name : temp.entryList({RestoreWorkPattern(code)}, QDir::Dirs | QDir::Hidden))
+    for (const QString& name : workFolders(code))
         if (!QDir(temp.filePath(name)).removeRecursively())
             WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("SweepServerRestore"), temp.filePath(name),
                         QStringLiteral("cannot remove"));
@@ -199,17 +207,20 @@ void SweepServerRestore(db::Connection& admin, const QString& code)
     removeWorkFolders(code);
 }
 
+namespace {
+
 // Whether a restore of the set may have left what the sweep clears: one of
 // its work databases, a work folder on this machine, or a restore role that
 // the login may drop. Read on an open connection of the login to the
 // server; true when it cannot be read.
 bool mayHaveLeftovers(db::Connection& look, const QString& code)
 {
-    if (!QDir::temp().entryList({RestoreWorkPattern(code)}, QDir::Dirs | QDir::Hidden).isEmpty())
+    if (!workFolders(code).isEmpty())
         return true;
     auto rs = look.OpenRecordset(
         QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_database WHERE datname IN (?, ?, ?)), "
-                       "EXISTS (SELECT 1 FROM pg_roles WHERE rolname LIKE 'shop\\_restore\\_%' ESCAPE '\\')"),
+                       "EXISTS (SELECT 1 FROM pg_roles WHERE %1)")
+            .arg(kRestoreRoles),
         {AsideName(code), StagingName(code), ReadingName(code)});
     if (!rs || rs->Eof())
         return true;
@@ -218,6 +229,8 @@ bool mayHaveLeftovers(db::Connection& look, const QString& code)
     bool read = false;
     return rs->Value(1).toBool() && (LoginIsPrivileged(look, &read) || !read);
 }
+
+}  // namespace
 
 void SweepServerRestoreIfIdle(const QString& code, db::Connection* open)
 {
