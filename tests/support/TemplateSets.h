@@ -218,6 +218,20 @@ inline SharedSets& Shared()
     return *sets;
 }
 
+// The process that made the shared databases: a forked child drops none.
+inline qint64 SharedOwner()
+{
+    static const qint64 owner = QCoreApplication::applicationPid();
+    return owner;
+}
+
+template <db::Kind K>
+void DropShared()
+{
+    if (QCoreApplication::applicationPid() == SharedOwner())
+        std::erase_if(Shared().made, [](const auto& m) { return m.second->kind() == K; });
+}
+
 // Once for each back end, after its first database is made: the test
 // server's kept connection, made before, closes after the databases go.
 inline void DropSharedAtEnd(db::Kind kind)
@@ -228,17 +242,8 @@ inline void DropSharedAtEnd(db::Kind kind)
     if (planned.contains(static_cast<int>(kind)))
         return;
     planned.insert(static_cast<int>(kind));
-    static const qint64 owner = QCoreApplication::applicationPid();
-    if (kind == db::Kind::File)
-        qAddPostRoutine([] {
-            if (QCoreApplication::applicationPid() == owner)
-                std::erase_if(Shared().made, [](const auto& m) { return m.second->kind() == db::Kind::File; });
-        });
-    else
-        qAddPostRoutine([] {
-            if (QCoreApplication::applicationPid() == owner)
-                std::erase_if(Shared().made, [](const auto& m) { return m.second->kind() == db::Kind::Server; });
-        });
+    SharedOwner();
+    qAddPostRoutine(kind == db::Kind::File ? &DropShared<db::Kind::File> : &DropShared<db::Kind::Server>);
 }
 
 // The process's database of the template filled by `fill` under `key`, made
@@ -270,9 +275,9 @@ inline testdb::Fresh* SharedSet(db::Kind kind, data::TemplateKind what, const QS
 // names a superuser to hold them, with the template databases kept.
 inline bool SharingSets(db::Kind kind)
 {
-    return qEnvironmentVariableIsEmpty("SHOP_TEST_CACHE") ? false
-           : kind == db::Kind::File                       ? true
-                                                          : !qEnvironmentVariableIsEmpty("SHOP_TEST_PG_SUPERUSER");
+    if (qEnvironmentVariableIsEmpty("SHOP_TEST_CACHE"))
+        return false;
+    return kind == db::Kind::File || !qEnvironmentVariableIsEmpty("SHOP_TEST_PG_SUPERUSER");
 }
 
 // A database of the kind made from the template and filled by `fill` (its
