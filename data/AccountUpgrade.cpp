@@ -50,7 +50,7 @@ constexpr AddedColumn kAdded[] = {
 // that none is dropped under a view that reads it.
 struct ChangedView {
     const char* view;
-    const char* mark;
+    const char* mark;  // a column of the view, or a table or view it reads
 };
 
 // Goods consumed at the front desk leave stock, in both stock views; the
