@@ -396,7 +396,11 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     // restore the person stopped at any other step, whatever failed then.
     bool stopped = false;
     const auto stoppedText = [&](const QString& why) { return stoppedRestore(why, refused); };
+    // One session on the restored database reads its columns before the
+    // rows go in and checks it after.
+    std::unique_ptr<db::Connection> restored;
     const auto failed = [&](const QString& why) {
+        restored.reset();
         drop(staging);
         if (progress.Stopped() && !stopped)
             return stoppedText(QStringLiteral("已经取消"));
@@ -436,11 +440,9 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     if (!progress.Step() || !makeFromTemplate(*admin, staging, error))
         return failed(error);
     QHash<QString, QStringList> templateColumns;
-    {
-        auto made = startup::OpenServerAdmin(staging);
-        if (!made->IsOpen() || !startup::TableColumnsOf(*made, templateColumns, error))
-            return failed(made->LastErrorText());
-    }
+    restored = startup::OpenServerAdmin(staging);
+    if (!restored->IsOpen() || !startup::TableColumnsOf(*restored, templateColumns, error))
+        return failed(restored->LastErrorText());
     {
         db::CopyIn to;
         if (!to.Open(gDBSource, gDBUser, gDBPwd, staging) || !to.Execute(QStringLiteral("BEGIN")))
@@ -462,7 +464,6 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     }
     progress.SetText(QStringLiteral("正在检查恢复的帐套，请稍候..."));
     {
-        auto restored = startup::OpenServerAdmin(staging);
         if (!progress.Step())
             return failed({});
         const startup::BackupFault fault = startup::CheckAccountSetDb(*restored, detail);
@@ -476,6 +477,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         // The restored set is analysed before it goes live (a failure,
         // logged, leaves it to the next opening).
         analyseFilled(*restored);
+        restored.reset();
     }
     // The last word of the person: from here the live set is being replaced.
     if (!progress.Step())

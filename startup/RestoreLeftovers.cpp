@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <QThread>
 #include <QUuid>
@@ -53,8 +54,7 @@ bool endSessionsAndRename(db::Connection& admin, const QString& from, const QStr
 
 void drop(db::Connection& admin, const QString& name)
 {
-    if (admin.DatabaseExists(name))
-        logged(admin, name, admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::sql::QuotedIdentifier(name))));
+    logged(admin, name, admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::sql::QuotedIdentifier(name))));
 }
 
 // The login roles of restores that no longer run, with the work databases
@@ -188,21 +188,48 @@ void SweepServerRestore(db::Connection& admin, const QString& code)
 {
     const QString staging = StagingName(code);
     const QString aside = AsideName(code);
-    if (!admin.DatabaseExists(code) && admin.DatabaseExists(aside)) {
+    const QString reading = ReadingName(code);
+    // Which of the set and its work databases are there, in one read; none
+    // is touched when that fails.
+    QSet<QString> there;
+    {
+        auto rs = admin.OpenRecordset(QStringLiteral("SELECT lower(datname) FROM pg_database "
+                                                     "WHERE lower(datname) IN (lower(?), lower(?), lower(?), lower(?))"),
+                                      {code, staging, aside, reading});
+        if (!rs) {
+            logged(admin, code, false);
+            return;
+        }
+        for (; !rs->Eof(); rs->MoveNext())
+            there.insert(rs->Text(0));
+    }
+    const auto has = [&there](const QString& name) { return there.contains(name.toLower()); };
+    const auto renamed = [&there](const QString& from, const QString& to) {
+        there.remove(from.toLower());
+        there.insert(to.toLower());
+    };
+    if (!has(code) && has(aside)) {
         // The restored database is checked before the live one steps aside:
         // when both are there, the restore is finished; else the live one
         // takes its name back.
-        const bool finished = admin.DatabaseExists(staging) && endSessionsAndRename(admin, staging, code);
-        if (finished)
+        const bool finished = has(staging) && endSessionsAndRename(admin, staging, code);
+        if (finished) {
+            renamed(staging, code);
             WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("SweepServerRestore"), code,
                         QStringLiteral("finished the restore a stopped program left"));
-        else
-            logged(admin, aside, endSessionsAndRename(admin, aside, code));
+        } else {
+            const bool back = endSessionsAndRename(admin, aside, code);
+            logged(admin, aside, back);
+            if (back)
+                renamed(aside, code);
+        }
     }
-    if (admin.DatabaseExists(code))
+    if (has(code) && has(aside))
         drop(admin, aside);
-    drop(admin, staging);
-    drop(admin, ReadingName(code));
+    if (has(staging))
+        drop(admin, staging);
+    if (has(reading))
+        drop(admin, reading);
     sweepRestoreRoles(admin);
     removeWorkFolders(code);
 }

@@ -344,12 +344,14 @@ QString idBeyondNumbering(db::Connection& conn, QString& error)
     for (const QString& st : data::TemplateSchemaStatements(data::TemplateKind::Account))
         if (const QRegularExpressionMatch m = create.match(st); m.hasMatch())
             tables << m.captured(1);
-    // Those with an ID column, read from the catalogue at once.
+    // Those with an ID column, read from the catalogue at once; on the
+    // server only those with pages, since an empty table has no largest ID.
     QSet<QString> withId;
     auto rs = conn.OpenRecordset(
         conn.isServer() ? QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
                                          "AND a.attnum > 0 AND NOT a.attisdropped WHERE c.relkind = 'r' "
-                                         "AND c.relnamespace = current_schema()::regnamespace AND lower(a.attname) = 'id'")
+                                         "AND c.relnamespace = current_schema()::regnamespace AND lower(a.attname) = 'id' "
+                                         "AND pg_relation_size(c.oid) > 0")
                         : QStringLiteral("SELECT m.name FROM main.sqlite_master m, pragma_table_info(m.name, 'main') p "
                                          "WHERE m.type = 'table' AND lower(p.name) = 'id'"));
     if (!rs) {
@@ -387,6 +389,9 @@ QString idBeyondNumbering(db::Connection& conn, QString& error)
     }
     return {};
 }
+
+// Every identity and sequence of the set on `conn` set from its table's largest ID.
+bool followSequences(db::Connection& conn, QString& error);
 
 // The lines of an archive's table of contents whose kind ("TABLE" or
 // "TABLE DATA") and table in the public schema `keep` takes.
@@ -444,7 +449,7 @@ BackupFault CopyBackupFileRows(db::Connection& made, const QString& backup, QStr
         if (!detail.isEmpty())
             fault = BackupFault::Damaged;
         else
-            ok = ok && FollowLargestIds(made, error) && tx.Commit();
+            ok = ok && followSequences(made, error) && tx.Commit();
         if (!ok && error.isEmpty() && detail.isEmpty())
             error = made.LastErrorText();
     }
@@ -503,15 +508,26 @@ bool FollowLargestIds(db::Connection& conn, QString& error, bool* refused)
             *refused = true;
         return false;
     }
-    if (!error.isEmpty())
-        return false;
-    // Each table with its key column and the sequence it takes numbers from.
+    return error.isEmpty() && followSequences(conn, error);
+}
+
+namespace {
+
+bool followSequences(db::Connection& conn, QString& error)
+{
+    // Each table with its key column and the sequence it takes numbers from
+    // (a serial's or an identity's, as the server ties them to the column).
     auto rs = conn.OpenRecordset(
         conn.isServer()
-            ? QStringLiteral("SELECT c.relname, a.attname, pg_get_serial_sequence(quote_ident(c.relname), a.attname) "
+            ? QStringLiteral("SELECT c.relname, a.attname, quote_ident(sn.nspname) || '.' || quote_ident(s.relname) "
                              "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 "
-                             "AND NOT a.attisdropped WHERE c.relnamespace = current_schema()::regnamespace "
-                             "AND c.relkind = 'r' AND pg_get_serial_sequence(quote_ident(c.relname), a.attname) IS NOT NULL")
+                             "AND NOT a.attisdropped "
+                             "JOIN pg_depend d ON d.refclassid = 'pg_class'::regclass AND d.refobjid = c.oid "
+                             "AND d.refobjsubid = a.attnum AND d.classid = 'pg_class'::regclass AND d.objsubid = 0 "
+                             "AND d.deptype IN ('a', 'i') "
+                             "JOIN pg_class s ON s.oid = d.objid AND s.relkind = 'S' "
+                             "JOIN pg_namespace sn ON sn.oid = s.relnamespace "
+                             "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r'")
             : QStringLiteral("SELECT name, 'rowid', name FROM main.sqlite_sequence"));
     if (!rs) {
         error = conn.LastErrorText();
@@ -551,5 +567,7 @@ bool FollowLargestIds(db::Connection& conn, QString& error, bool* refused)
     }
     return true;
 }
+
+}  // namespace
 
 }  // namespace startup

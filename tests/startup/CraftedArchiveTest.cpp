@@ -41,13 +41,21 @@ protected:
         env = std::make_unique<StartupEnv>(GetParam());
         env->Init();
         code = StartupEnv::CodeStem() + QStringLiteral("x1");
+        source = code + QStringLiteral("src");
+        shopUser = gDBUser;
+        shopPassword = gDBPwd;
+        ASSERT_TRUE(super.Open()) << super.LastErrorText().toStdString();
+        // The tests only read the dump: the first in this process makes it.
+        static QByteArray made;
+        if (!made.isEmpty()) {
+            dump = made;
+            return;
+        }
         env->MakeAccountSet(code);
         ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'backup')")));
         gDbAdo->Close();
-        ASSERT_TRUE(super.Open()) << super.LastErrorText().toStdString();
         // The backup's source: the set with a user's work copy beside it.
-        source = code + QStringLiteral("src");
         db::WaitAside();
         // The set's sessions that just closed are awaited on the server.
         super.Execute(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = ?"), {code});
@@ -61,8 +69,7 @@ protected:
         }
         dump = craftedarchive::PipedDump(super, source);
         ASSERT_FALSE(dump.isEmpty());
-        shopUser = gDBUser;
-        shopPassword = gDBPwd;
+        made = dump;
     }
     void TearDown() override
     {

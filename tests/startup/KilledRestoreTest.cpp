@@ -31,6 +31,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <csignal>
@@ -63,8 +64,12 @@ protected:
             gDBPwd = super.Password;
         }
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'backup')")));
-        backup = env->path(QStringLiteral("set.bak"));
-        ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+        // The tests only read the backup: one made in this process of a set
+        // just like this one (the same code, the same row) serves them all.
+        backup = madeBackups().filePath(QStringLiteral("set-%1.bak").arg(static_cast<int>(GetParam())));
+        if (!QFileInfo::exists(backup)) {
+            ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+        }
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name = 'live'")));
         live = gDbAdo->Server;
     }
@@ -82,6 +87,13 @@ protected:
     }
 
     bool server() const { return GetParam() == db::Kind::Server; }
+
+    // The folder of the backups this process made, gone with it.
+    static const QTemporaryDir& madeBackups()
+    {
+        static const QTemporaryDir folder;
+        return folder;
+    }
 
     QString restore()
     {
@@ -230,7 +242,7 @@ protected:
                                       "AND classid = 8001 AND objid = hashtext(?)::oid AND objsubid = 2 "
                                       "AND pid <> pg_backend_pid()"),
                        {code});
-        startup::SweepServerRestoreIfIdle(code);
+        startup::SweepServerRestoreIfIdle(code, admin.get());
         auto rs = admin->OpenRecordset(QStringLiteral("SELECT datname FROM pg_database WHERE datname IN (?, ?, ?)"),
                                        {startup::ReadingName(code), startup::StagingName(code), startup::AsideName(code)});
         for (; rs && !rs->Eof(); rs->MoveNext())

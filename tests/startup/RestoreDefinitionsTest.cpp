@@ -531,6 +531,12 @@ TEST_P(RestoreDefinitions, RestoresAfterTheFirstCopyTheDefinitionsItKept)
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "its first restore" : "a restore from its kept definitions");
         EXPECT_EQ(DBRestoreDatabase(backup, other, {}, 1, true, &refused), QString());
+        // The sessions the restore opened on the database it made, ended
+        // before it took the set's name: one that makes the definitions
+        // (the first time only), one that reads its columns and checks it,
+        // and the one its rows go through.
+        EXPECT_EQ(super.Scalar(QStringLiteral("SELECT sessions FROM pg_stat_database WHERE datname = ?"), {other}).toInt(),
+                  round == 0 ? 3 : 2);
         auto restored = startup::OpenServerAdmin(other);
         ASSERT_TRUE(restored->IsOpen());
         EXPECT_EQ(restored->Scalar(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")).toString(), QStringLiteral("backup"));
