@@ -134,22 +134,25 @@ QStringList foreignCode(db::Connection& conn, bool& readable)
 {
     QStringList views, triggers, other;
     if (conn.isServer()) {
-        readable = readNames(conn,
-                             QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                            "WHERE c.relkind = 'v' AND n.nspname NOT IN ('pg_catalog', 'information_schema')"),
-                             views)
-                && readNames(conn, QStringLiteral("SELECT tgname FROM pg_trigger WHERE NOT tgisinternal"), triggers)
-                && readNames(conn,
-                             QStringLiteral("SELECT '函数 ' || p.proname FROM pg_proc p "
-                                            "JOIN pg_namespace n ON n.oid = p.pronamespace "
-                                            "WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') "
-                                            "UNION ALL SELECT '事件触发器 ' || evtname FROM pg_event_trigger "
-                                            "UNION ALL SELECT '扩展 ' || extname FROM pg_extension "
-                                            "WHERE extname <> 'plpgsql' "
-                                            "UNION ALL SELECT '规则 ' || rulename FROM pg_rules "
-                                            "WHERE schemaname NOT IN ('pg_catalog', 'information_schema') "
-                                            "UNION ALL SELECT '行安全策略 ' || policyname FROM pg_policies"),
-                             other);
+        // One read of the catalogue, each name marked with what it is.
+        auto rs = conn.OpenRecordset(
+            QStringLiteral("SELECT 'v', c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE c.relkind = 'v' AND n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                           "UNION ALL SELECT 't', tgname FROM pg_trigger WHERE NOT tgisinternal "
+                           "UNION ALL SELECT 'o', '函数 ' || p.proname FROM pg_proc p "
+                           "JOIN pg_namespace n ON n.oid = p.pronamespace "
+                           "WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') "
+                           "UNION ALL SELECT 'o', '事件触发器 ' || evtname FROM pg_event_trigger "
+                           "UNION ALL SELECT 'o', '扩展 ' || extname FROM pg_extension "
+                           "WHERE extname <> 'plpgsql' "
+                           "UNION ALL SELECT 'o', '规则 ' || rulename FROM pg_rules "
+                           "WHERE schemaname NOT IN ('pg_catalog', 'information_schema') "
+                           "UNION ALL SELECT 'o', '行安全策略 ' || policyname FROM pg_policies"));
+        readable = rs != nullptr;
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const QString kind = rs->Text(0);
+            (kind == QLatin1String("v") ? views : kind == QLatin1String("t") ? triggers : other) << rs->Text(1).toLower();
+        }
     } else {
         readable = readNames(conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view'"), views)
                 && readNames(conn, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger'"), triggers);

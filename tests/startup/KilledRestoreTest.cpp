@@ -114,11 +114,13 @@ protected:
             EXPECT_EQ(startup::CheckAccountSetDb(*gDbAdo, detail), startup::BackupFault::None) << detail.toStdString();
             gDbAdo->Close();
         }
-        const QString key = pointsKey();
+        // One session on the server reads its version and looks for the kept definitions.
+        const std::unique_ptr<db::Connection> admin = server() ? startup::OpenServerAdmin() : nullptr;
+        const QString key = pointsKey(admin.get());
         if (std::vector<int> points = readPoints(key); !points.empty()) {
             // The restores stopped come after the first of the login's, which
             // keeps the template's definitions.
-            if (server() && !startup::OpenServerAdmin()->DatabaseExists(startup::RestoreTemplateName(gDBUser))) {
+            if (admin && !admin->DatabaseExists(startup::RestoreTemplateName(gDBUser))) {
                 EXPECT_EQ(restore(), QString());
             }
             return points;
@@ -152,7 +154,7 @@ protected:
     // Where the points are kept: named after this program's build, the back
     // end, the login and the server's version, in the tests' cache folder
     // and in this process.
-    QString pointsKey()
+    QString pointsKey(db::Connection* admin)
     {
         const QFileInfo program(QCoreApplication::applicationFilePath());
         QCryptographicHash key(QCryptographicHash::Sha1);
@@ -162,7 +164,7 @@ protected:
         key.addData(QByteArray::number(static_cast<int>(GetParam())));
         if (server()) {
             key.addData(gDBUser.toUtf8());
-            key.addData(startup::OpenServerAdmin()->Scalar(QStringLiteral("SHOW server_version_num")).toByteArray());
+            key.addData(admin->Scalar(QStringLiteral("SHOW server_version_num")).toByteArray());
         }
         return QStringLiteral("killpoints-%1").arg(QString::fromLatin1(key.result().toHex().left(16)));
     }
