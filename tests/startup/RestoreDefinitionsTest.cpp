@@ -55,7 +55,12 @@ protected:
                                 "Insert Into Member (ID, Code, Name) Values (1, 'HY001', '会员')"})
             ASSERT_TRUE(gDbAdo->Execute(QString::fromUtf8(sql))) << gDbAdo->LastErrorText().toStdString();
     }
-    void TearDown() override { env.reset(); }
+    void TearDown() override
+    {
+        mAdmin.reset();
+        mSuper.Close();
+        env.reset();
+    }
 
     bool server() const { return GetParam() == db::Kind::Server; }
 
@@ -80,8 +85,8 @@ protected:
         }
         gDbAdo->Close();
         const QString copy = code + QStringLiteral("c");
-        auto admin = startup::OpenServerAdmin();
-        copyLiveSet(*admin, copy);
+        db::Connection& admin = serverAdmin();
+        copyLiveSet(admin, copy);
         {
             db::Connection c;
             EXPECT_TRUE(testdb::SuperuserSettings(c, copy));
@@ -89,7 +94,7 @@ protected:
             change(c);
             EXPECT_EQ(DBBackupDatabase(path, copy, c, false), QString());
         }
-        EXPECT_TRUE(afterSessions(*admin, copy, QStringLiteral("DROP DATABASE %1").arg(copy)));
+        EXPECT_TRUE(afterSessions(admin, copy, QStringLiteral("DROP DATABASE %1").arg(copy)));
         EXPECT_TRUE(DBAdoConnect(gDbAdo));
         return path;
     }
@@ -103,12 +108,13 @@ protected:
     }
     // `sql` once the sessions on `database` that just closed have left the
     // server: their ends are awaited there.
-    static bool afterSessions(db::Connection& admin, const QString& database, const QString& sql)
+    bool afterSessions(db::Connection& admin, const QString& database, const QString& sql)
     {
-        db::Connection super;
-        if (testdb::SuperuserSettings(super, QStringLiteral("postgres")) && super.Open())
-            super.Execute(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = ?"),
-                          {database});
+        if (!mSuper.IsOpen() && testdb::SuperuserSettings(mSuper, QStringLiteral("postgres")))
+            mSuper.Open();
+        if (mSuper.IsOpen())
+            mSuper.Execute(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = ?"),
+                           {database});
         return admin.Execute(sql);
     }
 
@@ -135,9 +141,19 @@ protected:
     };
     void turnedAwayOrNeverMade(const std::vector<DefinitionCase>& cases);
 
+    // The program's login on the server's maintenance database, opened once for the test.
+    db::Connection& serverAdmin()
+    {
+        if (!mAdmin)
+            mAdmin = startup::OpenServerAdmin();
+        return *mAdmin;
+    }
+
     std::unique_ptr<StartupEnv> env;
     QString code;
     int made = 0;
+    std::unique_ptr<db::Connection> mAdmin;
+    db::Connection mSuper;
 };
 
 namespace {
@@ -561,7 +577,7 @@ TEST_P(RestoreDefinitions, WhatTheRestoreLoginCouldChangeIsChecked)
         GTEST_SKIP() << "server only";
     gDbAdo->Close();
     const QString copy = code + QStringLiteral("c");
-    auto admin = startup::OpenServerAdmin();
+    db::Connection* const admin = &serverAdmin();
     const QString changes[] = {
         QStringLiteral("ALTER DATABASE %1 SET timezone TO 'Pacific/Apia'").arg(copy),
         QStringLiteral("ALTER DEFAULT PRIVILEGES GRANT ALL ON TABLES TO PUBLIC"),
