@@ -318,7 +318,11 @@ QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QS
         QVariantList countParams;
         if (period != Period::All) {
             const auto [from, to] = boundsOf(period, *date);
-            countSql += QStringLiteral(" Where OrderType =? And BillDate>=? And BillDate<?");
+            // The bounds as sub-selects: the server's planner weighs them alike
+            // whatever their values, so that it keeps one plan of the statement
+            // rather than planning it again on every save.
+            countSql += QStringLiteral(" Where OrderType =(Select CAST(? AS INTEGER)) And BillDate>=(Select CAST(? AS "
+                                       "VARCHAR(20))) And BillDate<(Select CAST(? AS VARCHAR(20)))");
             countParams = {orderType, dateText(from), dateText(to)};
         }
         const QString user = userPart(userId);
