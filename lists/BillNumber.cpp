@@ -1,5 +1,6 @@
 #include "lists/BillNumber.h"
 
+#include "foundation/DateUtil.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/KeyLocks.h"
@@ -302,7 +303,7 @@ QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QS
 {
     try {
         if (billDate.isEmpty())
-            billDate = dateText(QDate::currentDate());
+            billDate = dateText(Today());
         const auto date = parseDate(cutLeadingText(billDate));
         if (!date)
             throw Failure{QStringLiteral("日期格式不正确: ") + billDate};
@@ -369,7 +370,7 @@ QString GetOrderCodeExOn(db::Connection& conn, int userId, const QString& tableN
             if (!db::sql::IsIdentifier(name))
                 throw Failure{QStringLiteral("名称不合法: ") + name};
         if (billDate.isEmpty())
-            billDate = dateText(QDate::currentDate());
+            billDate = dateText(Today());
         const QString f = format.toLower();
         const Period period = periodOf(f, true);
         std::optional<QDate> date = parseDate(billDate);
