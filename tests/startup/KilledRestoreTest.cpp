@@ -315,6 +315,50 @@ TEST_P(KilledRestore, ASwapLeftHalfDoneIsFinishedAtTheNextLogIn)
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("backup"));
 }
 
+// Each state a stopped restore can leave on the server, settled by the
+// sweep: the live set keeps its name, or takes it back, or the restored one
+// that was checked takes it; the work databases go.
+TEST_P(KilledRestore, TheSweepSettlesEachStateARestoreCanLeave)
+{
+    if (!server())
+        GTEST_SKIP() << "server only";
+    gDbAdo->Close();
+    auto admin = startup::OpenServerAdmin();
+    const QString set = code + QStringLiteral("s");
+    const QString aside = startup::AsideName(set), staging = startup::StagingName(set), reading = startup::ReadingName(set);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QString>> made;  // database, its mark
+        QString named;                                  // the mark the set's name ends on
+    };
+    const Case cases[] = {
+        {"the live set and the one it replaced", {{set, "live"}, {aside, "replaced"}}, "live"},
+        {"the live set stepped aside alone", {{aside, "live"}}, "live"},
+        {"the live set aside and the restored one", {{aside, "live"}, {staging, "restored"}}, "restored"},
+        {"the live set and the work databases", {{set, "live"}, {staging, "restored"}, {reading, "read"}}, "live"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const auto& [name, mark] : k.made) {
+            const QString quoted = QStringLiteral("\"%1\"").arg(name);
+            ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 STRATEGY FILE_COPY").arg(quoted)))
+                << admin->LastErrorText().toStdString();
+            ASSERT_TRUE(admin->Execute(QStringLiteral("COMMENT ON DATABASE %1 IS '%2'").arg(quoted, mark)));
+        }
+        startup::SweepServerRestore(*admin, set);
+        QStringList there;
+        auto rs = admin->OpenRecordset(QStringLiteral("SELECT datname, shobj_description(oid, 'pg_database') FROM pg_database "
+                                                      "WHERE datname IN (?, ?, ?, ?) ORDER BY 1"),
+                                       {set, aside, staging, reading});
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            there << rs->Text(0) + QLatin1Char(' ') + rs->Text(1);
+        rs.reset();
+        EXPECT_EQ(there, QStringList{set + QLatin1Char(' ') + k.named});
+        for (const QString& name : {set, aside, staging, reading})
+            admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\"").arg(name));
+    }
+}
+
 // A restore killed while the live database it replaced was being dropped:
 // the dead program's session holds the set a moment longer, until the drop
 // ends. The chooser's sweep at the next log-in waits for it and leaves
