@@ -1414,10 +1414,10 @@ TEST_P(BillListWindowTest, PrintingTheChosenBillsAndTheList)
 // index: no statement of it looks through every line of the set. The file's
 // planner tells its plan for any size; the server's plans a handful of rows
 // by scanning them.
-TEST_P(BillListWindowTest, EveryBillsLinesArePrintedThroughTheirCodes)
+class BillListPlanTest : public BillListWindowTest {};
+
+TEST_P(BillListPlanTest, EveryBillsLinesArePrintedThroughTheirCodes)
 {
-    if (GetParam() == db::Kind::Server)
-        GTEST_SKIP() << "the server plans a handful of rows by scanning them";
     const QString rptWas = gDftPathRpt;
     gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
     QStringList read;
@@ -1740,6 +1740,7 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillListWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, BillListPlanTest, ::testing::Values(db::Kind::File), testdb::BackendName);
 
 }  // namespace billlistwindowtest
 
