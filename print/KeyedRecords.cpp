@@ -91,6 +91,14 @@ bool KeyedRecords::readBlock(int first, int count)
         int to = key;
         for (; to < last && startOf(to) < end; ++to)
             keys << mKeys[static_cast<size_t>(to)];
+        if (!mBindSql.isEmpty()) {
+            const QString bindSql = mBindSql.arg(db::sql::Marks(keys.size()));
+            QVariantList bound;
+            if (!conn->ForEachRow(bindSql, keys, [&](const db::RowView& row) { bound << row.Value(0); }))
+                return failed(bindSql, conn);
+            // Keys all gone since: a null matches nothing, leaving blank records.
+            keys = bound.isEmpty() ? QVariantList{QVariant()} : bound;
+        }
         const QString sql = mRowsSql.arg(db::sql::Marks(keys.size()));
         const auto rs = conn->OpenRecordset(sql, keys);
         if (!rs)

@@ -27,6 +27,12 @@ public:
     KeyedRecords(std::function<db::Connection*()> connection, QString keysSql, QVariantList keysParams,
                  QString rowsSql, QString keyField, bool counted, QString procedure);
 
+    // Counted records: the rows statement bound with what `sql` gives for a
+    // run of keys (its "%1" where their marks go; its first column, in any
+    // order) rather than with the keys themselves, since a view of several
+    // tables is read by its indexes only for values bound to its own column.
+    void BindThrough(QString sql) { mBindSql = std::move(sql); }
+
     int Count() override;
     bool Read(int first, int count, report::DataSet& out) override;
 
@@ -45,6 +51,7 @@ private:
     QString mKeyField;
     bool mCounted = false;
     QString mProcedure;
+    QString mBindSql;
     bool mKeysRead = false;
     std::vector<qint64> mKeys;
     std::vector<qint64> mEnds;  // counted: the record after each key's last

@@ -80,10 +80,13 @@ std::shared_ptr<report::RecordSource> dlgFindOrder::listRecords(bool lines) cons
                          + QStringLiteral(" Where ") + p.where
                          + QStringLiteral(") K Inner Join v_cjio V On V.BillCode = K.Code Group By K.ID, K.Code "
                                           "Order By K.Code");
-    const QString rows = QStringLiteral("Select * From v_cjio Where BillCode In (Select Code From ") + p.table
-                         + QStringLiteral(" Where ID In (%1)) Order By BillCode,OrderNo");
-    return std::make_shared<print::KeyedRecords>(connection, keys, p.params, rows, QStringLiteral("ID"), true,
-                                                 QStringLiteral("PrintOrderList"));
+    // The lines of a run are read by the run's codes, each bill's lines by
+    // its own code rather than every line of the view looked through.
+    const QString rows = QStringLiteral("Select * From v_cjio Where BillCode In (%1) Order By BillCode,OrderNo");
+    auto records = std::make_shared<print::KeyedRecords>(connection, keys, p.params, rows, QStringLiteral("ID"), true,
+                                                         QStringLiteral("PrintOrderList"));
+    records->BindThrough(QStringLiteral("Select Code From ") + p.table + QStringLiteral(" Where ID In (%1)"));
+    return records;
 }
 
 void dlgFindOrder::PrintOrderList(bool selectAll, int mode)

@@ -103,7 +103,7 @@ TEST_P(PartyTotalsTest, EveryOperationKeepsTheTotalsOfARecount)
     };
     for (const TotalsCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        FreshCase();
         const QJsonObject s = runChecked(c.ops);
         for (const QJsonValue& e : events(s))
             if (e.toObject().value(QStringLiteral("kind")).toString() != QStringLiteral("info"))
@@ -153,7 +153,7 @@ TEST_P(PartyTotalsTest, AnUnnumberedIssueReadsOnlyItsOwnLines)
     } cases[] = {{100, true, 0}, {101, false, 100}, {40, true, 60}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
-        SetUp();
+        FreshCase();
         run(kSet);
         BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
         clsOrder order;

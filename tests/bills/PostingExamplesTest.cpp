@@ -75,7 +75,7 @@ TEST_P(PostingTest, MovingAverageCost)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        FreshCase();
         const QJsonObject s = run(withBase(c.ops, c.options));
         EXPECT_NEAR(cost(s, QLatin1String(c.goods)), c.cost, 1e-9);
     }
@@ -115,7 +115,7 @@ TEST_P(PostingTest, DeleteAndVoidRestoreTheReferencedBills)
       {"op":"%1","code":"P1"}])";
     for (const char* action : {"delete", "void"}) {
         SCOPED_TRACE(action);
-        SetUp();
+        FreshCase();
         const QByteArray ops = QString::fromLatin1(base).arg(QLatin1String(action)).toLatin1();
         const QJsonObject s = run(withBase(ops.constData()));
         EXPECT_EQ(line(s, "R1", 0, "AmountExec"), 0);

@@ -60,7 +60,7 @@ TEST_P(PostingTest, AnOperationWhoseQueryFailsIsReportedAsFailed)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        SetUp();
+        FreshCase();
         QJsonObject sc = posting::Json(R"({
           "goods": [{"code": "G1", "cost_price": 5, "sale_price": 10, "tax": 0}],
           "warehouses": ["W1"],

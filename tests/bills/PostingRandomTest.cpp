@@ -477,7 +477,7 @@ TEST_P(PostingTest, RandomSequenceKeepsEveryTotalRecomputable)
         seeds = {static_cast<unsigned>(qEnvironmentVariableIntValue("SHOP_POST_SEED"))};
     for (unsigned seed : seeds) {
         SCOPED_TRACE(seed);
-        SetUp();
+        FreshCase();
         ScenarioMaker maker(seed);
         const QJsonObject scenario = maker.make(count);
         if (qEnvironmentVariableIsSet("SHOP_POST_DUMP")) {

@@ -58,7 +58,7 @@ TEST_P(PostingTest, ModifyKeepsTheBillsMember)
 {
     for (const char* via : {"save", "edit"}) {
         SCOPED_TRACE(via);
-        SetUp();
+        FreshCase();
         const QByteArray ops = QStringLiteral(R"([
           {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
           {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1","member":"M1"},
@@ -111,7 +111,7 @@ TEST_P(PostingTest, AnOrderIsNotHeldByTheMoneyLinesNamingIt)
     for (const auto& c : steps) {
         for (const int type : {1, 2}) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(type).arg(QLatin1String(c.step)).toStdString());
-            SetUp();
+            FreshCase();
             const QByteArray ops = QStringLiteral(R"([
               {"op":"new","bill":{"code":"O1","type":%1,"party":"%2","YUSFK":100},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
               {"op":"new","bill":{"code":"K9","type":%3,"party":"%2"},"money_lines":[{"rel_bill":"O1","amount":50}]},
@@ -234,7 +234,7 @@ TEST_P(PostingTest, BillsNamedByMoneyLinesStay)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        FreshCase();
         const QJsonObject s = run(scenario(c.ops));
         const QJsonArray ev = events(s);
         ASSERT_EQ(reasons(ev), (QStringList{"refused referenced", "refused referenced"}));
@@ -286,7 +286,7 @@ TEST_P(PostingTest, TakingLinesAwayChecksTheStock)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.op);
         SCOPED_TRACE(c.options);
-        SetUp();
+        FreshCase();
         const QJsonObject s = run(scenario(QString::fromLatin1(base).arg(QLatin1String(c.op)).toUtf8().constData(),
                                            c.options));
         const QStringList r = reasons(events(s));
@@ -448,7 +448,7 @@ TEST_P(PostingTest, TheHeadIsTheOneTheWindowWouldSave)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();
+        FreshCase();
         const QJsonObject s = run(scenario(QString::fromLatin1(base).arg(QLatin1String(c.ops)).toUtf8().constData()));
         EXPECT_EQ(reasons(events(s)), c.events);
         if (*c.bill)

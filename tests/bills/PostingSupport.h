@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -98,6 +99,13 @@ protected:
         ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error)) << error.toStdString();
     }
     db::Connection& acc() { return fresh->conn(); }
+    // An account set of its own for each case of a table: the one SetUp
+    // made serves the first case.
+    void FreshCase()
+    {
+        if (std::exchange(caseStarted, true))
+            SetUp();
+    }
 
     QJsonObject run(const QJsonObject& scenario, const std::function<void(int)>& afterOp = {})
     {
@@ -142,6 +150,7 @@ protected:
     static QJsonArray events(const QJsonObject& s) { return s.value(QStringLiteral("events")).toArray(); }
 
     std::unique_ptr<testdb::Fresh> fresh;
+    bool caseStarted = false;
 };
 
 }  // namespace posting

@@ -252,6 +252,52 @@ TEST_P(RecordPrint, KeyedRecordsComeInTheKeysOrderAndFailWithTheirStatements)
     EXPECT_FALSE(noRows.Read(0, 1, out));
 }
 
+// Counted records bound through another statement: a run of keys is read
+// by the values that statement gives for them, each key's records in its
+// place, a key gone since leaving as many blank records as it had; a bind
+// statement that fails fails the read.
+TEST_P(RecordPrint, CountedRecordsAreReadByTheValuesTheirKeysBindTo)
+{
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("INSERT INTO Member (ID, Code, Name) VALUES (6, 'HY0', '王二')")));
+    const auto connection = [] { return gDbAdo.get(); };
+    const QString keys = QStringLiteral(
+        "Select M.ID, Count(*) From Member M Inner Join Mem_Pay P On P.ObjID = M.ID Group By M.ID, M.Code Order By M.Code");
+    const QString rows = QStringLiteral("Select P.*, M.Code As MemberCode From Mem_Pay P Inner Join Member M On "
+                                        "M.ID = P.ObjID Where M.Code In (%1) Order By M.Code, P.Code");
+    struct Case {
+        const char* bind;
+        bool read;
+        QStringList codes;  // the records' codes, blank for a record gone
+    };
+    const Case cases[] = {
+        {"Select Code From Member Where ID In (%1)", true, {"CZX", "CZ1", "CZ2"}},
+        {"Select Code From NoSuchTable Where ID In (%1)", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bind);
+        print::KeyedRecords records(connection, keys, {}, rows, QStringLiteral("ID"), true, QStringLiteral("test"));
+        records.BindThrough(QString::fromUtf8(c.bind));
+        ASSERT_EQ(records.Count(), 3);
+        report::DataSet out;
+        ASSERT_EQ(records.Read(0, 3, out), c.read);
+        QStringList codes;
+        for (int r = 0; r < out.RecordCount(); ++r)
+            codes << out.Value(r, QStringLiteral("Code")).toString();
+        EXPECT_EQ(codes, c.codes);
+    }
+
+    // Every key of a run gone since: as many blank records.
+    print::KeyedRecords gone(connection, keys, {}, rows, QStringLiteral("ID"), true, QStringLiteral("test"));
+    gone.BindThrough(QStringLiteral("Select Code From Member Where ID In (%1)"));
+    ASSERT_EQ(gone.Count(), 3);
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Delete From Member")));
+    report::DataSet out;
+    ASSERT_TRUE(gone.Read(0, 3, out));
+    ASSERT_EQ(out.RecordCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_TRUE(out.Value(r, QStringLiteral("Code")).isNull()) << r;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RecordPrint, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/RowView.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/msgbox/ShowHook.h"
@@ -1409,6 +1410,57 @@ TEST_P(BillListWindowTest, PrintingTheChosenBillsAndTheList)
     gDftPathRpt = rptWas;
 }
 
+// 套打所有 reads a run of bills' lines by the bills' codes, through the lines'
+// index: no statement of it looks through every line of the set. The file's
+// planner tells its plan for any size; the server's plans a handful of rows
+// by scanning them.
+class BillListPlanTest : public BillListWindowTest {};
+
+TEST_P(BillListPlanTest, EveryBillsLinesArePrintedThroughTheirCodes)
+{
+    const QString rptWas = gDftPathRpt;
+    gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
+    QStringList read;
+    db::Connection::SetStatementHook([&read](const QString& sql) {
+        if (sql.contains(QStringLiteral("v_cjio"), Qt::CaseInsensitive))
+            read << sql;
+    });
+    const auto restore = qScopeGuard([&] {
+        db::Connection::SetStatementHook({});
+        gDftPathRpt = rptWas;
+    });
+    auto* w = openIssueList();
+    click(w, "FindOrder");
+    chooseTemplate(w, QStringLiteral("销售出库单(套打)"));
+    w->RunCommand(QStringLiteral("PrintAll"));
+    frmPreview* p = shownPreview();
+    ASSERT_NE(p, nullptr);
+    const report::DataSet& lines = p->Filled().detail;
+    ASSERT_EQ(lines.RecordCount(), 4);
+    EXPECT_EQ(lines.Value(3, QStringLiteral("BillCode")).toString(), QStringLiteral("S4"));
+    p->close();
+    QCoreApplication::processEvents();
+    w->close();
+    db::Connection::SetStatementHook({});
+
+    // The statements that read the lines themselves, planned with their marks unbound.
+    int planned = 0;
+    for (const QString& sql : std::as_const(read)) {
+        if (!sql.contains(QStringLiteral("Order By BillCode"), Qt::CaseInsensitive))
+            continue;
+        ++planned;
+        const QVariantList unbound(sql.count(QLatin1Char('?')), QVariant());
+        QStringList plan;
+        ASSERT_TRUE(gDbAdo->ForEachRow(QStringLiteral("Explain Query Plan ") + sql, unbound,
+                                       [&plan](const db::RowView& row) { plan << row.Value(3).toString(); }))
+            << gDbAdo->LastErrorText().toStdString();
+        for (const QString& step : std::as_const(plan))
+            EXPECT_TRUE(!step.startsWith(QStringLiteral("SCAN ")) || step == QStringLiteral("SCAN v_cjio"))
+                << step.toStdString() << " in " << sql.toStdString();
+    }
+    EXPECT_GT(planned, 0);
+}
+
 // A template choice remembered beyond the type's list (a template row was
 // taken away since) chooses the last template, as every remembered list does.
 TEST_P(BillListWindowTest, ATemplateRememberedBeyondTheListChoosesTheLast)
@@ -1688,6 +1740,7 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillListWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, BillListPlanTest, ::testing::Values(db::Kind::File), testdb::BackendName);
 
 }  // namespace billlistwindowtest
 

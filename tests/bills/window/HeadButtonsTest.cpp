@@ -55,6 +55,9 @@ TEST_P(HeadButtonsTest, EveryButtonIsWholeAndShowsItsCaption)
             msgbox::ScriptAnswers({msgbox::Answer::No});
             w.close();
             QApplication::processEvents();
+            // Gone once closed, as the program's windows go: the next skin
+            // restyles no window left behind.
+            windows.pop_back();
         }
     }
     // 组装拆卸单, 其他收入单, 其他支出单 and more have head buttons.
