@@ -121,7 +121,8 @@ protected:
         QDir(programDir.path()).mkpath(QStringLiteral("Log"));
         QString error;
         ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error)) << error.toStdString();
-        ASSERT_TRUE(testenv::MakeFromTemplate(system, GetParam(), data::TemplateKind::System, &error)) << error.toStdString();
+        // The program keeps its system database in a file on either back end.
+        ASSERT_TRUE(testenv::MakeFromTemplate(system, db::Kind::File, data::TemplateKind::System, &error)) << error.toStdString();
         gDbAdo = account->openAnother();
         gDbSys = system->openAnother();
         gSysVer = 2;
