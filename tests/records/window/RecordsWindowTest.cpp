@@ -4,7 +4,7 @@
 #include "tests/support/ComboTexts.h"
 #include "tests/support/TabOf.h"
 #include "tests/support/TemplateSets.h"
-#include "dictionary/DictionaryWindows.h"
+#include "tests/records/DictionaryWindows.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/dlgDBStyle.h"
 #include "dictionary/GroupTree.h"
@@ -1201,7 +1201,9 @@ TEST_P(RecordsWindow, TabSettingsNeedAnAdministratorToSave)
 
 TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
 {
-    dict::RegisterDictionaryWindows();
+    const recordstest::DictionaryWindows dictionary;
+    for (const QString& name : recordstest::DictionaryWindows::names())
+        ASSERT_TRUE(shell::HasWindowClass(name)) << name.toStdString();
     const shell::DispatchRow* row = shell::FindDispatchRow(1242);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->run(1242).isEmpty());
