@@ -42,7 +42,8 @@ protected:
         registry::SetFile(settingsDir.filePath(QStringLiteral("registry.ini")));
         ResetSettingsStore();
         account = testenv::MakeTemplate(GetParam(), data::TemplateKind::Account);
-        system = testenv::MakeTemplate(GetParam(), data::TemplateKind::System);
+        // The program keeps its system database in a file on either back end.
+        system = testenv::MakeTemplate(db::Kind::File, data::TemplateKind::System);
         gDbAdo = account->openAnother();
         gDbSys = system->openAnother();
         gSoftID = 60;

@@ -2,6 +2,7 @@
 #include "data/TemplateDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,10 @@ protected:
     void SetUp() override
     {
         SKIP_UNLESS_BACKEND(GetParam());
-        sysDb = load(TemplateKind::System);
-        accDb = load(TemplateKind::Account);
+        // Copies of what the template texts make; the texts are loaded by the test of every template.
+        sysDb = testenv::MakeTemplate(GetParam(), TemplateKind::System);
+        accDb = testenv::MakeTemplate(GetParam(), TemplateKind::Account);
+        ASSERT_TRUE(sysDb && accDb);
         auto rs = sys().OpenRecordset("SELECT * FROM SoftParm WHERE SoftID = 60");
         ASSERT_TRUE(rs && rs->RecordCount() == 1) << "the edition's SoftParm row is missing";
         modules = rs->Text("StrGridListIndex");
@@ -125,11 +128,8 @@ protected:
 
 TEST_P(ConfigRowsTest, EveryTemplateLoadsWithItsRows)
 {
-    for (TemplateKind kind : data::AllTemplateKinds()) {
-        if (kind == TemplateKind::System || kind == TemplateKind::Account)
-            continue;  // loaded by the fixture
+    for (TemplateKind kind : data::AllTemplateKinds())
         load(kind);
-    }
     EXPECT_EQ(acc().Scalar("SELECT DBVer FROM Sys_DBInfo").toInt(), data::kAccountDBVer);
     EXPECT_EQ(sys().Scalar("SELECT ValueF FROM SysInfo").toInt(), 1);
     EXPECT_EQ(sys().Scalar("SELECT max(DBSysVer) FROM DBInfo").toInt(), 2);

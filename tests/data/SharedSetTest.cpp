@@ -148,6 +148,35 @@ TEST_P(SharedSetTest, AFailedFillingIsToldAndNotKept)
     EXPECT_EQ(calls, 2);
 }
 
+// The server's template databases count no change of their tables, so that
+// autovacuum never analyses them: a copy whose tables hold a row count but
+// no time they were analysed would be analysed again at every log-in.
+TEST_P(SharedSetTest, TheServersTemplatesCountNoChangeForAutovacuum)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a file template carries its statistics";
+    for (const data::TemplateKind kind : {data::TemplateKind::Account, data::TemplateKind::System}) {
+        QString error;
+        const QString name = testenv::detail::ServerTemplate(kind, &error);
+        ASSERT_FALSE(name.isEmpty()) << error.toStdString();
+        SCOPED_TRACE(name.toStdString());
+        db::Connection c;
+        testdb::ServerSettings(c, name);
+        ASSERT_TRUE(c.Open()) << c.LastErrorText().toStdString();
+        const QString tables = QStringLiteral(" FROM pg_class WHERE relkind = 'r' AND relnamespace = "
+                                              "(SELECT oid FROM pg_namespace WHERE nspname = current_schema())");
+        EXPECT_GT(c.Scalar(QStringLiteral("SELECT count(*)") + tables).toInt(), 0);
+        EXPECT_EQ(c.Scalar(QStringLiteral("SELECT COALESCE(sum(pg_stat_get_mod_since_analyze(oid)), 0)") + tables).toLongLong(), 0);
+        EXPECT_EQ(c.Scalar(QStringLiteral("SELECT count(*)") + tables + QStringLiteral(" AND reltuples > 0")).toInt(), 0);
+        c.Close();
+        db::Connection own;
+        db::Connection* admin = testdb::Admin(own);
+        ASSERT_NE(admin, nullptr);
+        // Copies made meanwhile wait for no session of this test's.
+        testdb::WaitSessionsGone(*admin, name);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SharedSetTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "data/TemplateDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -102,9 +103,10 @@ TEST_P(TemplateDbTest, EachKindIsCreatedWithEveryTableAndView)
 
 TEST_P(TemplateDbTest, KeysRefuseDuplicatesThatBillsWouldConfuse)
 {
-    testdb::Fresh fresh(GetParam());
-    db::Connection& c = fresh.conn();
-    ASSERT_TRUE(data::CreateTemplateDatabase(c, TemplateKind::Account));
+    // A copy of the set the template text makes.
+    const auto fresh = testenv::MakeTemplate(GetParam(), TemplateKind::Account);
+    ASSERT_TRUE(fresh);
+    db::Connection& c = fresh->conn();
     struct Case {
         const char* first;
         const char* second;
@@ -131,9 +133,10 @@ TEST_P(TemplateDbTest, KeysRefuseDuplicatesThatBillsWouldConfuse)
 // lacks is still brought, in one upgrade.
 TEST_P(TemplateDbTest, ASetOfThisVersionIsLookedAtInOneRead)
 {
-    testdb::Fresh fresh(GetParam());
-    db::Connection& c = fresh.conn();
-    ASSERT_TRUE(data::CreateTemplateDatabase(c, TemplateKind::Account));
+    // A copy of the set the template text makes.
+    const auto fresh = testenv::MakeTemplate(GetParam(), TemplateKind::Account);
+    ASSERT_TRUE(fresh);
+    db::Connection& c = fresh->conn();
     QStringList sent;
     db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
     QString error;
@@ -192,9 +195,10 @@ TEST_P(TemplateDbTest, ASetOfThisVersionIsLookedAtInOneRead)
 // dialect; the record set still writes them.
 TEST_P(TemplateDbTest, RecordSetWritesColumnsNamedByKeyWords)
 {
-    testdb::Fresh fresh(GetParam());
-    db::Connection& c = fresh.conn();
-    ASSERT_TRUE(data::CreateTemplateDatabase(c, TemplateKind::System));
+    // A copy of the set the template text makes.
+    const auto fresh = testenv::MakeTemplate(GetParam(), TemplateKind::System);
+    ASSERT_TRUE(fresh);
+    db::Connection& c = fresh->conn();
     auto rs = c.OpenRecordset(QStringLiteral("SELECT * FROM RegPostion WHERE Name = ?"), {QStringLiteral("dlgOrder")});
     ASSERT_TRUE(rs);
     rs->AddNew();

@@ -26,7 +26,8 @@ protected:
         QString error;
         ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error))
             << error.toStdString();
-        ASSERT_TRUE(testenv::MakeFromTemplate(system, GetParam(), data::TemplateKind::System, &error))
+        // The program keeps its system database in a file on either back end.
+        ASSERT_TRUE(testenv::MakeFromTemplate(system, db::Kind::File, data::TemplateKind::System, &error))
             << error.toStdString();
         gDbAdo = account->openAnother();
         gDbSys = system->openAnother();

@@ -120,7 +120,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         QString error;
-        ASSERT_TRUE(testenv::MakeFromTemplate(system, GetParam(), data::TemplateKind::System, &error));
+        // The program keeps its system database in a file on either back end.
+        ASSERT_TRUE(testenv::MakeFromTemplate(system, db::Kind::File, data::TemplateKind::System, &error));
         gDbSys = system->openAnother();
         InitGridDispFromDB();
         Exec(QStringLiteral("Insert Into Pub_CJGroup (ID, ParentID, Code, Name) Values (1, 0, '01', '镜架'), (2, 1, '0101', '金属架')"));

@@ -33,7 +33,8 @@ protected:
         SKIP_UNLESS_BACKEND(GetParam());
         ASSERT_TRUE(programDir.Enter());
         QString error;
-        ASSERT_TRUE(testenv::MakeFromTemplate(system, GetParam(), data::TemplateKind::System, &error)) << error.toStdString();
+        // The program keeps its system database in a file on either back end.
+        ASSERT_TRUE(testenv::MakeFromTemplate(system, db::Kind::File, data::TemplateKind::System, &error)) << error.toStdString();
         ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error))
             << error.toStdString();
         gDbSys = system->openAnother();

@@ -6,6 +6,7 @@
 #include "data/AccountUpgrade.h"
 #include "data/TemplateDb.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Statements.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,8 @@ inline QString TemplateKey(data::TemplateKind kind)
     }
     // The version the texts' marker stands for.
     hash.addData(QByteArray::number(data::kAccountDBVer));
+    // Files kept before their statistics were taken are not met again.
+    hash.addData("analysed");
     return *keys.insert(static_cast<int>(kind),
                         QStringLiteral("%1_%2").arg(static_cast<int>(kind)).arg(QString::fromLatin1(hash.result().toHex().left(12))));
 }
@@ -54,6 +57,18 @@ inline bool Failed(QString* error, const QString& why)
     if (error)
         *error = why;
     return false;
+}
+
+// File: the statistics the program's log-in keeps, taken once in the
+// template, so that a log-in to a copy finds them and takes none aside.
+inline bool AnalyseFile(const QString& path, QString* error)
+{
+    db::Connection conn;
+    conn.DBKind = static_cast<int>(db::Kind::File);
+    conn.Server = path;
+    if (!conn.Open() || !db::RefreshStatistics(conn))
+        return Failed(error, conn.LastErrorText());
+    return true;
 }
 
 // The kind's file in `folder`, written by the first program that needs it;
@@ -66,8 +81,10 @@ inline QString CachedFile(data::TemplateKind kind, const QString& folder, QStrin
         // test programs run side by side.
         QDir().mkpath(folder);
         const QString own = cached + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
-        if (!data::WriteTemplateFile(own, kind, error))
+        if (!data::WriteTemplateFile(own, kind, error) || !AnalyseFile(own, error)) {
+            QFile::remove(own);
             return {};
+        }
         if (std::rename(QFile::encodeName(own).constData(), QFile::encodeName(cached).constData()) != 0) {
             QFile::remove(own);
             Failed(error, QStringLiteral("cannot keep %1").arg(cached));
@@ -96,6 +113,29 @@ inline bool CopyFile(db::Connection& conn, data::TemplateKind kind, const QStrin
     return !cached.isEmpty() && CopyFileFrom(conn, cached, error);
 }
 
+// Server: the kind's template database made under `name`, its tables left
+// without statistics, as a new set has none: copied with a row count but no
+// time they were analysed, they would be analysed at every log-in to a copy.
+// One that autovacuum reached while it was being filled is made again.
+inline bool MakeServerTemplate(db::Connection& admin, const QString& name, data::TemplateKind kind, QString* error)
+{
+    for (int attempt = 0;; ++attempt) {
+        if (!data::CreateServerDatabase(admin, name, kind, error))
+            return false;
+        const int counted = testdb::ForgetChanges(name);
+        // Copies wait for no session of the superuser's on the template.
+        testdb::WaitSessionsGone(admin, name);
+        if (counted == 0)
+            return true;
+        if (counted < 0)
+            return Failed(error, QStringLiteral("the superuser cannot reach the template database %1").arg(name));
+        if (attempt == 3)
+            return Failed(error, QStringLiteral("the template database %1 keeps statistics of %2 tables").arg(name).arg(counted));
+        if (!testdb::DropDatabase(admin, name))
+            return Failed(error, admin.LastErrorText());
+    }
+}
+
 // Server: the kind's template database on the test server, made by the
 // first program that needs it; empty, with the reason, when it cannot be.
 inline QString ServerTemplate(data::TemplateKind kind, QString* error)
@@ -121,7 +161,7 @@ inline QString ServerTemplate(data::TemplateKind kind, QString* error)
     const qint64 advisory = key.mid(key.indexOf(QLatin1Char('_')) + 1, 15).toLongLong(nullptr, 16);
     bool made = admin.Execute(QStringLiteral("SELECT pg_advisory_lock(?)"), {advisory});
     if (made && !admin.DatabaseExists(source))
-        made = data::CreateServerDatabase(admin, source, kind, error);
+        made = MakeServerTemplate(admin, source, kind, error);
     admin.Execute(QStringLiteral("SELECT pg_advisory_unlock(?)"), {advisory});
     if (!made) {
         if (!error || error->isEmpty())
@@ -246,6 +286,18 @@ inline void DropSharedAtEnd(db::Kind kind)
     qAddPostRoutine(kind == db::Kind::File ? &DropShared<db::Kind::File> : &DropShared<db::Kind::Server>);
 }
 
+// The statistics of a filled set taken once, so that no test's log-in or
+// report takes them again: on a file what the program's keeping records;
+// on the server every table, since the changes of the filling are counted
+// only a moment later, and the tests' login cannot analyse them then.
+inline bool AnalyseFilled(db::Connection& conn, QString* error)
+{
+    if (!conn.isServer())
+        return db::KeepStatistics(conn) || Failed(error, conn.LastErrorText());
+    return (conn.Execute(QStringLiteral("SELECT pg_stat_force_next_flush()")) && db::RefreshStatistics(conn))
+           || Failed(error, conn.LastErrorText());
+}
+
 // The process's database of the template filled by `fill` under `key`, made
 // at the first call: on the server left for the login to read only, on a
 // file for the tests to copy.
@@ -261,6 +313,8 @@ inline testdb::Fresh* SharedSet(db::Kind kind, data::TemplateKind what, const QS
         return it->second.get();
     std::unique_ptr<testdb::Fresh> made;
     if (!MakeFromTemplate(made, kind, what, error) || (fill && !fill(made->conn(), error)))
+        return nullptr;
+    if (fill && !AnalyseFilled(made->conn(), error))
         return nullptr;
     made->conn().Close();
     DropSharedAtEnd(kind);

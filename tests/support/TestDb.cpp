@@ -75,6 +75,16 @@ void EndSessions(db::Connection& admin, const QString& database)
         QThread::msleep(1);
 }
 
+void WaitSessionsGone(db::Connection& admin, const QString& database)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!waited.hasExpired(5'000)
+           && admin.Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = ? "
+                                                 "AND backend_type = 'client backend'"), {database}).toInt() > 0)
+        QThread::msleep(1);
+}
+
 bool DropDatabase(db::Connection& admin, const QString& database)
 {
     EndSessions(admin, database);
@@ -142,6 +152,21 @@ bool ReadOnlyForLogin(const QString& database, QString* error)
     if (!count.isValid() || count.toInt() != 0)
         return failed(QStringLiteral("%1 objects of %2 stay writable").arg(count.toString(), database));
     return true;
+}
+
+int ForgetChanges(const QString& database)
+{
+    db::Connection super;
+    if (!SuperuserSettings(super, database))
+        return 0;
+    if (!super.Open() || !super.Execute(QStringLiteral("SELECT pg_stat_reset()")))
+        return -1;
+    bool read = false;
+    const int counted = super
+                            .Scalar(QStringLiteral("SELECT count(*) FROM pg_class WHERE relkind = 'r' AND reltuples > 0 "
+                                                   "AND relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema())"))
+                            .toInt(&read);
+    return read ? counted : -1;
 }
 
 bool HasStatistics(db::Connection& c, const QString& table)

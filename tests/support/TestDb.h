@@ -68,6 +68,9 @@ db::Connection* Admin(db::Connection& own);
 // they have left the server, so that a DROP, RENAME or copy of it that follows
 // finds none (the server looks again for sessions only every tenth of a second).
 void EndSessions(db::Connection& admin, const QString& database);
+// Server: returns once no client of any login is on the database (or after
+// five seconds).
+void WaitSessionsGone(db::Connection& admin, const QString& database);
 // Server: drops the database if it is there, its sessions ended first; false
 // when it stays.
 bool DropDatabase(db::Connection& admin, const QString& database);
@@ -78,6 +81,14 @@ bool DropDatabase(db::Connection& admin, const QString& database);
 // write to them fails. False, with the reason, when the test server names
 // no superuser or an object stays the login's.
 bool ReadOnlyForLogin(const QString& database, QString* error);
+
+// Server: the counts of changes to the database's tables forgotten, so that
+// autovacuum never takes their statistics (a copy of a database whose tables
+// hold a row count without a time they were analysed takes them all again at
+// its first log-in). The tables of the database's schema that hold a row
+// count all the same, or -1 when the database cannot be reached; 0 when the
+// test server names no superuser to forget them.
+int ForgetChanges(const QString& database);
 
 // Whether the query planner holds statistics of the table (one analysed
 // while empty has none).

@@ -4,7 +4,7 @@
 #include "tests/support/ComboTexts.h"
 #include "tests/support/TabOf.h"
 #include "tests/support/TemplateSets.h"
-#include "dictionary/DictionaryWindows.h"
+#include "tests/records/DictionaryWindows.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/dlgDBStyle.h"
 #include "dictionary/GroupTree.h"
@@ -121,7 +121,8 @@ protected:
         QDir(programDir.path()).mkpath(QStringLiteral("Log"));
         QString error;
         ASSERT_TRUE(testenv::MakeFromTemplate(account, GetParam(), data::TemplateKind::Account, &error)) << error.toStdString();
-        ASSERT_TRUE(testenv::MakeFromTemplate(system, GetParam(), data::TemplateKind::System, &error)) << error.toStdString();
+        // The program keeps its system database in a file on either back end.
+        ASSERT_TRUE(testenv::MakeFromTemplate(system, db::Kind::File, data::TemplateKind::System, &error)) << error.toStdString();
         gDbAdo = account->openAnother();
         gDbSys = system->openAnother();
         gSysVer = 2;
@@ -1200,7 +1201,9 @@ TEST_P(RecordsWindow, TabSettingsNeedAnAdministratorToSave)
 
 TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
 {
-    dict::RegisterDictionaryWindows();
+    const recordstest::DictionaryWindows dictionary;
+    for (const QString& name : recordstest::DictionaryWindows::names())
+        ASSERT_TRUE(shell::HasWindowClass(name)) << name.toStdString();
     const shell::DispatchRow* row = shell::FindDispatchRow(1242);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->run(1242).isEmpty());
