@@ -2,10 +2,25 @@
 
 #include "foundation/ErrorLog.h"
 
+#include <QDateTime>
 #include <QDateTimeEdit>
 #include <QMenu>
 #include <QTime>
 #include <QToolButton>
+
+QDate Today()
+{
+    thread_local QDate day;
+    thread_local qint64 from = 0;
+    thread_local qint64 until = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (!day.isValid() || now < from || now >= until) {
+        day = QDate::currentDate();
+        from = day.startOfDay().toMSecsSinceEpoch();
+        until = day.addDays(1).startOfDay().toMSecsSinceEpoch();
+    }
+    return day;
+}
 
 namespace {
 

@@ -11,6 +11,10 @@
 class QDateTimeEdit;
 class QToolButton;
 
+// Today's local date. Reading the local date is slow (the time zone is
+// looked up anew each time): the day is kept while the clock stays within it.
+QDate Today();
+
 // Days of the month; a month outside 1 to 12 counts on into the neighbouring
 // year (0 is December of the year before, 13 January of the year after).
 int GetMonthDays(int year, int month);

@@ -1,5 +1,7 @@
 #include "goods/RecordMapping.h"
 
+#include "foundation/DateUtil.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -65,17 +67,12 @@ QString DateText(const QDateTime& dt)
 
 QString TodayText()
 {
-    // Reading the local date is slow and every new goods line asks for it:
-    // the text is kept while the clock stays within the same local day.
+    // Every new goods line asks for it: the text is made once a day.
+    thread_local QDate day;
     thread_local QString text;
-    thread_local qint64 from = 0;
-    thread_local qint64 until = 0;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (text.isEmpty() || now < from || now >= until) {
-        const QDate today = QDate::currentDate();
+    if (const QDate today = Today(); today != day) {
+        day = today;
         text = today.toString(kDateFormat);
-        from = today.startOfDay().toMSecsSinceEpoch();
-        until = today.addDays(1).startOfDay().toMSecsSinceEpoch();
     }
     return text;
 }

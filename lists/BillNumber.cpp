@@ -1,5 +1,6 @@
 #include "lists/BillNumber.h"
 
+#include "foundation/DateUtil.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/KeyLocks.h"
@@ -302,7 +303,7 @@ QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QS
 {
     try {
         if (billDate.isEmpty())
-            billDate = dateText(QDate::currentDate());
+            billDate = dateText(Today());
         const auto date = parseDate(cutLeadingText(billDate));
         if (!date)
             throw Failure{QStringLiteral("日期格式不正确: ") + billDate};
@@ -318,7 +319,11 @@ QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QS
         QVariantList countParams;
         if (period != Period::All) {
             const auto [from, to] = boundsOf(period, *date);
-            countSql += QStringLiteral(" Where OrderType =? And BillDate>=? And BillDate<?");
+            // The bounds as sub-selects: the server's planner weighs them alike
+            // whatever their values, so that it keeps one plan of the statement
+            // rather than planning it again on every save.
+            countSql += QStringLiteral(" Where OrderType =(Select CAST(? AS INTEGER)) And BillDate>=(Select CAST(? AS "
+                                       "VARCHAR(20))) And BillDate<(Select CAST(? AS VARCHAR(20)))");
             countParams = {orderType, dateText(from), dateText(to)};
         }
         const QString user = userPart(userId);
@@ -365,7 +370,7 @@ QString GetOrderCodeExOn(db::Connection& conn, int userId, const QString& tableN
             if (!db::sql::IsIdentifier(name))
                 throw Failure{QStringLiteral("名称不合法: ") + name};
         if (billDate.isEmpty())
-            billDate = dateText(QDate::currentDate());
+            billDate = dateText(Today());
         const QString f = format.toLower();
         const Period period = periodOf(f, true);
         std::optional<QDate> date = parseDate(billDate);

@@ -1,5 +1,6 @@
 #include "startup/OperationLog.h"
 
+#include "foundation/DateUtil.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "platform/db/Connection.h"
@@ -27,7 +28,7 @@ bool AddLogInfoEx(db::Connection& conn, const LogContext& who, const QString& bi
                      QStringLiteral("ComputerUser")};
     QVariantList values{billCode, action, operation, who.UserName, who.ComputerName, who.ComputerIP, who.WinUserName};
     if (who.DBVer > 12) {
-        const QDate today = QDate::currentDate();
+        const QDate today = Today();
         cols << QStringLiteral("TJYear") << QStringLiteral("TJMonth");
         values << today.year() << today.month();
         if (action == QStringLiteral("Login") || action == QStringLiteral("登陆")) {

@@ -9,6 +9,7 @@
 #include "goods/clsMtl.h"
 #include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowView.h"
 #include "platform/db/Statements.h"
 #include "tests/bills/PostingSupport.h"
 #include "tests/support/TestDb.h"
@@ -110,6 +111,56 @@ TEST_P(SaveStatistics, TheFirstSaveAfterLogInKnowsTheLedgersSize)
     EXPECT_GT(rows, 10000);
     EXPECT_LT(rows, 40000);
     EXPECT_TRUE(testdb::HasStatistics(acc(), ledger));
+}
+
+// Saves one after another on a history of many bills are planned once by
+// the server: each statement of a save keeps its plan after its first few
+// runs rather than being planned again on every save.
+TEST_P(SaveStatistics, SavesOnALongHistoryKeepTheirPlans)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "the file database keeps no plans between statements";
+    run(R"({"goods": [{"code": "G1", "cost_price": 10, "sale_price": 15}, {"code": "G2", "cost_price": 4, "sale_price": 9}],
+            "warehouses": ["W1"],
+            "parties": [{"code": "V1", "name": "Vendor", "kind": "vendor"}, {"code": "C1", "name": "Cust", "kind": "customer"}],
+            "ops": [{"op":"new","bill":{"code":"R0","type":31,"party":"V1","in_ck":"W1"},
+                     "lines":[{"code":"G1","amount":100},{"code":"G2","amount":100}]}]})");
+    // Ten thousand receipts and sales issues of the year before, analysed.
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+        "INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, BillDate) SELECT 100 + i, 'H' || i, "
+        "CASE WHEN i % 2 = 0 THEN 31 ELSE 41 END, 1, '2025-01-01 10:00:00' FROM n")));
+    ASSERT_TRUE(db::RefreshStatistics(acc()));
+
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    constexpr int kSaves = 8;
+    for (int i = 0; i < kSaves; ++i) {
+        clsOrder issue;
+        issue.SetOrderType(41);
+        issue.InOutType = -1;
+        issue.OutCK = QStringLiteral("W1");
+        issue.CustomerCode = QStringLiteral("C1");
+        issue.Customer = QStringLiteral("Cust");
+        issue.BillDate = QStringLiteral("2026-03-15");
+        BillLines lines;
+        lines.goods.push_back(GoodsLine(QStringLiteral("G1"), 1));
+        lines.goods.push_back(GoodsLine(QStringLiteral("G2"), 1));
+        TotalOf(issue, lines);
+        ASSERT_TRUE(ops.Save(issue, lines).done) << i;
+        msgbox::TakeShown();
+        EXPECT_EQ(issue.Code.right(2), QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    }
+    // The server plans a statement for its values at most five times before
+    // it weighs keeping one plan.
+    int kept = 0;
+    ASSERT_TRUE(acc().ForEachRow(QStringLiteral("SELECT statement, generic_plans, custom_plans FROM pg_prepared_statements"),
+                                 {}, [&](const db::RowView& row) {
+                                     if (row.Value(1).toInt() + row.Value(2).toInt() < kSaves)
+                                         return;
+                                     ++kept;
+                                     EXPECT_LE(row.Value(2).toInt(), 5) << row.Text(0).left(300).toStdString();
+                                 }));
+    EXPECT_GT(kept, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SaveStatistics, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

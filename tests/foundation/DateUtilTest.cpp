@@ -35,6 +35,16 @@ TEST(DayCounts, MonthDaysAndFebDays)
     }
 }
 
+TEST(Today, IsTheLocalDateAskedAgain)
+{
+    for (int i = 0; i < 3; ++i) {
+        const QDate before = QDate::currentDate();
+        const QDate today = Today();
+        const QDate after = QDate::currentDate();
+        EXPECT_TRUE(today == before || today == after) << today.toString().toStdString();
+    }
+}
+
 TEST(DateRanges, StartAndLastSecondOfEachRange)
 {
     const struct {
