@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -26,7 +27,7 @@ namespace {
 // How long the desktop's opener is waited for. It hands the target to the
 // program and ends at once, or (without a desktop session) runs the program
 // itself and ends with it.
-constexpr int kOpenerWaitMs = 3000;
+std::atomic<int> gOpenerWaitMs{3000};
 
 // xdg-open's answer where no program on this machine opens the target.
 constexpr int kNoMethodAvailable = 3;
@@ -46,7 +47,7 @@ bool openWithXdgOpen(const QString& xdgOpen, const QUrl& url)
         if (code == kNoMethodAvailable)
             msgbox::Warn(NoProgramText(url));
     };
-    const ProgramRun run = RunBriefly(xdgOpen, {target}, QString(), kOpenerWaitMs, lateFailure);
+    const ProgramRun run = RunBriefly(xdgOpen, {target}, QString(), gOpenerWaitMs.load(), lateFailure);
     if (run.ended && run.exitCode != 0)
         logFailure(run.exitCode);
     return run.started && (!run.ended || run.exitCode == 0);
@@ -107,6 +108,11 @@ UrlOpener SetUrlOpener(UrlOpener opener)
     UrlOpener old = std::move(urlOpener());
     urlOpener() = std::move(opener);
     return old;
+}
+
+int SetOpenerWaitMs(int ms)
+{
+    return gOpenerWaitMs.exchange(ms);
 }
 
 QString NoProgramText(const QUrl& url)

@@ -38,6 +38,9 @@ QString NoProgramText(const QUrl& url);
 // put in one that opens nothing. Returns the opener that was in place.
 using UrlOpener = std::function<bool(const QUrl&)>;
 UrlOpener SetUrlOpener(UrlOpener opener);
+// How long the desktop's opener is waited for before the target is taken as
+// opened; returns the wait that was in place.
+int SetOpenerWaitMs(int ms);
 
 // The web address of an attachment kept on the server gServerHTTP.
 QString AttachmentAddress(const QString& filePath, const QString& fileName, const QString& fileExt);

@@ -148,6 +148,7 @@ bool ConnectDBMng(bool ask)
 void ShowWzdFile(bool show)
 {
     startup::SetProgressOn(QStringLiteral("正在连接数据库，请稍候..."));
+    bool projectOpen = false;
     for (;;) {
         if (gDBType == 0) {
             if (!connectFile()) {
@@ -165,7 +166,17 @@ void ShowWzdFile(bool show)
         startup::SetProgressOn(QStringLiteral("正在连接远程数据库，请稍后！"));
         if (gShowDebug == 1)
             WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), QStringLiteral("开始连接 ConnectDBMng"));
-        bool ok = ConnectDBMng(false);
+        // The project database is opened at once; only when that fails is
+        // the server's own database opened to tell why.
+        gDbMng->Database = gDBProj.toLower();
+        if (ConnectDBMng(false)) {
+            projectOpen = true;
+            break;
+        }
+        // A server that cannot be reached is not waited for twice.
+        const bool unreachable = startup::ConnectFailureReason(*gDbMng) == db::Connection::UnreachableText();
+        gDbMng->Database.clear();
+        bool ok = !unreachable && ConnectDBMng(false);
         if (!ok) {
             gDbMng->Database = gDBProj;
             ok = ConnectDBMng(true);
@@ -192,7 +203,7 @@ void ShowWzdFile(bool show)
         break;
     }
 
-    if (!gDbMng->Open())
+    if (!projectOpen && !gDbMng->Open())
         startup::EndProgram(1);
     // Connected: the status bar no longer says so while the chooser waits for the person.
     leave();

@@ -18,6 +18,10 @@
 #include <QVariant>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 void writeFile(const QString& path, const QByteArray& bytes, bool executable = false)
@@ -141,11 +145,21 @@ TEST(ShellUtil, TheDesktopsOpenerSaysWhenNoProgramTookTheFile)
     }
 
     // Trying every program it knows can take longer than the wait: the answer
-    // that comes after is still said.
+    // that comes after is still said. The opener ends once the test lets go
+    // of a lock it holds until the wait is over.
+    const QString held = dir.filePath(QStringLiteral("held"));
+    const int lock = ::open(QFile::encodeName(held).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     QFile::remove(dir.filePath(QStringLiteral("xdg-open")));
-    writeFile(dir.filePath(QStringLiteral("xdg-open")), "#!/bin/sh\nsleep 4\nexit 3\n", true);
+    writeFile(dir.filePath(QStringLiteral("xdg-open")),
+              QStringLiteral("#!/bin/sh\nflock '%1' true\nexit 3\n").arg(held).toUtf8(), true);
+    const int waitBefore = SetOpenerWaitMs(200);
     QString target = book;
     EXPECT_EQ(GoWebURL(target), OpenResult::Opened);
+    SetOpenerWaitMs(waitBefore);
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+    ::close(lock);
     // The wait's condition is tested again after it held: what it takes is kept.
     QList<msgbox::Shown> late;
     QTRY_VERIFY_WITH_TIMEOUT((late += msgbox::TakeShown(), !late.isEmpty()), 8000);

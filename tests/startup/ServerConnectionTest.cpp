@@ -17,6 +17,8 @@
 #include "startup/Services.h"
 #include "tests/startup/ModalScript.h"
 #include "startup/ManagementDb.h"
+#include "startup/BackupRestore.h"
+#include "data/TemplateDb.h"
 #include "tests/support/OwnPgServer.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +233,49 @@ TEST(ServerConnection, ARefusedLoginAtTheFirstStartIsAskedAgainAndStoredOnlyOnce
     // What connected is stored, exactly as typed.
     EXPECT_EQ(DecodePwd(storedPwd()), QStringLiteral("right pw"));
     EXPECT_EQ(gDBPwd, QStringLiteral("right pw"));
+    gDbMng.reset();
+}
+
+// A start whose project database is there opens it at once: the server's
+// own database, here closed to every connection, is never needed; the
+// management list is read from the project database.
+TEST(ServerConnection, TheChooserOpensTheProjectDatabaseAlone)
+{
+    testdb::OwnPgServer server(QStringLiteral("right pw"));
+    SKIP_UNLESS_OWN_SERVER(server);
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    StartupEnv env(db::Kind::File);
+    env.WriteIni(QStringLiteral("[SysInfo]\nRunInfo=0\nShowDebug=0\n[DBSet]\nDBType=1\nDBSource=%1\nDBUser=postgres\n"
+                                "DBPwd=%2\nDBProj=openmng\n")
+                     .arg(server.Server(), EncodePwd(QStringLiteral("right pw"))));
+    env.Init();
+    {
+        const auto admin = startup::OpenServerAs(QStringLiteral("postgres"), QStringLiteral("right pw"), QStringLiteral("postgres"));
+        ASSERT_TRUE(admin->IsOpen()) << admin->LastErrorText().toStdString();
+        QString error;
+        ASSERT_TRUE(data::CreateServerDatabase(*admin, QStringLiteral("openmng"), data::TemplateKind::Management, &error))
+            << error.toStdString();
+    }
+    {
+        // Closed from another database: a session may not close its own.
+        const auto other = startup::OpenServerAs(QStringLiteral("postgres"), QStringLiteral("right pw"), QStringLiteral("template1"));
+        ASSERT_TRUE(other->Execute(QStringLiteral("ALTER DATABASE postgres ALLOW_CONNECTIONS false")))
+            << other->LastErrorText().toStdString();
+    }
+    // Any connection window that comes is closed unanswered.
+    ModalScript script;
+    script.then([](QWidget* w) { w->close(); });
+    // The offer to work as a login without superuser rights, declined.
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    EXPECT_NO_THROW(ShowWzdFile(false));
+    EXPECT_EQ(script.remaining(), 1);
+    ASSERT_TRUE(gDbMng && gDbMng->IsOpen());
+    EXPECT_EQ(gDbMng->Database, QStringLiteral("openmng"));
+    EXPECT_EQ(gDbMng->Scalar(QStringLiteral("SELECT current_database()")).toString(), QStringLiteral("openmng"));
+    EXPECT_TRUE(gDbMng->Execute(QStringLiteral("Select * From DBList"))) << gDbMng->LastErrorText().toStdString();
+    const QStringList shown = env.Messages();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("数据库登录[postgres]是超级用户"))) << shown[0].toStdString();
     gDbMng.reset();
 }
 

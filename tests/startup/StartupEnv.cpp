@@ -28,10 +28,12 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
+#include <QStringList>
 
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -53,16 +55,22 @@ void makeFile(const QString& path, data::TemplateKind kind)
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
 }
 
+// On the process's kept connection to the test server: a session of its
+// own costs the server more than the drops.
 void dropServerDatabases()
 {
-    db::Connection admin;
-    testdb::ServerSettings(admin, {});
-    if (!admin.Open())
+    db::Connection own;
+    db::Connection* admin = testdb::Admin(own);
+    if (!admin)
         return;
-    auto rs = admin.OpenRecordset(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
-                                  {StartupEnv::CodeStem() + QStringLiteral("%")});
+    QStringList names;
+    auto rs = admin->OpenRecordset(QStringLiteral("SELECT datname FROM pg_database WHERE datname LIKE ?"),
+                                   {StartupEnv::CodeStem() + QStringLiteral("%")});
     for (; rs && !rs->Eof(); rs->MoveNext())
-        testdb::DropDatabase(admin, rs->Text(0));
+        names << rs->Text(0);
+    rs.reset();
+    for (const QString& name : std::as_const(names))
+        testdb::DropDatabase(*admin, name);
 }
 
 }  // namespace
@@ -195,11 +203,22 @@ void StartupEnv::InitWithManagement()
 
 void StartupEnv::OpenManagement()
 {
-    if (server()) {
+    if (server() && qEnvironmentVariableIsEmpty("SHOP_TEST_CACHE")) {
         auto admin = startup::OpenServerAdmin();
         QString error;
         ASSERT_TRUE(data::CreateServerDatabase(*admin, gDBProj, data::TemplateKind::Management, &error))
             << error.toStdString();
+    } else if (server()) {
+        // A copy of the management template database kept on the test
+        // server, by one statement on the process's kept connection.
+        QString error;
+        const QString source = testenv::detail::ServerTemplate(data::TemplateKind::Management, &error);
+        ASSERT_FALSE(source.isEmpty()) << error.toStdString();
+        db::Connection own;
+        db::Connection* admin = testdb::Admin(own);
+        ASSERT_TRUE(admin);
+        ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(gDBProj, source)))
+            << admin->LastErrorText().toStdString();
     }
     ShowWzdFile(false);
     ASSERT_TRUE(gDbMng && gDbMng->IsOpen());

@@ -1,6 +1,9 @@
 #include "tests/support/OwnPgServer.h"
 
+#include <QCryptographicHash>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QIODevice>
 #include <QProcess>
@@ -8,6 +11,7 @@
 #include <QStringList>
 #include <QVersionNumber>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace testdb {
@@ -38,23 +42,80 @@ OwnPgServer::OwnPgServer(const QString& superPassword, const QStringList& initdb
         mLog = QStringLiteral("no server programs under /usr/lib/postgresql");
         return;
     }
-    QFile pw(mDir.filePath(QStringLiteral("pw")));
-    if (!pw.open(QIODevice::WriteOnly))
-        return;
-    pw.write(superPassword.toUtf8() + '\n');
-    pw.close();
+    const QString data = mDir.filePath(QStringLiteral("data"));
     // initdb refuses to run as root: the cluster then belongs to postgres.
     if (geteuid() == 0
-        && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("postgres:"), mDir.path()}) != 0) {
+        && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres:"), mDir.path()}) != 0) {
         mLog = QStringLiteral("cannot hand the folder to postgres");
         return;
     }
-    mMade = run(QStringLiteral("initdb"),
-                QStringList{QStringLiteral("-D"), mDir.filePath(QStringLiteral("data")), QStringLiteral("-A"),
-                 QStringLiteral("scram-sha-256"), QStringLiteral("-U"), QStringLiteral("postgres"),
-                 QStringLiteral("--pwfile=") + pw.fileName(), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                 QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")}
-                    + initdbOptions);
+    const QString cached = cachedCluster(superPassword, initdbOptions);
+    if (!cached.isEmpty()) {
+        mMade = copyCluster(cached, data);
+        return;
+    }
+    mMade = initdb(data, superPassword, initdbOptions);
+}
+
+// The cluster made by initdb into `data`.
+bool OwnPgServer::initdb(const QString& data, const QString& superPassword, const QStringList& initdbOptions)
+{
+    QTemporaryDir folder(QDir::cleanPath(data + QStringLiteral("/../pw-XXXXXX")));
+    QFile pw(folder.filePath(QStringLiteral("pw")));
+    if (!folder.isValid() || !pw.open(QIODevice::WriteOnly) || !QDir().mkpath(data))
+        return false;
+    pw.write(superPassword.toUtf8() + '\n');
+    pw.close();
+    if (geteuid() == 0
+        && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("postgres:"), folder.path(), data})
+               != 0) {
+        mLog = QStringLiteral("cannot hand the folder to postgres");
+        return false;
+    }
+    return run(QStringLiteral("initdb"),
+               QStringList{QStringLiteral("-D"), data, QStringLiteral("-A"), QStringLiteral("scram-sha-256"),
+                           QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("--pwfile=") + pw.fileName(),
+                           QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"),
+                           QStringLiteral("--no-sync")}
+                   + initdbOptions);
+}
+
+// A stopped cluster of the password and options, made once for every test
+// program into the folder SHOP_TEST_CACHE names (initdb costs seconds, a copy
+// a tenth of one); empty when it names none or the cluster cannot be made.
+QString OwnPgServer::cachedCluster(const QString& superPassword, const QStringList& initdbOptions)
+{
+    const QString folder = qEnvironmentVariable("SHOP_TEST_CACHE");
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& part : QStringList{mBin, superPassword} + initdbOptions)
+        hash.addData(part.toUtf8() + '\0');
+    const QString cached =
+        QDir(folder).absoluteFilePath(QStringLiteral("pgcluster-") + QString::fromLatin1(hash.result().toHex().left(12)));
+    if (QFileInfo::exists(cached + QStringLiteral("/PG_VERSION")))
+        return cached;
+    // Made under a name of this process's own and moved in whole, since
+    // test programs run side by side.
+    const QString own = cached + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    QDir(own).removeRecursively();
+    if (!initdb(own, superPassword, initdbOptions)) {
+        QDir(own).removeRecursively();
+        return {};
+    }
+    if (std::rename(QFile::encodeName(own).constData(), QFile::encodeName(cached).constData()) != 0)
+        QDir(own).removeRecursively();
+    return QFileInfo::exists(cached + QStringLiteral("/PG_VERSION")) ? cached : QString();
+}
+
+bool OwnPgServer::copyCluster(const QString& from, const QString& to)
+{
+    QProcess p;
+    p.start(QStringLiteral("cp"), {QStringLiteral("-a"), from, to});
+    const bool ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        mLog += QString::fromLocal8Bit(p.readAllStandardError());
+    return ok;
 }
 
 OwnPgServer::~OwnPgServer()

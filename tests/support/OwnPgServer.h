@@ -12,7 +12,8 @@ class OwnPgServer {
 public:
     // Makes the cluster with superuser "postgres" and the given password;
     // `initdbOptions` are given to initdb after the program's own (another
-    // default collation, say).
+    // default collation, say). With SHOP_TEST_CACHE set, a copy of one made
+    // once there for the same password and options.
     explicit OwnPgServer(const QString& superPassword, const QStringList& initdbOptions = {});
     ~OwnPgServer();
     OwnPgServer(const OwnPgServer&) = delete;
@@ -31,6 +32,9 @@ public:
 
 private:
     bool run(const QString& program, const QStringList& args);
+    bool initdb(const QString& data, const QString& superPassword, const QStringList& initdbOptions);
+    QString cachedCluster(const QString& superPassword, const QStringList& initdbOptions);
+    bool copyCluster(const QString& from, const QString& to);
 
     QTemporaryDir mDir;
     QString mBin;
