@@ -156,12 +156,7 @@ TEST_P(PartyTotalsTest, AnUnnumberedIssueReadsOnlyItsOwnLines)
         FreshCase();
         run(kSet);
         BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
-        clsOrder order;
-        order.SetOrderType(41);
-        order.InOutType = -1;
-        order.OutCK = QStringLiteral("W1");
-        order.CustomerCode = QStringLiteral("C1");
-        order.Customer = QStringLiteral("Cust");
+        clsOrder order = posting::SalesIssue();
         BillLines lines;
         auto m = std::make_unique<clsMtl>();
         m->Code = m->Name = QStringLiteral("G1");

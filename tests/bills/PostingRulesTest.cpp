@@ -345,13 +345,8 @@ TEST_P(PostingTest, DerivedHeadValuesAreRecomputedOnSave)
         EXPECT_EQ(head(s, "S1", "FlagF"), 0);
     }
     // A new bill starts with nothing paid but its deposit.
-    clsOrder fresh;
-    fresh.SetOrderType(41);
+    clsOrder fresh = posting::SalesIssue();
     fresh.Code = QStringLiteral("S2");
-    fresh.InOutType = -1;
-    fresh.OutCK = QStringLiteral("W1");
-    fresh.CustomerCode = QStringLiteral("C1");
-    fresh.Customer = QStringLiteral("Cust");
     fresh.YUSFK = 5;
     fresh.YSFMoney = 300;
     fresh.FlagF = 1;

@@ -63,6 +63,19 @@ inline std::unique_ptr<clsMtl> GoodsLine(const QString& code, double amount, dou
     return m;
 }
 
+// A sales issue (41) to customer C1 out of warehouse W1, dated `billDate` (empty: the day of its save).
+inline clsOrder SalesIssue(const QString& billDate = {})
+{
+    clsOrder o;
+    o.SetOrderType(41);
+    o.InOutType = -1;
+    o.OutCK = QStringLiteral("W1");
+    o.CustomerCode = QStringLiteral("C1");
+    o.Customer = QStringLiteral("Cust");
+    o.BillDate = billDate;
+    return o;
+}
+
 // The head's total: its goods and money lines.
 inline void TotalOf(clsOrder& o, const BillLines& lines)
 {

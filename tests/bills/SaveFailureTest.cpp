@@ -22,6 +22,7 @@ namespace {
 
 using posting::GoodsLine;
 using posting::PostingTest;
+using posting::SalesIssue;
 using posting::TotalOf;
 
 const char* kFailureBase = R"({
@@ -55,13 +56,7 @@ public:
     // A sales issue to C1 from W1, numbered by its save (`code`).
     static OpOutcome newIssue(BillOps& ops, BillLines& lines, QString* code = nullptr)
     {
-        clsOrder o;
-        o.SetOrderType(41);
-        o.InOutType = -1;
-        o.OutCK = QStringLiteral("W1");
-        o.CustomerCode = QStringLiteral("C1");
-        o.Customer = QStringLiteral("Cust");
-        o.BillDate = QStringLiteral("2026-03-15");
+        clsOrder o = SalesIssue(QStringLiteral("2026-03-15"));
         TotalOf(o, lines);
         const OpOutcome out = ops.Save(o, lines);
         if (code)

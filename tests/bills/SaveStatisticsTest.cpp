@@ -25,6 +25,7 @@ namespace {
 
 using posting::GoodsLine;
 using posting::PostingTest;
+using posting::SalesIssue;
 using posting::TotalOf;
 
 class SaveStatistics : public PostingTest {};
@@ -135,13 +136,7 @@ TEST_P(SaveStatistics, SavesOnALongHistoryKeepTheirPlans)
     BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
     constexpr int kSaves = 8;
     for (int i = 0; i < kSaves; ++i) {
-        clsOrder issue;
-        issue.SetOrderType(41);
-        issue.InOutType = -1;
-        issue.OutCK = QStringLiteral("W1");
-        issue.CustomerCode = QStringLiteral("C1");
-        issue.Customer = QStringLiteral("Cust");
-        issue.BillDate = QStringLiteral("2026-03-15");
+        clsOrder issue = SalesIssue(QStringLiteral("2026-03-15"));
         BillLines lines;
         lines.goods.push_back(GoodsLine(QStringLiteral("G1"), 1));
         lines.goods.push_back(GoodsLine(QStringLiteral("G2"), 1));
