@@ -378,8 +378,11 @@ bool takeByHand(db::Connection& c, const QString& headTable, const QString& line
                       {QStringLiteral("numbers by hand %1 %2 %3").arg(headTable).arg(type).arg(from)}))
         return false;
     const auto rs = c.OpenRecordset(
-        QStringLiteral("Select %1, k.n, k.h, k.l From %2 s, (Select (Select Count(*) From %3 Where OrderType=? And "
-                       "BillDate>=? And BillDate<?) As n, (Select Max(ID) From %3) As h, (Select Max(ID) From %4) As l) k "
+        // The count's values as sub-selects, as the program writes them: the
+        // server keeps one plan rather than planning it on every save.
+        QStringLiteral("Select %1, k.n, k.h, k.l From %2 s, (Select (Select Count(*) From %3 Where OrderType=(Select "
+                       "CAST(? AS INTEGER)) And BillDate>=(Select CAST(? AS VARCHAR(20))) And BillDate<(Select CAST(? AS "
+                       "VARCHAR(20)))) As n, (Select Max(ID) From %3) As h, (Select Max(ID) From %4) As l) k "
                        "Where %5")
                 .arg(columns, table, headTable, lineTable, where)
             + (c.isServer() ? QStringLiteral(" For Update Of s") : QString()),
