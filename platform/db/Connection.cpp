@@ -793,16 +793,14 @@ bool Connection::IsOpen() const
 
 void Connection::forgetPrepared()
 {
-    for (QSqlQuery* q : std::as_const(mPrepared))
-        retire(q);
+    for (const Prepared& p : std::as_const(mPrepared))
+        retire(p.query);
     mPrepared.clear();
-    mPreparedUse.clear();
 }
 
 QSqlQuery* Connection::takePrepared(const QString& sql)
 {
-    mPreparedUse.remove(sql);
-    return mPrepared.take(sql);
+    return mPrepared.take(sql).query;
 }
 
 void Connection::forgetTables()
@@ -1141,16 +1139,16 @@ int Connection::busyWait(void* self, int count)
 
 QSqlQuery* Connection::prepared(const QString& sql)
 {
-    if (QSqlQuery* q = mPrepared.value(sql)) {
-        mPreparedUse[sql] = ++mPreparedTick;
-        return q;
+    if (const auto it = mPrepared.find(sql); it != mPrepared.end()) {
+        it->used = ++mPreparedTick;
+        return it->query;
     }
     // Full: the statement used longest ago goes, so those a save or a list
     // runs over and over keep their plans.
     if (mPrepared.size() >= kPreparedKept) {
-        auto oldest = mPreparedUse.constBegin();
-        for (auto it = mPreparedUse.constBegin(); it != mPreparedUse.constEnd(); ++it)
-            if (it.value() < oldest.value())
+        auto oldest = mPrepared.constBegin();
+        for (auto it = mPrepared.constBegin(); it != mPrepared.constEnd(); ++it)
+            if (it->used < oldest->used)
                 oldest = it;
         const QString gone = oldest.key();
         retire(takePrepared(gone));
@@ -1167,8 +1165,7 @@ QSqlQuery* Connection::prepared(const QString& sql)
         fail(sql, e);
         return nullptr;
     }
-    mPrepared.insert(sql, q);
-    mPreparedUse.insert(sql, ++mPreparedTick);
+    mPrepared.insert(sql, Prepared{q, ++mPreparedTick});
     return q;
 }
 
@@ -1210,7 +1207,7 @@ bool Connection::run(QSqlQuery& q, const QString& sql, const QVariantList& param
     if (!ok) {
         fail(sql, q.lastError());
         // A statement that failed on the server may leave its plan unusable.
-        if (&q == mPrepared.value(sql))
+        if (&q == mPrepared.value(sql).query)
             retire(takePrepared(sql));
     }
     return ok;

@@ -430,8 +430,11 @@ private:
     quint64 mFileInode = 0;
     quint32 mRestoreMark = 0;    // ... and its restore mark
     static constexpr int kPreparedKept = 128;
-    QHash<QString, QSqlQuery*> mPrepared;
-    QHash<QString, quint64> mPreparedUse;  // statement -> when it was last run
+    struct Prepared {
+        QSqlQuery* query = nullptr;
+        quint64 used = 0;  // when it was last run
+    };
+    QHash<QString, Prepared> mPrepared;
     quint64 mPreparedTick = 0;
     std::vector<QSqlQuery*> mRetired;
     QHash<QString, QStringList> mKeys;
