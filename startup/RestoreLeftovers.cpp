@@ -102,13 +102,13 @@ void removeCopiesBeside(const QString& target)
                         QStringLiteral("cannot remove"));
 }
 
-// The temporary folders of killed restores of the set on this machine.
 // The work folders of the set's restores on this machine.
 QStringList workFolders(const QString& code)
 {
     return QDir::temp().entryList({RestoreWorkPattern(code)}, QDir::Dirs | QDir::Hidden);
 }
 
+// The work folders of killed restores of the set.
 void removeWorkFolders(const QString& code)
 {
     const QDir temp = QDir::temp();
