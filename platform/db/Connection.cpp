@@ -86,6 +86,9 @@ Connection::FailureHook& failureHook()
     return hook;
 }
 
+// The connection whose RunTogether work runs on this thread.
+thread_local const Connection* tTogether = nullptr;
+
 // Every connection alive, so that those still open when the application
 // object goes are closed while Qt's database drivers are still there.
 struct LiveConnections {
@@ -491,8 +494,16 @@ QString Connection::StillWaitingText()
     return QStringLiteral("上一个数据库操作还在等待数据库服务器，这个操作没有执行！");
 }
 
+bool Connection::inTogether() const
+{
+    return tTogether == this;
+}
+
 bool Connection::Waiting() const
 {
+    // Work run together sends its statements from the driver thread.
+    if (inTogether())
+        return false;
     return mAway || (isServer() && DriverThread::Waiting());
 }
 
@@ -500,6 +511,13 @@ bool Connection::calledWhileWaiting(const QString& what)
 {
     if (!Waiting())
         return false;
+    // Work run together uses this object's state on the driver thread: it
+    // is left as it is.
+    if (mTogetherAway) {
+        if (failureHook())
+            failureHook()(what, StillWaitingText());
+        return true;
+    }
     fail(what, StillWaitingText(), false, Refusal::None);
     return true;
 }
@@ -508,6 +526,22 @@ void Connection::driverCall(const std::function<void()>& work, int limitMs)
 {
     if (!isServer()) {
         work();
+        return;
+    }
+    if (inTogether()) {
+        // Already on the driver thread: run here, watched as a call of its
+        // own. The person's word stays for the rest of the work.
+        StatementWatch* const watch = mWatch.get();
+        mCallTime.start();
+        if (watch)
+            watch->Start(limitMs);
+        work();
+        const StatementWatch::Outcome outcome = watch ? watch->Done() : StatementWatch::Outcome{};
+        mCallLimitPassed = outcome.limitPassed;
+        mCallGaveUp = outcome.gaveUp;
+        mGaveUp = mGaveUp || outcome.gaveUp;
+        if ((mCancelAsked || outcome.gaveUp) && mTxDepth > 0 && !mTxFailed)
+            endTransactionCancelled(mCancelAsked);
         return;
     }
     if (!mDriver)
@@ -540,6 +574,45 @@ void Connection::driverCall(const std::function<void()>& work, int limitMs)
     // when it came after this statement had ended: it saves nothing.
     if ((mCancelAsked || outcome.gaveUp) && mTxDepth > 0 && !mTxFailed)
         endTransactionCancelled(mCancelAsked);
+}
+
+void Connection::RunTogether(const std::function<void()>& work)
+{
+    if (!isServer() || inTogether() || Waiting() || !IsOpen()) {
+        work();
+        return;
+    }
+    if (!mDriver)
+        mDriver = std::make_unique<DriverThread>();
+    StatementWatch* const watch = mWatch.get();
+    // The statements sent there are this thread's for the hooks.
+    const StatementHook statements = statementHook();
+    const FailureHook failures = failureHook();
+    mCancelAsked = false;
+    mAway = true;
+    mTogetherAway = true;
+    mDriver->Run(
+        [&] {
+            const Connection* const outer = std::exchange(tTogether, this);
+            StatementHook ownStatements = std::exchange(statementHook(), statements);
+            FailureHook ownFailures = std::exchange(failureHook(), failures);
+            work();
+            statementHook() = std::move(ownStatements);
+            failureHook() = std::move(ownFailures);
+            tTogether = outer;
+        },
+        [this, watch] {
+            mCancelAsked = true;
+            if (watch)
+                watch->Cancel();
+        });
+    mTogetherAway = false;
+    mAway = false;
+    // A cancel request sent between two statements has come back too.
+    if (watch)
+        mGaveUp = watch->Done().gaveUp || mGaveUp;
+    if (mCancelAsked && mTxDepth > 0 && !mTxFailed)
+        endTransactionCancelled(true);
 }
 
 void Connection::endTransactionCancelled(bool cancelled)
@@ -1936,6 +2009,9 @@ bool Connection::CommitTrans()
         --mTxDepth;
         return ok;
     }
+    // 取消 pressed while work run together went on ends it before its commit.
+    if (inTogether() && mCancelAsked && !mTxFailed)
+        endTransactionCancelled(true);
     if (refusedInFailedTransaction(QStringLiteral("COMMIT"))) {
         endFailedTransaction();
         return false;

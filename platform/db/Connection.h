@@ -138,6 +138,14 @@ public:
     // TransactionFailed() tells whether the transaction survived. Outside a
     // transaction it is a plain Execute.
     bool ExecuteIsolated(const QString& sql, const QVariantList& params = {});
+    // Server: runs `work` on the connection's driver thread as one call,
+    // which this thread waits for once as for a statement (its wait hook,
+    // 取消); the statements `work` sends through this connection run there
+    // in place, each under its own limit, and 取消 ends the one running and
+    // refuses the rest of the open transaction and its commit. For a run of
+    // statements inside an open transaction that touches no window; it
+    // must not open or close the connection. File: runs `work` here.
+    void RunTogether(const std::function<void()>& work);
     // Rows changed by the last successful Execute.
     int RowsAffected() const { return mRowsAffected; }
     // The first column of the first row, or an invalid QVariant.
@@ -309,6 +317,8 @@ private:
     // while this thread waits (a person may end the statement meanwhile),
     // ended past `limitMs` when above 0. File: made here.
     void driverCall(const std::function<void()>& work, int limitMs = 0);
+    // Whether this thread runs this connection's RunTogether work.
+    bool inTogether() const;
     // Server: the first column of a read of the system catalogue, as the
     // driver's own look-ups make them (a name in it is the program's, checked).
     QStringList catalogNames(const QString& sql);
@@ -396,13 +406,14 @@ private:
     bool mLostInTx = false;      // ... inside a transaction, which went with it
     bool mTimedOut = false;      // the last failure was a statement ended at its limit
     bool mCancelled = false;     // ... ended at the person's word
-    bool mCancelAsked = false;   // the person asked to end the last driver call
+    std::atomic<bool> mCancelAsked = false;  // the person asked to end the last driver call
     bool mCallLimitPassed = false;  // ... the watch ended it at its limit
     bool mCallGaveUp = false;    // ... its connection was given up
     bool mGaveUp = false;        // the connection was given up: closed at the next statement
     QElapsedTimer mCallTime;     // since the last driver call began
     int mWriteLimitMs = 0;       // server: the limit of a statement other than a read
     bool mAway = false;          // a driver call is on the driver thread
+    bool mTogetherAway = false;  // ... one of RunTogether, which works on this object there
     std::unique_ptr<DriverThread> mDriver;
     int mReadLimitMs = 0;        // the read limit taken when opened
     std::unique_ptr<StatementWatch> mWatch;

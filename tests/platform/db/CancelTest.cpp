@@ -20,7 +20,9 @@
 
 #include <atomic>
 #include <functional>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <signal.h>
@@ -193,6 +195,83 @@ TEST_F(Cancel, ACancelInsideASaveEndsThatSaveAlone)
             EXPECT_EQ(kept(), before + 1);
         }
     }
+}
+
+// The same save with its statements run together on the driver thread, as
+// a bill's save runs them: whenever 取消 came, even once the work had ended,
+// the rest of the work and the commit are refused, nothing is kept, and the
+// next save is kept.
+TEST_F(Cancel, ACancelInWorkRunTogetherEndsThatSaveAlone)
+{
+    int saves = 0;
+    for (int round = 0; round < 3; ++round) {
+        for (At at : {At::Running, At::AfterEnd, At::LateRequest}) {
+            SCOPED_TRACE(name(at));
+            const int before = kept();
+            bool committed = true;
+            bool last = true;
+            {
+                db::Transaction tx(c());
+                ASSERT_TRUE(tx.IsActive());
+                pressCancel(at, c());
+                c().RunTogether([&] {
+                    c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-1});
+                    c().Scalar(QStringLiteral("SELECT 1 FROM pg_sleep(%1)").arg(sleepFor(at)));
+                    last = c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-2});
+                });
+                pressNothing();
+                committed = tx.Commit();
+            }
+            EXPECT_EQ(last, at == At::AfterEnd);
+            EXPECT_FALSE(committed);
+            EXPECT_TRUE(c().LastErrorWasCancelled()) << c().LastErrorText().toStdString();
+            EXPECT_FALSE(c().LastErrorWasTimeout());
+            EXPECT_EQ(c().FailureMessage(kSaveFailed), kSaveFailed + QStringLiteral("：") + db::Connection::CancelledText());
+            EXPECT_EQ(kept(), before);
+            EXPECT_TRUE(save(c(), ++saves)) << c().LastErrorText().toStdString();
+            EXPECT_EQ(kept(), before + 1);
+        }
+    }
+}
+
+// 取消 pressed between two statements of work run together, before its
+// commit: the commit sent in the work is refused and nothing is kept.
+TEST_F(Cancel, ACancelBeforeTheCommitInWorkRunTogetherKeepsNothing)
+{
+    std::mutex lock;
+    std::condition_variable given;
+    std::function<void()> press;
+    db::DriverThread::SetWaitHook([&](const std::function<bool(int)>& done, const std::function<void()>& cancel) {
+        {
+            std::lock_guard guard(lock);
+            press = cancel;
+        }
+        given.notify_all();
+        while (!done(5)) {
+        }
+    });
+    bool committed = true;
+    {
+        db::Transaction tx(c());
+        ASSERT_TRUE(tx.IsActive());
+        c().RunTogether([&] {
+            c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-1});
+            c().Scalar(QStringLiteral("SELECT 1 FROM pg_sleep(0.2)"));
+            // The press comes once the read has ended, while the caller waits.
+            {
+                std::unique_lock guard(lock);
+                given.wait(guard, [&] { return static_cast<bool>(press); });
+                press();
+            }
+            committed = tx.Commit();
+        });
+    }
+    pressNothing();
+    EXPECT_FALSE(committed);
+    EXPECT_TRUE(c().LastErrorWasCancelled()) << c().LastErrorText().toStdString();
+    EXPECT_EQ(kept(), 0);
+    EXPECT_TRUE(save(c(), 1)) << c().LastErrorText().toStdString();
+    EXPECT_EQ(kept(), 1);
 }
 
 // A save whose COMMIT waits (a deferred check that takes its time): 取消
