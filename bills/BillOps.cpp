@@ -694,92 +694,37 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return out;
     }
-    // Everything the save may write, a stored bill's goods, party and
-    // references included, is locked at once, in one order.
+    // Up to the window's own write the save runs on the connection's driver
+    // thread as one call, not one call a statement.
+    using Next = SaveNext;
+    Next next = Next::Told;
     clsOrder current;
     BillLines old;
-    bool stored = false;
-    const StoredKeys storedBill = [&] { return storedKeys(current, &old, t, order.Code, stored, true); };
-    // The head's and the lines' ids, and for a bill without a number its
-    // number, go with the keys in one statement: a new bill takes them in
-    // this one order whether or not it carries a number.
-    QStringList after;
-    // A number kept from an uncertain save is not taken by another numbering meanwhile.
-    if (order.Code.isEmpty() || retry.id != 0)
-        after << keylocks::NumberSeries(GetOrderTable(t));
-    after << keylocks::IdAllocation(GetOrderTable(t));
-    if (!GetOrderDetailTable(t).isEmpty())
-        after << keylocks::IdAllocation(GetOrderDetailTable(t));
-    // The user's right to the head's warehouses is read in the locks' statement.
-    keylocks::Reads rights = warehouseRightReads(order);
-    if (!lockAll(LockSet(order, lines, assembly), order.Code.isEmpty() ? StoredKeys() : storedBill, after, &rights)) {
-        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
-        return out;
-    }
-    if (!checkWarehouseRights(order, out, &rights.values) || !checkReferences(lines, out))
-        return out;
-    if (!mEngine.BeginPosting(order.Code)) {
-        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
-        return out;
-    }
-    if (stored && retry.id != 0) {
-        const std::optional<bool> own = storedBy(retry, current, order);
-        if (!own) {
-            failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
-            return out;
-        }
-        if (!*own) {
-            // The uncertain save was not kept: another bill took its number.
-            tx.Rollback();
-            order.Code.clear();
-            order.ID = 0;
-            return saveImpl(order, lines, assembly, {});
-        }
-    }
-    if (stored) {
-        if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out))
-            return out;
-        modifyStored(order, current, old, lines, assembly, tx, out, false);
-        return out;
-    }
     bool fresh = false;
     BillEngine::OwnMoney own;
     // On the server the transaction's number, by which a save again after
     // an uncertain commit learns whether this one was kept.
     qint64 transaction = 0;
-    // The stock the line check weighs is read with the number and ids, after
-    // the goods' locks.
-    const QString given = order.Code;
-    const QStringList checkedGoods = kind == 1 && isStockChecked(t) ? goodsCodes(lines) : QStringList();
-    keylocks::Reads stock;
-    if (auto [column, params] = mEngine.posting().PreloadColumn(checkedGoods); !column.isEmpty()) {
-        stock.columns << column;
-        stock.params = std::move(params);
-    }
-    if (!takeNewKeys(order, fresh, &own, &transaction, &stock)
-        || (!stock.columns.isEmpty()
-            && (stock.values.size() != 1 || !mEngine.posting().PreloadFrom(checkedGoods, stock.values.front())))) {
-        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
-        return out;
-    }
-    if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out)) {
-        // A refused bill keeps no number of the save's.
-        order.Code = given;
-        return out;
-    }
-    order.OperType = 2;
-    if (order.BillDate.isEmpty())
-        order.BillDate = mapping::NowText();
-    // A new bill is not referenced yet; what is paid and returned of it is
-    // what names its number already.
-    order.FlagF = 0;
-    order.YSFMoney = own.paid;
-    order.YTMoney = own.returned;
     auto head = std::make_shared<clsOrder>();
-    bool ok = mEngine.AddOrder(order, head.get()) && (own.read || mEngine.UpdateOwnMoney(order));
-    ok = ok && saveProp(order, lines, assembly, BillLines{}, fresh);
-    ok = ok && (!mExtraWrite || mExtraWrite(order, fresh));
-    if (!ok || !tx.Commit()) {
+    mConn.RunTogether([&] {
+        next = saveTogether(order, lines, assembly, retry, {current, old, fresh, own, transaction, *head}, out);
+    });
+    switch (next) {
+    case Next::Told:
+        return out;
+    case Next::Again:
+        // The uncertain save was not kept: another bill took its number.
+        tx.Rollback();
+        order.Code.clear();
+        order.ID = 0;
+        return saveImpl(order, lines, assembly, {});
+    case Next::Modify:
+        modifyStored(order, current, old, lines, assembly, tx, out, false);
+        return out;
+    case Next::Write:
+        break;
+    }
+    if ((mExtraWrite && !mExtraWrite(order, fresh)) || !tx.Commit()) {
         // An uncertain save keeps its number and head id: saving again finds the bill if it was kept.
         const bool uncertain = mConn.LastErrorWasUncertain();
         if (!uncertain)
@@ -797,6 +742,88 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
         out.head = std::move(head);
     out.messages.emplace_back(QStringLiteral("已经成功保存到数据库中!"), msgbox::Icon::Information);
     return out;
+}
+
+BillOps::SaveNext BillOps::saveTogether(clsOrder& order, BillLines& lines, clsMtl* assembly, const UncertainSave& retry,
+                                        SaveRead read, OpOutcome& out)
+{
+    const int t = order.OrderType();
+    const int kind = LineKindOf(t);
+    // Everything the save may write, a stored bill's goods, party and
+    // references included, is locked at once, in one order.
+    bool stored = false;
+    const StoredKeys storedBill = [&] { return storedKeys(read.current, &read.old, t, order.Code, stored, true); };
+    // The head's and the lines' ids, and for a bill without a number its
+    // number, go with the keys in one statement: a new bill takes them in
+    // this one order whether or not it carries a number.
+    QStringList after;
+    // A number kept from an uncertain save is not taken by another numbering meanwhile.
+    if (order.Code.isEmpty() || retry.id != 0)
+        after << keylocks::NumberSeries(GetOrderTable(t));
+    after << keylocks::IdAllocation(GetOrderTable(t));
+    if (!GetOrderDetailTable(t).isEmpty())
+        after << keylocks::IdAllocation(GetOrderDetailTable(t));
+    // The user's right to the head's warehouses is read in the locks' statement.
+    keylocks::Reads rights = warehouseRightReads(order);
+    if (!lockAll(LockSet(order, lines, assembly), order.Code.isEmpty() ? StoredKeys() : storedBill, after, &rights)) {
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return SaveNext::Told;
+    }
+    if (!checkWarehouseRights(order, out, &rights.values) || !checkReferences(lines, out))
+        return SaveNext::Told;
+    if (!mEngine.BeginPosting(order.Code)) {
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return SaveNext::Told;
+    }
+    if (stored && retry.id != 0) {
+        const std::optional<bool> own = storedBy(retry, read.current, order);
+        if (!own) {
+            failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+            return SaveNext::Told;
+        }
+        if (!*own)
+            return SaveNext::Again;
+    }
+    if (stored) {
+        if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out))
+            return SaveNext::Told;
+        return SaveNext::Modify;
+    }
+    // The stock the line check weighs is read with the number and ids, after
+    // the goods' locks.
+    const QString given = order.Code;
+    const QStringList checkedGoods = kind == 1 && isStockChecked(t) ? goodsCodes(lines) : QStringList();
+    keylocks::Reads stock;
+    if (auto [column, params] = mEngine.posting().PreloadColumn(checkedGoods); !column.isEmpty()) {
+        stock.columns << column;
+        stock.params = std::move(params);
+    }
+    if (!takeNewKeys(order, read.fresh, &read.own, &read.transaction, &stock)
+        || (!stock.columns.isEmpty()
+            && (stock.values.size() != 1 || !mEngine.posting().PreloadFrom(checkedGoods, stock.values.front())))) {
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return SaveNext::Told;
+    }
+    if ((kind == 1 && !checkLines(order, lines, out)) || !checkSettlement(order, lines, out)) {
+        // A refused bill keeps no number of the save's.
+        order.Code = given;
+        return SaveNext::Told;
+    }
+    order.OperType = 2;
+    if (order.BillDate.isEmpty())
+        order.BillDate = mapping::NowText();
+    // A new bill is not referenced yet; what is paid and returned of it is
+    // what names its number already.
+    order.FlagF = 0;
+    order.YSFMoney = read.own.paid;
+    order.YTMoney = read.own.returned;
+    if (!mEngine.AddOrder(order, &read.head) || !(read.own.read || mEngine.UpdateOwnMoney(order))
+        || !saveProp(order, lines, assembly, BillLines{}, read.fresh)) {
+        order.ID = 0;
+        failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
+        return SaveNext::Told;
+    }
+    return SaveNext::Write;
 }
 
 bool BillOps::writesHeadAgain(const clsOrder& order, const BillLines& lines, bool ownMoneyRead) const

@@ -157,6 +157,23 @@ private:
     OpOutcome takeBackImpl(clsOrder& order, bool voiding);
     OpOutcome modifyImpl(clsOrder& order, BillLines& lines, clsMtl* assembly);
     OpOutcome saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly, const UncertainSave& retry);
+    // The part of a save that runs together on the driver thread: the locks,
+    // the stored bill, the checks, a new bill's number and ids, its head,
+    // lines and posting. What comes next: told already (refused or
+    // failed), numbered anew, the stored bill modified, or the window's
+    // write and the commit.
+    enum class SaveNext { Told, Again, Modify, Write };
+    // What it reads for the rest of the save.
+    struct SaveRead {
+        clsOrder& current;
+        BillLines& old;
+        bool& fresh;
+        BillEngine::OwnMoney& own;
+        qint64& transaction;
+        clsOrder& head;
+    };
+    SaveNext saveTogether(clsOrder& order, BillLines& lines, clsMtl* assembly, const UncertainSave& retry, SaveRead read,
+                          OpOutcome& out);
     // Whether `current`, stored under the number a save told uncertain took,
     // is the bill that save stored; nothing when the server could not be asked.
     std::optional<bool> storedBy(const UncertainSave& retry, const clsOrder& current, const clsOrder& order);

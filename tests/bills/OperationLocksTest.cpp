@@ -6,7 +6,9 @@
 #include "bills/list/BatchSettlement.h"
 #include "foundation/KeyLocks.h"
 #include "goods/clsMtl.h"
+#include "platform/db/DriverThread.h"
 #include "platform/db/Transaction.h"
+#include "platform/msgbox/MsgBox.h"
 #include "tests/bills/PostingSupport.h"
 #include "tests/support/TestDb.h"
 
@@ -14,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <thread>
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -332,6 +336,80 @@ TEST_P(OperationLocks, ANewBillTakesItsNumberAndIdsWithItsKeysWhetherNumberedOrN
         watch.expectOneStatementBeforeWriting();
         EXPECT_EQ(watch.allLockStatements, 1);
     }
+}
+
+// A new bill's save sends its statements from the transaction's BEGIN to its
+// COMMIT from the connection's driver thread, one after another in one call,
+// and BEGIN and COMMIT from the saving thread.
+TEST_P(OperationLocks, ANewBillsStatementsRunTogetherOnTheDriverThread)
+{
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    ops.SetExtraWrite([](const clsOrder&, bool) { return true; });
+    clsOrder o;
+    newOrder(o, "C2");
+    BillLines lines;
+    lines.goods.push_back(GoodsLine("G3", 1));
+    TotalOf(o, lines);
+    QStringList sent;
+    std::vector<std::thread::id> threads;
+    db::Connection::SetStatementHook([&](const QString& sql) {
+        sent << sql.left(40);
+        threads.push_back(std::this_thread::get_id());
+    });
+    const OpOutcome out = ops.Save(o, lines);
+    db::Connection::SetStatementHook({});
+    ASSERT_TRUE(out.done);
+    const qsizetype begin = sent.indexOf(QStringLiteral("BEGIN"));
+    const qsizetype commit = sent.lastIndexOf(QStringLiteral("COMMIT"));
+    ASSERT_GE(begin, 0) << sent.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GT(commit, begin + 4) << sent.join(QLatin1Char('\n')).toStdString();
+    const auto here = std::this_thread::get_id();
+    EXPECT_EQ(threads[static_cast<size_t>(begin)], here);
+    EXPECT_EQ(threads[static_cast<size_t>(commit)], here);
+    const std::set<std::thread::id> between(threads.begin() + begin + 1, threads.begin() + commit);
+    EXPECT_EQ(between.size(), 1u) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(between.count(here), 0u);
+}
+
+// 取消 while a new bill's save waits for the lock of its goods, which
+// another workstation holds: the save says it was cancelled and keeps
+// nothing (no bill, no number taken); saved again once the lock is free, it
+// is stored.
+TEST_P(OperationLocks, ACancelWhileANewBillWaitsForItsGoodsKeepsNothing)
+{
+    auto other = fresh->openAnother();
+    msgbox::SetScripted(true);
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    clsOrder o;
+    newOrder(o, "C2");
+    BillLines lines;
+    lines.goods.push_back(GoodsLine("G3", 1));
+    TotalOf(o, lines);
+    const int before = acc().Scalar(QStringLiteral("Select Count(*) From JXC_Order")).toInt();
+    {
+        db::Transaction held(*other);
+        ASSERT_TRUE(held.IsActive());
+        ASSERT_TRUE(keylocks::Take(*other, {keylocks::Goods(QStringLiteral("G3"))}));
+        db::DriverThread::SetWaitHook([](const std::function<bool(int)>& done, const std::function<void()>& cancel) {
+            cancel();
+            while (!done(5)) {
+            }
+        });
+        const OpOutcome out = ops.Save(o, lines);
+        db::DriverThread::SetWaitHook({});
+        EXPECT_FALSE(out.done);
+        ASSERT_FALSE(out.messages.empty());
+        EXPECT_TRUE(out.messages.front().first.contains(db::Connection::CancelledText()))
+            << out.messages.front().first.toStdString();
+    }
+    msgbox::TakeShown();
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_Order")).toInt(), before);
+    EXPECT_TRUE(o.Code.isEmpty() || acc().Scalar(QStringLiteral("Select Count(*) From JXC_Order Where Code=?"), {o.Code}).toInt() == 0);
+    o.Code.clear();
+    const OpOutcome again = ops.Save(o, lines);
+    msgbox::TakeShown();
+    EXPECT_TRUE(again.done);
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_Order")).toInt(), before + 1);
 }
 
 // Two workstations saving new sales orders of goods and parties of their
