@@ -463,14 +463,21 @@ bool StockPosting::storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>
         params << ck.trimmed() << line->Code << others;
     }
     const auto rs = mConn->OpenRecordset(
-        // The bill's moves are read once, by its number alone.
-        QStringLiteral("With m As Materialized (Select CKName, CLCode, Sum(Amount*IOType) As s From v_cjkc Where BillCode=? "
-                       "Group By CKName, CLCode) Update JXC_CKCJB Set GG='1', Amount=v.o+COALESCE((Select m.s From m "
+        // The bill's moves are read once, by its number alone: the rows
+        // v_cjkc gives for it, read from its tables (the view's other
+        // columns cost the server more to plan than the read itself).
+        QStringLiteral("With m As Materialized (Select CKName, CLCode, Sum(s) As s From (Select L.CKName, L.CLCode, "
+                       "L.Amount*L.IOType As s From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code=L.BillCode "
+                       "Where L.BillCode=? And COALESCE(H.FlagE,0)>-1 And COALESCE(L.EditFlag,0)>-1 "
+                       "And H.OrderType Not In (45,54) Union All Select X.CKName, X.CLCode, -X.Amount From Hotel_XFMX X "
+                       "Where X.BillCode=? And COALESCE(X.IsRoom,0)=0 And COALESCE(X.MtlType,0) Not In (1,2,6) "
+                       "And X.CLCode In (Select Code From Pub_CJB)) As b Group By CKName, CLCode) "
+                       "Update JXC_CKCJB Set GG='1', Amount=v.o+COALESCE((Select m.s From m "
                        "Where m.CKName=v.ck And m.CLCode=v.code),0) From (Values ")
             + values.join(QLatin1Char(','))
             + QStringLiteral(") As v(ck, code, o) Where JXC_CKCJB.CKName=v.ck And JXC_CKCJB.CLCode=v.code "
                              "Returning JXC_CKCJB.CKName, JXC_CKCJB.CLCode, JXC_CKCJB.Amount"),
-        QVariantList{mBill} + params);
+        QVariantList{mBill, mBill} + params);
     if (!rs) {
         WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), mBill, mConn->LastErrorText());
         return false;

@@ -326,10 +326,28 @@ TEST_P(NewBillLookups, AServerSaveReadsWithItsWrites)
         EXPECT_FALSE(sql.startsWith(QLatin1String("Select Code, OrderType, CustomerCode"), Qt::CaseInsensitive));
         EXPECT_FALSE(sql.startsWith(QLatin1String("RELEASE SAVEPOINT"), Qt::CaseInsensitive));
         EXPECT_FALSE(sql.startsWith(QLatin1String("Select CLCode, CKName, Amount"), Qt::CaseInsensitive));
+        // The stock stored reads the bill's moves from the tables, not through the view.
+        EXPECT_FALSE(sql.contains(QLatin1String("v_cjkc"), Qt::CaseInsensitive));
     }
     EXPECT_DOUBLE_EQ(stock(QStringLiteral("G1")), 98);
     EXPECT_DOUBLE_EQ(acc().Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where Code='C1'")).toDouble(),
                      acc().Scalar(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {code}).toDouble());
+}
+
+// Goods consumed at the front desk under the number a new bill is given
+// move stock with it, as the stock view counts them: the stock stored after
+// the save is the view's.
+TEST_P(NewBillLookups, FrontDeskGoodsUnderTheBillsNumberCountInItsStock)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, CLCode, CLName, CKName, Amount, IsRoom, "
+                                             "MtlType) Values (1, 'SI77', 'G1', 'G1', 'W1', 3, 0, 0)")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set Amount=Amount-3 Where CKName='W1' And CLCode='G1'")));
+    QString code = QStringLiteral("SI77");
+    ASSERT_TRUE(save(code).done) << acc().LastErrorText().toStdString();
+    const double counted = acc().Scalar(QStringLiteral("Select Sum(Amount*IOType) From v_cjkc Where CKName='W1' And CLCode='G1'"))
+                               .toDouble();
+    EXPECT_DOUBLE_EQ(counted, 95);
+    EXPECT_DOUBLE_EQ(stock(QStringLiteral("G1")), counted);
 }
 
 // A new bill's save gives back its head as a read of it gives it, every
