@@ -175,68 +175,78 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
 
     const OrderInfo info = InitOrderInfo(mSys, made);
     const QString date = now.isEmpty() ? mapping::NowText() : now;
-    int index = 0;
-    for (Group& g : groups) {
-        clsOrder first;
-        first.Code = g.bills.front().Code;
-        if (!mEngine.GetOrderInfo(first, settled))
-            return failed(QStringLiteral("GetOrderInfo"));
-        std::unique_ptr<clsOrder> head = first.Clone();
-        head->SetOrderType(made);
-        head->BillDate = date;
-        head->BillMan = mEngine.options().UserName;
-        head->Branch = mEngine.options().Branch;
-        if (receivables)
-            head->InAccount = QStringLiteral("现金");
-        else
-            head->OutAccount = QStringLiteral("现金");
-        head->CustomerCode = first.CustomerCode;
-        head->SKType = 0;
-        head->OrderCaption = info.Caption;
-        head->OldCode = first.Code;
-        head->Remark = QStringLiteral("直接生成[") + first.Code + QStringLiteral("]");
-        // The new bill starts unaudited, valid and with nothing paid on it.
-        head->CheckFlag = 0;
-        head->AuthMan.clear();
-        head->AuthDate.clear();
-        head->FlagE = 0;
-        head->FlagF = 0;
-        head->YSFMoney = 0;
-        head->YTMoney = 0;
-        head->YUSFK = 0;
-        head->Agio = 1;
-        double sum = 0;
-        for (double a : g.amounts)
-            sum += a;
-        head->TotalPrice = sum;
-        head->RealSFMoney = sum;
-        // A number of its own, with the ids and the look for lines left under it.
-        head->Code.clear();
-        bool fresh = false;
-        if (!mEngine.TakeNewKeys(*head, info, {GetOrderDetailTable(made)}, fresh, proc))
-            return failed(QStringLiteral("GetOrderCode"));
-        head->OperType = 2;
-        BillLines lines;
-        for (size_t i = 0; i < g.bills.size(); ++i) {
-            const BillEngine::SettledHead& b = g.bills[i];
-            auto fee = std::make_unique<clsFee>();
-            fee->RelBillCode = b.Code;
-            fee->RelBillDate = b.BillDate.isEmpty() ? date : b.BillDate;
-            fee->RelOrderType = settled;
-            fee->RelTotalPrice = b.TotalPrice;
-            fee->YSFMoney = b.YSFMoney;
-            fee->WSFMoney = b.WSFMoney();
-            fee->BCSFMoney = g.amounts[i];
-            lines.fees.push_back(std::move(fee));
+    // The bills made run together on the connection's driver thread, one
+    // wait for all their statements: nothing when all were written, else
+    // what failed.
+    const auto makeBills = [&]() -> std::optional<QString> {
+        int index = 0;
+        for (Group& g : groups) {
+            clsOrder first;
+            first.Code = g.bills.front().Code;
+            if (!mEngine.GetOrderInfo(first, settled))
+                return QStringLiteral("GetOrderInfo");
+            std::unique_ptr<clsOrder> head = first.Clone();
+            head->SetOrderType(made);
+            head->BillDate = date;
+            head->BillMan = mEngine.options().UserName;
+            head->Branch = mEngine.options().Branch;
+            if (receivables)
+                head->InAccount = QStringLiteral("现金");
+            else
+                head->OutAccount = QStringLiteral("现金");
+            head->CustomerCode = first.CustomerCode;
+            head->SKType = 0;
+            head->OrderCaption = info.Caption;
+            head->OldCode = first.Code;
+            head->Remark = QStringLiteral("直接生成[") + first.Code + QStringLiteral("]");
+            // The new bill starts unaudited, valid and with nothing paid on it.
+            head->CheckFlag = 0;
+            head->AuthMan.clear();
+            head->AuthDate.clear();
+            head->FlagE = 0;
+            head->FlagF = 0;
+            head->YSFMoney = 0;
+            head->YTMoney = 0;
+            head->YUSFK = 0;
+            head->Agio = 1;
+            double sum = 0;
+            for (double a : g.amounts)
+                sum += a;
+            head->TotalPrice = sum;
+            head->RealSFMoney = sum;
+            // A number of its own, with the ids and the look for lines left under it.
+            head->Code.clear();
+            bool fresh = false;
+            if (!mEngine.TakeNewKeys(*head, info, {GetOrderDetailTable(made)}, fresh, proc))
+                return QStringLiteral("GetOrderCode");
+            head->OperType = 2;
+            BillLines lines;
+            for (size_t i = 0; i < g.bills.size(); ++i) {
+                const BillEngine::SettledHead& b = g.bills[i];
+                auto fee = std::make_unique<clsFee>();
+                fee->RelBillCode = b.Code;
+                fee->RelBillDate = b.BillDate.isEmpty() ? date : b.BillDate;
+                fee->RelOrderType = settled;
+                fee->RelTotalPrice = b.TotalPrice;
+                fee->YSFMoney = b.YSFMoney;
+                fee->WSFMoney = b.WSFMoney();
+                fee->BCSFMoney = g.amounts[i];
+                lines.fees.push_back(std::move(fee));
+            }
+            const bool ok = mEngine.AddOrder(*head)
+                         && mEngine.SaveFee(head->Code, lines, made, GetOrderDetailTable(made), fresh)
+                         && mEngine.UpdateCrmInfoByOrder(*head) && (!afterBill || afterBill(index));
+            if (!ok)
+                return head->Code;
+            out.madeCodes << head->Code;
+            ++index;
         }
-        const bool ok = mEngine.AddOrder(*head)
-                     && mEngine.SaveFee(head->Code, lines, made, GetOrderDetailTable(made), fresh)
-                     && mEngine.UpdateCrmInfoByOrder(*head) && (!afterBill || afterBill(index));
-        if (!ok)
-            return failed(head->Code);
-        out.madeCodes << head->Code;
-        ++index;
-    }
+        return std::nullopt;
+    };
+    std::optional<QString> failure;
+    mConn.RunTogether([&] { failure = makeBills(); });
+    if (failure)
+        return failed(*failure);
     if (!tx->Commit())
         return failed(QStringLiteral("CommitTrans"));
     out.done = true;

@@ -315,6 +315,35 @@ TEST_P(OperationLocks, ABatchSettlementTakesAllItsLocksAtOnceBeforeWriting)
     }
 }
 
+// A batch settlement writes the receipts it makes from the connection's
+// driver thread, all their statements in one call, and commits from the
+// settling thread.
+TEST_P(OperationLocks, ABatchSettlementsBillsRunTogetherOnTheDriverThread)
+{
+    QStringList sent;
+    std::vector<std::thread::id> threads;
+    db::Connection::SetStatementHook([&](const QString& sql) {
+        sent << sql.left(40);
+        threads.push_back(std::this_thread::get_id());
+    });
+    bills::BatchSettlement batch(acc(), posting::SystemDb(), EngineOptions{});
+    const bills::SettleResult r = batch.Run(true, {{QStringLiteral("SI3"), 1, QStringLiteral("C1")}, {QStringLiteral("SI4"), 1, QStringLiteral("C1")}});
+    db::Connection::SetStatementHook({});
+    ASSERT_TRUE(r.done) << r.message.toStdString();
+    const auto here = std::this_thread::get_id();
+    std::set<std::thread::id> writers;
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        const QString head = sent[i].trimmed().left(6).toUpper();
+        if (head == QLatin1String("INSERT") || head == QLatin1String("UPDATE"))
+            writers.insert(threads[static_cast<size_t>(i)]);
+    }
+    EXPECT_EQ(writers.size(), 1u) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(writers.count(here), 0u);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last(), QStringLiteral("COMMIT"));
+    EXPECT_EQ(threads.back(), here);
+}
+
 // A new bill, numbered by its save or carrying its number already, takes
 // its number, head ids and line ids with its keys, in that one statement.
 TEST_P(OperationLocks, ANewBillTakesItsNumberAndIdsWithItsKeysWhetherNumberedOrNot)
