@@ -1734,12 +1734,15 @@ std::unique_ptr<Recordset> Connection::NewRows(const QString& table)
         auto rs = std::make_unique<Recordset>(this, sql);
         rs->setData(it->fields, RowStore(static_cast<int>(it->fields.size())));
         rs->setFieldTypes(it->types);
+        rs->mIndex = it->index;
+        rs->mIndexKnown = true;
+        rs->SetUpdateTable(it->table);
         return rs;
     }
     auto rs = OpenRecordset(sql);
     if (!rs)
         return nullptr;
-    Shape shape{rs->FieldNames(), {}};
+    Shape shape{rs->FieldNames(), {}, rs->index(), rs->table()};
     for (int i = 0; i < rs->FieldCount(); ++i)
         shape.types << rs->FieldType(i);
     mShapes.insert(key, std::move(shape));

@@ -453,6 +453,8 @@ private:
     struct Shape {
         QStringList fields;
         QList<QMetaType> types;
+        QHash<QString, int> index;  // as the record set keeps them
+        QString table;
     };
     QHash<QString, Shape> mShapes;  // lower-case table -> its columns
     struct Kept {

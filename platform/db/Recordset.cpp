@@ -27,7 +27,29 @@ QString tableOf(const QString& sql)
 
 }  // namespace
 
-Recordset::Recordset(Connection* conn, QString sql) : mConn(conn), mSql(std::move(sql)), mTable(tableOf(mSql)) {}
+Recordset::Recordset(Connection* conn, QString sql) : mConn(conn), mSql(std::move(sql)) {}
+
+const QString& Recordset::table() const
+{
+    if (!mTableKnown) {
+        mTable = tableOf(mSql);
+        mTableKnown = true;
+    }
+    return mTable;
+}
+
+const QHash<QString, int>& Recordset::index() const
+{
+    if (!mIndexKnown) {
+        // A name that stands twice (a computed column before "table.*")
+        // means its first column.
+        mIndex.clear();
+        for (int i = static_cast<int>(mFields.size()) - 1; i >= 0; --i)
+            mIndex.insert(mFields.at(i).toLower(), i);
+        mIndexKnown = true;
+    }
+    return mIndex;
+}
 
 void Recordset::setData(QStringList fields, const std::vector<std::vector<QVariant>>& rows)
 {
@@ -43,13 +65,10 @@ void Recordset::setData(QStringList fields, RowStore rows)
     mRows = std::move(rows);
     mQuoted.clear();
     mIndex.clear();
+    mIndexKnown = false;
     mSpelled.clear();
     mAsked.clear();
     mNextAsked = 0;
-    // A name that stands twice (a computed column before "table.*") means
-    // its first column.
-    for (int i = static_cast<int>(mFields.size()) - 1; i >= 0; --i)
-        mIndex.insert(mFields.at(i).toLower(), i);
     mPos = 0;
 }
 
@@ -80,7 +99,7 @@ int Recordset::FieldIndex(const QString& name) const
         mNextAsked = static_cast<size_t>(*known) + 1;
         return mAsked[static_cast<size_t>(*known)].second;
     }
-    const int i = mIndex.value(name.toLower(), -1);
+    const int i = index().value(name.toLower(), -1);
     if (mAsked.size() < 256) {
         mSpelled.insert(name, static_cast<int>(mAsked.size()));
         mAsked.emplace_back(name, i);
@@ -173,7 +192,7 @@ bool Recordset::SetValue(const QString& name, const QVariant& value)
 bool Recordset::keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const
 {
     QList<int> cols;
-    for (const QString& k : mConn->PrimaryKey(mTable)) {
+    for (const QString& k : mConn->PrimaryKey(table())) {
         const int i = FieldIndex(k);
         if (i < 0) {
             cols.clear();
@@ -201,7 +220,7 @@ bool Recordset::Update()
 {
     if (mEdit == Edit::None)
         return true;
-    if (!mConn || !sql::IsIdentifier(mTable))
+    if (!mConn || !sql::IsIdentifier(table()))
         return false;
     QStringList names;
     QVariantList values;
@@ -224,7 +243,7 @@ bool Recordset::Update()
         for (qsizetype i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(mTable, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                                   .arg(table(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
         if (mIsolateAdds)
             ok = mConn->ExecuteIsolated(insert, values);
         else
@@ -236,11 +255,11 @@ bool Recordset::Update()
         QStringList sets;
         for (const QString& n : names)
             sets << n + QStringLiteral(" = ?");
-        ok = mConn->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(mTable, sets.join(QLatin1Char(',')), where),
+        ok = mConn->Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table(), sets.join(QLatin1Char(',')), where),
                             values + keys);
         // A row that is gone or was changed meanwhile is not written: say so.
         if (ok && mConn->RowsAffected() == 0) {
-            mConn->fail(mTable, QStringLiteral("the row to update was not found"));
+            mConn->fail(table(), QStringLiteral("the row to update was not found"));
             ok = false;
         }
     }
@@ -255,11 +274,11 @@ bool Recordset::insertReturning(const QString& insert, const QVariantList& value
     if (!stored)
         return false;
     if (stored->RecordCount() != 1) {
-        mConn->fail(mTable, QStringLiteral("the added row was not returned"));
+        mConn->fail(table(), QStringLiteral("the added row was not returned"));
         return false;
     }
     for (int i = 0; i < stored->FieldCount(); ++i)
-        if (const int at = mIndex.value(stored->FieldName(i).toLower(), -1); at >= 0)
+        if (const int at = index().value(stored->FieldName(i).toLower(), -1); at >= 0)
             mRows.set(mEditPos, at, stored->mRows.value(0, i));
     return true;
 }
@@ -299,7 +318,7 @@ bool Recordset::FlushAdds()
             ++next;
         }
         if (!mConn->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                .arg(mTable, names.join(QLatin1Char(',')), rows.join(QLatin1Char(','))),
+                                .arg(table(), names.join(QLatin1Char(',')), rows.join(QLatin1Char(','))),
                             values))
             return false;
         first = next;
@@ -322,7 +341,7 @@ void Recordset::CancelUpdate()
 
 bool Recordset::Delete()
 {
-    if (mPos < 0 || mPos >= RecordCount() || !mConn || !sql::IsIdentifier(mTable))
+    if (mPos < 0 || mPos >= RecordCount() || !mConn || !sql::IsIdentifier(table()))
         return false;
     if (mEdit == Edit::Adding && mEditPos == mPos) {
         CancelUpdate();
@@ -331,19 +350,19 @@ bool Recordset::Delete()
     if (mEdit != Edit::None && mEditPos != mPos && !Update())
         return false;
     // Only a key tells one row from its copies: without one, a delete could take them all.
-    const QStringList key = mConn->PrimaryKey(mTable);
+    const QStringList key = mConn->PrimaryKey(table());
     if (key.isEmpty() || std::any_of(key.begin(), key.end(), [this](const QString& k) { return FieldIndex(k) < 0; })) {
-        mConn->fail(mTable, QStringLiteral("a row of a table without a key in the record set cannot be deleted"));
+        mConn->fail(table(), QStringLiteral("a row of a table without a key in the record set cannot be deleted"));
         return false;
     }
     const std::vector<QVariant> row = mEdit == Edit::Changing ? mOriginal : mRows.row(mPos);
     QString where;
     QVariantList keys;
     keyCondition(row, where, keys);
-    if (!mConn->Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(mTable, where), keys))
+    if (!mConn->Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table(), where), keys))
         return false;
     if (mConn->RowsAffected() != 1) {
-        mConn->fail(mTable, QStringLiteral("the row to delete was not found"));
+        mConn->fail(table(), QStringLiteral("the row to delete was not found"));
         return false;
     }
     mEdit = Edit::None;

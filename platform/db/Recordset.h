@@ -52,8 +52,12 @@ public:
     bool IsNull(const QString& name) const { return Value(name).isNull(); }
 
     // Writing. The table is the one after the first FROM unless set.
-    void SetUpdateTable(const QString& table) { mTable = table; }
-    QString UpdateTable() const { return mTable; }
+    void SetUpdateTable(const QString& table)
+    {
+        mTable = table;
+        mTableKnown = true;
+    }
+    QString UpdateTable() const { return table(); }
     void AddNew();
     // False for a field the record set does not have. Changing a row while an
     // other row's change is pending first writes that change (as moving off
@@ -102,14 +106,19 @@ private:
     bool keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const;
     // The insert of the row being added, run so that it returns the row.
     bool insertReturning(const QString& insert, const QVariantList& values);
+    // The table and the columns by lower-case name, found when first asked.
+    const QString& table() const;
+    const QHash<QString, int>& index() const;
 
     Connection* mConn;
     QString mSql;
-    QString mTable;
+    mutable QString mTable;
+    mutable bool mTableKnown = false;
     QStringList mFields;
     QStringList mQuoted;  // quotedName's, filled as asked
     QList<QMetaType> mTypes;
-    QHash<QString, int> mIndex;  // lower-case name -> column
+    mutable QHash<QString, int> mIndex;  // lower-case name -> column
+    mutable bool mIndexKnown = false;
     // Names as callers spell them, in the order first asked, with their
     // column (or -1); the spellings' places there; the place after the name
     // asked last, which the next name asked usually is.

@@ -304,6 +304,29 @@ TEST_P(DbTest, AddNewUpdateAndDeleteWriteThrough)
     EXPECT_EQ(count(), 0);
 }
 
+// Rows added through a table's kept shape (its second NewRows) find their
+// columns in any case and go to that table; a name that stands twice in a
+// read means its first column.
+TEST_P(DbTest, RowsAddedThroughAKeptShapeFindTheirColumns)
+{
+    for (int id : {21, 22}) {
+        auto rs = c().NewRows(QStringLiteral("Goods"));
+        ASSERT_TRUE(rs);
+        EXPECT_EQ(rs->UpdateTable(), QStringLiteral("Goods"));
+        rs->AddNew();
+        EXPECT_TRUE(rs->SetValue(QStringLiteral("id"), id));
+        EXPECT_TRUE(rs->SetValue(QStringLiteral("CODE"), QStringLiteral("K%1").arg(id)));
+        EXPECT_FALSE(rs->SetValue(QStringLiteral("NoSuchColumn"), 1));
+        ASSERT_TRUE(rs->Update()) << c().LastErrorText().toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("WHERE Code IN ('K21', 'K22')")), 2);
+    auto twice = c().OpenRecordset(QStringLiteral("SELECT 'first' AS Code, Goods.* FROM Goods WHERE ID = 21"));
+    ASSERT_TRUE(twice && twice->RecordCount() == 1);
+    EXPECT_EQ(twice->Text(QStringLiteral("code")), QStringLiteral("first"));
+    EXPECT_EQ(twice->FieldIndex(QStringLiteral("Code")), 0);
+    EXPECT_EQ(twice->UpdateTable(), QStringLiteral("Goods"));
+}
+
 // An added row written with its return holds what a read of it gives: the
 // column's default, a number as stored, text as given; in one statement.
 TEST_P(DbTest, AnAddedRowReturnedHoldsTheRowAsStored)
