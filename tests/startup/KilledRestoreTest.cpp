@@ -383,7 +383,7 @@ TEST_P(KilledRestore, TheSweepWaitsForTheSessionOfAKilledRestore)
     gDbAdo->Close();
     db::Connection* const admin = &serverAdmin();
     const QString role = QStringLiteral("shop_restore_%1").arg(getpid());
-    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(startup::AsideName(code))));
+    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE \"%1\" STRATEGY FILE_COPY").arg(startup::AsideName(code))));
     ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)));
     int ready[2], release[2];
     ASSERT_EQ(pipe(ready), 0);

@@ -103,7 +103,7 @@ protected:
     void copyLiveSet(db::Connection& admin, const QString& copy)
     {
         db::WaitAside();
-        ASSERT_TRUE(afterSessions(admin, code, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, code)))
+        ASSERT_TRUE(afterSessions(admin, code, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(copy, code)))
             << admin.LastErrorText().toStdString();
     }
     // `sql` once the sessions on `database` that just closed have left the
@@ -505,7 +505,7 @@ TEST_P(RestoreDefinitions, RestoresAfterTheFirstCopyTheDefinitionsItKept)
     db::Connection own;
     db::Connection* admin = testdb::Admin(own);
     ASSERT_TRUE(admin);
-    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(older))) << admin->LastErrorText().toStdString();
+    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(older))) << admin->LastErrorText().toStdString();
     bool refused = false;
     ASSERT_EQ(restore(backup, refused), QString());
     EXPECT_FALSE(admin->DatabaseExists(older));
