@@ -266,14 +266,14 @@ void dropOlderKeptCopies(db::Connection& admin, const QString& keptName)
         admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(db::sql::QuotedIdentifier(n)));
 }
 
-// Server: how a database is copied from its template. Its files are copied
-// as they are, not written block by block into the write-ahead log and the
-// shared buffers, which for the template's many empty tables costs the
-// server several times as much (since version 15; before it, always so).
-QString byFileCopy(db::Connection& admin)
+// Server: `create` (a CREATE DATABASE of a copy) run so that the files of
+// its template are copied as they are, not written block by block into the
+// write-ahead log and the shared buffers, which for the template's many
+// empty tables costs the server several times as much. A server before
+// version 15, which knows no other way, is told without it.
+bool createByFileCopy(db::Connection& admin, const QString& create)
 {
-    return admin.Scalar(QStringLiteral("SHOW server_version_num")).toInt() >= 150000 ? QStringLiteral(" STRATEGY FILE_COPY")
-                                                                                      : QString();
+    return admin.Execute(create + QStringLiteral(" STRATEGY FILE_COPY")) || admin.Execute(create);
 }
 
 // Server: the database `name`, holding the template's tables and views with
@@ -284,13 +284,11 @@ bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error
     const QString quoted = db::sql::QuotedIdentifier(name);
     const QString keptName = startup::RestoreTemplateName(admin.User);
     const QString kept = db::sql::QuotedIdentifier(keptName);
-    const QString strategy = byFileCopy(admin);
     dropOlderKeptCopies(admin, keptName);
-    if (admin.DatabaseExists(keptName)
-        && admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2%3").arg(quoted, kept, strategy)))
+    if (admin.DatabaseExists(keptName) && createByFileCopy(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted, kept)))
         return true;
-    if (!admin.Execute(
-            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2%3").arg(quoted, data::ServerDatabaseLocale(admin), strategy))) {
+    if (!createByFileCopy(admin,
+                          QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(quoted, data::ServerDatabaseLocale(admin)))) {
         error = admin.LastErrorText();
         return false;
     }
@@ -304,7 +302,7 @@ bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error
             return false;
     }
     // Nobody connects to the kept copy. Another restore may have kept one meanwhile.
-    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ALLOW_CONNECTIONS false%3").arg(kept, quoted, strategy))
+    if (!createByFileCopy(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ALLOW_CONNECTIONS false").arg(kept, quoted))
         && !admin.DatabaseExists(keptName))
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), name, admin.LastErrorText());
     return true;
