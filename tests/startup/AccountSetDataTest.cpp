@@ -781,7 +781,7 @@ TEST_P(AccountSetData, ServerRestoreEndsSessionsAndTouchesNoOtherDatabase)
     auto admin = startup::OpenServerAdmin();
     ASSERT_TRUE(admin->IsOpen());
     const QString neighbour = code + QStringLiteral("_restoring");
-    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(neighbour)));
+    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE \"%1\" STRATEGY FILE_COPY").arg(neighbour)));
 
     // gDbAdo stays connected: a user still working in the set.
     EXPECT_EQ(DBRestoreDatabase(backup, code, {}, 1, true), QString());

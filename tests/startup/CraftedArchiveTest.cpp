@@ -59,7 +59,7 @@ protected:
         db::WaitAside();
         // The set's sessions that just closed are awaited on the server.
         super.Execute(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = ?"), {code});
-        ASSERT_TRUE(super.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(source, code))) << super.LastErrorText().toStdString();
+        ASSERT_TRUE(super.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(source, code))) << super.LastErrorText().toStdString();
         {
             db::Connection c;
             testdb::SuperuserSettings(c, source);
@@ -114,7 +114,7 @@ protected:
             const QString other = code + QStringLiteral("o%1").arg(++n);
             const QString target = code + QStringLiteral("t%1").arg(n);
             dropped << other << target;
-            ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(other))) << admin->LastErrorText().toStdString();
+            ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(other))) << admin->LastErrorText().toStdString();
             auto session = startup::OpenServerAdmin(other);
             ASSERT_TRUE(session->IsOpen());
             const int pid = session->Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();

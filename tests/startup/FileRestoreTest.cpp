@@ -11,7 +11,6 @@
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -20,7 +19,10 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <semaphore>
 #include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,13 +188,23 @@ TEST_F(FileRestore, ARestoreRacingALongImportLeavesTheBackupWhole)
         ASSERT_EQ(read(ready, &x, 1), 1);
         close(ready);
         QString error;
-        std::thread restore([&] { error = DBRestoreFile(backup, live); });
+        // The restore tells when it has taken the writers' turn and goes to
+        // write the live file, which the import keeps it waiting for.
+        std::binary_semaphore writing{0};
+        std::atomic<bool> told = false;
+        std::thread restore([&] {
+            if (r.kill)
+                db::Connection::SetStatementHook([&writing, &told](const QString& sql) {
+                    if (sql.startsWith(QLatin1String("RESTORE FROM ")) && !told.exchange(true))
+                        writing.release();
+                });
+            error = DBRestoreFile(backup, live);
+            db::Connection::SetStatementHook({});
+        });
         if (r.kill) {
             // Killed once the restore waits for the file: it then holds the writers' turn.
+            EXPECT_TRUE(writing.try_acquire_for(std::chrono::seconds(30)));
             db::WriterTurn turn(live);
-            const QDeadlineTimer patience(30000);
-            while (!turn.OthersWait() && !patience.hasExpired())
-                std::this_thread::yield();
             EXPECT_TRUE(turn.OthersWait());
             kill(importer, SIGKILL);
         }

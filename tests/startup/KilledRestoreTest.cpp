@@ -78,15 +78,25 @@ protected:
         // The restored databases belong to the superuser the restores ran as.
         if (server() && gDbAdo) {
             gDbAdo->Close();
-            auto admin = startup::OpenServerAdmin();
+            db::Connection& admin = serverAdmin();
             for (const QString& name :
                  {code, startup::ReadingName(code), startup::StagingName(code), startup::AsideName(code)})
-                admin->Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
+                admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(name));
         }
+        mAdmin.reset();
         env.reset();
     }
 
     bool server() const { return GetParam() == db::Kind::Server; }
+
+    // The superuser's session on the server's maintenance database, opened
+    // once for the test: the program's own sessions are the ones counted.
+    db::Connection& serverAdmin()
+    {
+        if (!mAdmin)
+            mAdmin = startup::OpenServerAdmin();
+        return *mAdmin;
+    }
 
     // The folder of the backups this process made, gone with it.
     static const QTemporaryDir& madeBackups()
@@ -103,7 +113,7 @@ protected:
     // Where to stop a restore: before the first statement of each kind it
     // sends, and before every one that touches the server's databases and
     // roles or the live file. Recorded once for the program and the server
-    // (the parts run in processes of their own).
+    // (the parts run in processes of their own). The set is left logged in.
     std::vector<int> killPoints()
     {
         // A program reads the template's definitions at its first check of
@@ -112,19 +122,21 @@ protected:
             EXPECT_TRUE(DBAdoConnect(gDbAdo));
             QString detail;
             EXPECT_EQ(startup::CheckAccountSetDb(*gDbAdo, detail), startup::BackupFault::None) << detail.toStdString();
-            gDbAdo->Close();
         }
-        // One session on the server reads its version and looks for the kept definitions.
-        const std::unique_ptr<db::Connection> admin = server() ? startup::OpenServerAdmin() : nullptr;
-        const QString key = pointsKey(admin.get());
+        // The server's version, and the kept definitions looked for.
+        db::Connection* const admin = server() ? &serverAdmin() : nullptr;
+        const QString key = pointsKey(admin);
         if (std::vector<int> points = readPoints(key); !points.empty()) {
             // The restores stopped come after the first of the login's, which
             // keeps the template's definitions.
             if (admin && !admin->DatabaseExists(startup::RestoreTemplateName(gDBUser))) {
+                gDbAdo->Close();
                 EXPECT_EQ(restore(), QString());
+                EXPECT_TRUE(DBAdoConnect(gDbAdo));
             }
             return points;
         }
+        gDbAdo->Close();
         // The first restore of the template on a server keeps its definitions
         // for the restores after it, which the killed ones are.
         QStringList sent;
@@ -148,6 +160,7 @@ protected:
             kinds.insert(kind);
         }
         writePoints(key, points);
+        EXPECT_TRUE(DBAdoConnect(gDbAdo));
         return points;
     }
 
@@ -239,12 +252,12 @@ protected:
         }
         // The killed program's sessions leave the server once their ends are
         // seen there; its hold on the set goes with them.
-        auto admin = startup::OpenServerAdmin();
+        db::Connection* const admin = &serverAdmin();
         admin->Execute(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_locks WHERE locktype = 'advisory' "
                                       "AND classid = 8001 AND objid = hashtext(?)::oid AND objsubid = 2 "
                                       "AND pid <> pg_backend_pid()"),
                        {code});
-        startup::SweepServerRestoreIfIdle(code, admin.get());
+        startup::SweepServerRestoreIfIdle(code, admin);
         auto rs = admin->OpenRecordset(QStringLiteral("SELECT datname FROM pg_database WHERE datname IN (?, ?, ?)"),
                                        {startup::ReadingName(code), startup::StagingName(code), startup::AsideName(code)});
         for (; rs && !rs->Eof(); rs->MoveNext())
@@ -261,10 +274,9 @@ protected:
     static constexpr int kParts = 6;
     void killedAtEveryPoint(int part)
     {
-        gDbAdo->Close();
         const std::vector<int> points = killPoints();
         ASSERT_GT(points.size(), 5u);
-        ASSERT_TRUE(DBAdoConnect(gDbAdo));
+        ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
         for (size_t i = part; i < points.size(); i += kParts) {
             const int at = points[i];
             SCOPED_TRACE(testing::Message() << "killed before statement " << at);
@@ -285,6 +297,7 @@ protected:
 
     std::unique_ptr<StartupEnv> env;
     QString code, backup, live;
+    std::unique_ptr<db::Connection> mAdmin;
 };
 
 TEST_P(KilledRestore, AtAnyStatementTheSetKeepsItsNameAndNothingIsLeftBehindA) { killedAtEveryPoint(0); }
@@ -307,7 +320,7 @@ TEST_P(KilledRestore, ASwapLeftHalfDoneIsFinishedAtTheNextLogIn)
     killedAt(0, [&](const QString& sql) {
         return sql.startsWith(QLatin1String("ALTER DATABASE")) && sql.endsWith(restoredToName);
     });
-    auto admin = startup::OpenServerAdmin();
+    db::Connection* const admin = &serverAdmin();
     EXPECT_FALSE(admin->DatabaseExists(code));
     EXPECT_TRUE(admin->DatabaseExists(startup::AsideName(code)));
     EXPECT_EQ(leftovers(), QStringList());
@@ -323,7 +336,7 @@ TEST_P(KilledRestore, TheSweepSettlesEachStateARestoreCanLeave)
     if (!server())
         GTEST_SKIP() << "server only";
     gDbAdo->Close();
-    auto admin = startup::OpenServerAdmin();
+    db::Connection* const admin = &serverAdmin();
     const QString set = code + QStringLiteral("s");
     const QString aside = startup::AsideName(set), staging = startup::StagingName(set), reading = startup::ReadingName(set);
     struct Case {
@@ -368,9 +381,9 @@ TEST_P(KilledRestore, TheSweepWaitsForTheSessionOfAKilledRestore)
     if (!server())
         GTEST_SKIP() << "server only";
     gDbAdo->Close();
-    auto admin = startup::OpenServerAdmin();
+    db::Connection* const admin = &serverAdmin();
     const QString role = QStringLiteral("shop_restore_%1").arg(getpid());
-    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE \"%1\"").arg(startup::AsideName(code))));
+    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE \"%1\" STRATEGY FILE_COPY").arg(startup::AsideName(code))));
     ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role)));
     int ready[2], release[2];
     ASSERT_EQ(pipe(ready), 0);

@@ -103,7 +103,7 @@ protected:
     void copyLiveSet(db::Connection& admin, const QString& copy)
     {
         db::WaitAside();
-        ASSERT_TRUE(afterSessions(admin, code, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copy, code)))
+        ASSERT_TRUE(afterSessions(admin, code, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(copy, code)))
             << admin.LastErrorText().toStdString();
     }
     // `sql` once the sessions on `database` that just closed have left the
@@ -505,7 +505,7 @@ TEST_P(RestoreDefinitions, RestoresAfterTheFirstCopyTheDefinitionsItKept)
     db::Connection own;
     db::Connection* admin = testdb::Admin(own);
     ASSERT_TRUE(admin);
-    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1").arg(older))) << admin->LastErrorText().toStdString();
+    ASSERT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1 STRATEGY FILE_COPY").arg(older))) << admin->LastErrorText().toStdString();
     bool refused = false;
     ASSERT_EQ(restore(backup, refused), QString());
     EXPECT_FALSE(admin->DatabaseExists(older));
@@ -521,7 +521,8 @@ TEST_P(RestoreDefinitions, RestoresAfterTheFirstCopyTheDefinitionsItKept)
     db::Connection::SetStatementHook({});
     EXPECT_EQ(error, QString());
     EXPECT_FALSE(refused);
-    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^CREATE DATABASE \\S+ TEMPLATE \"?%1\"?$").arg(kept))).size(), 1)
+    // Copied by its files, not block by block through the write-ahead log.
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^CREATE DATABASE \\S+ TEMPLATE \"?%1\"? STRATEGY FILE_COPY$").arg(kept))).size(), 1)
         << sent.filter(QStringLiteral("CREATE DATABASE")).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(sent.filter(QRegularExpression(QStringLiteral("^CREATE (TABLE|VIEW|INDEX)"), QRegularExpression::CaseInsensitiveOption))
                     .isEmpty());
@@ -546,7 +547,15 @@ TEST_P(RestoreDefinitions, RestoresAfterTheFirstCopyTheDefinitionsItKept)
     gDBPwd = QStringLiteral("keeper-pw");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "its first restore" : "a restore from its kept definitions");
+        sent.clear();
+        db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql.simplified(); });
         EXPECT_EQ(DBRestoreDatabase(backup, other, {}, 1, true, &refused), QString());
+        db::Connection::SetStatementHook({});
+        // Every database it makes is copied by its files: the one it fills
+        // (from template0 the first time) and the definitions it keeps.
+        const QStringList made = sent.filter(QRegularExpression(QStringLiteral("^CREATE DATABASE ")));
+        EXPECT_EQ(made.size(), round == 0 ? 2 : 1) << made.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(made.filter(QRegularExpression(QStringLiteral(" STRATEGY FILE_COPY$"))), made);
         // The sessions the restore opened on the database it made, ended
         // before it took the set's name: one that makes the definitions
         // (the first time only), one that reads its columns and checks it,

@@ -12,6 +12,7 @@
 #include "startup/Edition.h"
 #include "startup/MachineSettings.h"
 #include "startup/ManagementDb.h"
+#include "startup/NewAccountSet.h"
 #include "startup/ParmSet.h"
 #include "startup/Paths.h"
 #include "startup/ServerLogin.h"
@@ -228,13 +229,37 @@ QString StartupEnv::MakeAccountSet(const QString& code)
 {
     gDBName = code;
     if (server()) {
-        EXPECT_EQ(startup::CreateServerAccountSet(code), QString());
+        EXPECT_EQ(copyServerSet(code) ? QString() : startup::CreateServerAccountSet(code), QString());
     } else {
         gDBSource = gDftPathWork + QLatin1Char('/') + code + QStringLiteral(".sys");
         QFile::copy(data() + QStringLiteral("/qrtmp.sys"), gDBSource);
     }
     DBAdoConnect(gDbAdo);
     return gDBSource;
+}
+
+bool StartupEnv::copyServerSet(const QString& code)
+{
+    // Only where the tests' login makes it: another login's set is its own.
+    db::Connection login;
+    testdb::ServerSettings(login, {});
+    if (qEnvironmentVariableIsEmpty("SHOP_TEST_CACHE") || gDBSource != login.Server || gDBUser != login.User)
+        return false;
+    // A copy of the account template database kept on the test server, by
+    // its files and on the process's kept connection: what the program
+    // copies block by block in a session of its own costs the server several
+    // times as much. The start data then goes in as the program puts it.
+    QString error;
+    const QString source = testenv::detail::ServerTemplate(data::TemplateKind::Account, &error);
+    db::Connection own;
+    db::Connection* admin = testdb::Admin(own);
+    EXPECT_FALSE(source.isEmpty()) << error.toStdString();
+    if (source.isEmpty() || !admin)
+        return false;
+    EXPECT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(code, source)))
+        << admin->LastErrorText().toStdString();
+    EXPECT_EQ(DBInitMtl(gDbMng ? gDbMng->Server : gDBSource, gDbMng ? gDbMng->User : gDBUser, code), QString());
+    return true;
 }
 
 QStringList StartupEnv::Messages()

@@ -55,6 +55,10 @@ public:
     static QStringList RestoreRoles(db::Connection& admin);
 
 private:
+    // Server: the set `code` made as a copy of the account template database
+    // kept on the test server; false when the tests' login does not make it.
+    bool copyServerSet(const QString& code);
+
     db::Kind mKind;
     std::function<bool(const QUrl&)> mOpener;
     QTemporaryDir mDir;
