@@ -110,30 +110,35 @@ TEST_P(PostingTest, AnOrderIsNotHeldByTheMoneyLinesNamingIt)
         {R"({"op":"void","code":"O1"})", "FlagE", -1},
         {R"({"op":"delete","code":"O1"})", nullptr, 0},
     };
+    // The purchase and the sales order of a step, of their own parties and
+    // codes, on one set.
     for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        FreshCase();
+        QStringList ops;
+        for (const int type : {1, 2})
+            ops << QStringLiteral(R"(
+              {"op":"new","bill":{"code":"O%1","type":%1,"party":"%2","YUSFK":100},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
+              {"op":"new","bill":{"code":"K%1","type":%3,"party":"%2"},"money_lines":[{"rel_bill":"O%1","amount":50}]},
+              {"op":"audit","code":"O%1","flag":1},
+              {"op":"audit","code":"O%1","flag":0},
+              %4)")
+                       .arg(type)
+                       .arg(type == 2 ? QLatin1String("C1") : QLatin1String("V1"))
+                       .arg(type == 2 ? 81 : 71)
+                       .arg(QString::fromLatin1(c.step).replace(QLatin1String("\"O1\""), QStringLiteral("\"O%1\"").arg(type)));
+        const QJsonObject s = run(scenario(QStringLiteral("[%1]").arg(ops.join(QLatin1Char(','))).toUtf8().constData()));
+        EXPECT_FALSE(reasons(events(s)).join(u',').contains(QLatin1String("referenced")))
+            << reasons(events(s)).join(u',').toStdString();
         for (const int type : {1, 2}) {
-            SCOPED_TRACE(QStringLiteral("%1 %2").arg(type).arg(QLatin1String(c.step)).toStdString());
-            FreshCase();
-            const QByteArray ops = QStringLiteral(R"([
-              {"op":"new","bill":{"code":"O1","type":%1,"party":"%2","YUSFK":100},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
-              {"op":"new","bill":{"code":"K9","type":%3,"party":"%2"},"money_lines":[{"rel_bill":"O1","amount":50}]},
-              {"op":"audit","code":"O1","flag":1},
-              {"op":"audit","code":"O1","flag":0},
-              %4])")
-                                       .arg(type)
-                                       .arg(type == 2 ? QLatin1String("C1") : QLatin1String("V1"))
-                                       .arg(type == 2 ? 81 : 71)
-                                       .arg(QLatin1String(c.step))
-                                       .toUtf8();
-            const QJsonObject s = run(scenario(ops.constData()));
-            EXPECT_FALSE(reasons(events(s)).join(u',').contains(QLatin1String("referenced")))
-                << reasons(events(s)).join(u',').toStdString();
+            SCOPED_TRACE(type);
+            const QString order = QStringLiteral("O%1").arg(type);
             if (!c.field)
-                EXPECT_TRUE(bill(s, "O1").isEmpty());
+                EXPECT_TRUE(bill(s, order).isEmpty());
             else if (QLatin1String(c.field) == QLatin1String("Amount"))
-                EXPECT_EQ(line(s, "O1", 0, c.field), c.value);
+                EXPECT_EQ(line(s, order, 0, c.field), c.value);
             else
-                EXPECT_EQ(head(s, "O1", c.field), c.value);
+                EXPECT_EQ(head(s, order, c.field), c.value);
         }
     }
 }
