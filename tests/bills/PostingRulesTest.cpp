@@ -6,8 +6,10 @@
 #include "bills/clsOrder.h"
 #include "bills/list/BatchSettlement.h"
 #include "goods/clsMtl.h"
+#include "bills/PostScenario.h"
 #include "tests/bills/PostingSupport.h"
 
+#include <map>
 #include <memory>
 #include <QByteArray>
 #include <QJsonArray>
@@ -108,30 +110,35 @@ TEST_P(PostingTest, AnOrderIsNotHeldByTheMoneyLinesNamingIt)
         {R"({"op":"void","code":"O1"})", "FlagE", -1},
         {R"({"op":"delete","code":"O1"})", nullptr, 0},
     };
+    // The purchase and the sales order of a step, of their own parties and
+    // codes, on one set.
     for (const auto& c : steps) {
+        SCOPED_TRACE(c.step);
+        FreshCase();
+        QStringList ops;
+        for (const int type : {1, 2})
+            ops << QStringLiteral(R"(
+              {"op":"new","bill":{"code":"O%1","type":%1,"party":"%2","YUSFK":100},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
+              {"op":"new","bill":{"code":"K%1","type":%3,"party":"%2"},"money_lines":[{"rel_bill":"O%1","amount":50}]},
+              {"op":"audit","code":"O%1","flag":1},
+              {"op":"audit","code":"O%1","flag":0},
+              %4)")
+                       .arg(type)
+                       .arg(type == 2 ? QLatin1String("C1") : QLatin1String("V1"))
+                       .arg(type == 2 ? 81 : 71)
+                       .arg(QString::fromLatin1(c.step).replace(QLatin1String("\"O1\""), QStringLiteral("\"O%1\"").arg(type)));
+        const QJsonObject s = run(scenario(QStringLiteral("[%1]").arg(ops.join(QLatin1Char(','))).toUtf8().constData()));
+        EXPECT_FALSE(reasons(events(s)).join(u',').contains(QLatin1String("referenced")))
+            << reasons(events(s)).join(u',').toStdString();
         for (const int type : {1, 2}) {
-            SCOPED_TRACE(QStringLiteral("%1 %2").arg(type).arg(QLatin1String(c.step)).toStdString());
-            FreshCase();
-            const QByteArray ops = QStringLiteral(R"([
-              {"op":"new","bill":{"code":"O1","type":%1,"party":"%2","YUSFK":100},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
-              {"op":"new","bill":{"code":"K9","type":%3,"party":"%2"},"money_lines":[{"rel_bill":"O1","amount":50}]},
-              {"op":"audit","code":"O1","flag":1},
-              {"op":"audit","code":"O1","flag":0},
-              %4])")
-                                       .arg(type)
-                                       .arg(type == 2 ? QLatin1String("C1") : QLatin1String("V1"))
-                                       .arg(type == 2 ? 81 : 71)
-                                       .arg(QLatin1String(c.step))
-                                       .toUtf8();
-            const QJsonObject s = run(scenario(ops.constData()));
-            EXPECT_FALSE(reasons(events(s)).join(u',').contains(QLatin1String("referenced")))
-                << reasons(events(s)).join(u',').toStdString();
+            SCOPED_TRACE(type);
+            const QString order = QStringLiteral("O%1").arg(type);
             if (!c.field)
-                EXPECT_TRUE(bill(s, "O1").isEmpty());
+                EXPECT_TRUE(bill(s, order).isEmpty());
             else if (QLatin1String(c.field) == QLatin1String("Amount"))
-                EXPECT_EQ(line(s, "O1", 0, c.field), c.value);
+                EXPECT_EQ(line(s, order, 0, c.field), c.value);
             else
-                EXPECT_EQ(head(s, "O1", c.field), c.value);
+                EXPECT_EQ(head(s, order, c.field), c.value);
         }
     }
 }
@@ -283,7 +290,10 @@ TEST_P(PostingTest, TakingLinesAwayChecksTheStock)
         {R"({"op":"void","code":"A1"})", R"({"AllowZeroKC": 0})", "refused negative_stock", 1, "W2", "G1"},
         {R"({"op":"delete","code":"S2"})", R"({"AllowZeroKC": 0})", "", 4, "W2", "G1"},
     };
+    const auto refused = [](const Case& c) { return QString::fromLatin1(c.outcome).startsWith(QLatin1String("refused")); };
     for (const auto& c : cases) {
+        if (refused(c))
+            continue;
         SCOPED_TRACE(c.op);
         SCOPED_TRACE(c.options);
         FreshCase();
@@ -292,8 +302,44 @@ TEST_P(PostingTest, TakingLinesAwayChecksTheStock)
         const QStringList r = reasons(events(s));
         EXPECT_EQ(r, QString::fromLatin1(c.outcome).isEmpty() ? QStringList{} : QStringList{QLatin1String(c.outcome)});
         EXPECT_EQ(stock(s, QLatin1String(c.ck), QLatin1String(c.goods)), c.stock);
-        if (QString::fromLatin1(c.outcome).startsWith(QLatin1String("refused"))) {
-            const QJsonObject e = events(s).at(0).toObject();
+    }
+    // A refused operation leaves the set as it was: the refused ones of one
+    // option set run one after another after one base, each checked as it ran.
+    constexpr int kBaseOps = 5;
+    std::map<QString, std::vector<const Case*>> refusals;
+    for (const auto& c : cases)
+        if (refused(c))
+            refusals[QLatin1String(c.options)].push_back(&c);
+    for (const auto& [options, group] : refusals) {
+        SCOPED_TRACE(options.toStdString());
+        FreshCase();
+        QStringList ops;
+        for (const Case* c : group)
+            ops << QLatin1String(c->op);
+        std::vector<QJsonObject> after;
+        const QJsonObject s = run(scenario(QString::fromLatin1(base).arg(ops.join(QLatin1Char(','))).toUtf8().constData(),
+                                           options.toUtf8().constData()),
+                                  [&](int index) {
+                                      if (index >= kBaseOps)
+                                          after.push_back(post::State(acc()));
+                                  });
+        ASSERT_EQ(after.size(), group.size());
+        QJsonArray ofBase;
+        for (const QJsonValue& e : events(s))
+            if (e.toObject().value(QStringLiteral("op")).toInt() < kBaseOps)
+                ofBase.append(e);
+        EXPECT_EQ(reasons(ofBase), QStringList{});
+        for (size_t i = 0; i < group.size(); ++i) {
+            const Case& c = *group[i];
+            SCOPED_TRACE(c.op);
+            QJsonArray own;
+            for (const QJsonValue& e : events(s))
+                if (e.toObject().value(QStringLiteral("op")).toInt() == kBaseOps + static_cast<int>(i))
+                    own.append(e);
+            EXPECT_EQ(reasons(own), QStringList{QLatin1String(c.outcome)});
+            EXPECT_EQ(stock(after[i], QLatin1String(c.ck), QLatin1String(c.goods)), c.stock);
+            ASSERT_FALSE(own.isEmpty());
+            const QJsonObject e = own.at(0).toObject();
             EXPECT_EQ(e.value(QStringLiteral("goods")).toString(), QLatin1String(c.goods));
             EXPECT_EQ(e.value(QStringLiteral("warehouse")).toString(), QLatin1String(c.ck));
         }
