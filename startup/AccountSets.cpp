@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <memory>
+
 namespace startup {
 
 namespace {
@@ -27,6 +29,18 @@ namespace {
 bool mngReady() { return gDbMng && gDbMng->IsOpen(); }
 
 bool isServer() { return gDBType != 0; }
+
+// The management connection when it is the program's login on the server,
+// free for a statement of its own: a set made there is the login's, as one
+// made on a session of its own would be, which costs the server more.
+db::Connection* managementAsLogin()
+{
+    if (!gDbMng || !gDbMng->isServer() || !gDbMng->IsOpen() || gDbMng->TransactionDepth() > 0)
+        return nullptr;
+    if (gDbMng->Server.trimmed() != gDBSource.trimmed() || gDbMng->User != gDBUser || gDbMng->Password != gDBPwd)
+        return nullptr;
+    return gDbMng.get();
+}
 
 QString now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
@@ -166,7 +180,12 @@ QString CreateFileAccountSet(const QString& code)
 
 QString CreateServerAccountSet(const QString& code)
 {
-    auto admin = OpenServerAdmin();
+    std::unique_ptr<db::Connection> own;
+    db::Connection* admin = managementAsLogin();
+    if (!admin) {
+        own = OpenServerAdmin();
+        admin = own.get();
+    }
     if (!admin->IsOpen())
         return failed(QStringLiteral("CreateServerAccountSet"), code, admin->LastErrorText(),
                       ConnectFailureReason(*admin));

@@ -33,6 +33,15 @@ void leave()
         QApplication::restoreOverrideCursor();
 }
 
+// Whether the server refused the login's password (or its name), which no
+// other database of the server would take either; a refusal of pg_hba.conf
+// may be the database's own.
+bool passwordRefused(const QString& error)
+{
+    const auto has = [&error](const char* text) { return error.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    return has("password authentication failed") || has("no password supplied") || (has("role \"") && has("does not exist"));
+}
+
 // Asks for and creates the project database; false when the user cancelled the name.
 bool createProjectDb()
 {
@@ -173,10 +182,12 @@ void ShowWzdFile(bool show)
             projectOpen = true;
             break;
         }
-        // A server that cannot be reached is not waited for twice.
+        // A server that cannot be reached is not waited for twice, nor is a
+        // password it refused for the login tried again: the login is asked for.
         const bool unreachable = startup::ConnectFailureReason(*gDbMng) == db::Connection::UnreachableText();
+        const bool refused = passwordRefused(gDbMng->LastErrorText());
         gDbMng->Database.clear();
-        bool ok = !unreachable && ConnectDBMng(false);
+        bool ok = !unreachable && !refused && ConnectDBMng(false);
         if (!ok) {
             gDbMng->Database = gDBProj;
             ok = ConnectDBMng(true);

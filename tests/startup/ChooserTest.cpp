@@ -20,6 +20,7 @@
 #include "startup/dlgInputDB.h"
 #include "startup/dlgWzdFile.h"
 #include "startup/frmLoginDB.h"
+#include "tests/support/LossyProxy.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 
@@ -1206,4 +1207,27 @@ TEST(ManagementDb, ProjectDatabaseIsCreatedWhenMissing)
     }
     msgbox::ScriptAnswers({Answer::Cancel});
     EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
+}
+
+// A new set is copied by the management connection when that is the
+// program's login on the same server: no session is opened on the server's
+// own database for it, and the set is the login's.
+TEST(ManagementDb, ANewSetIsMadeOnTheManagementConnection)
+{
+    SKIP_UNLESS_BACKEND(db::Kind::Server);
+    StartupEnv env(db::Kind::Server);
+    env.Init();
+    testdb::LossyProxy proxy(gDBSource);
+    gDBSource = proxy.Server();
+    env.OpenManagement();
+    ASSERT_EQ(gDbMng->Server, proxy.Server());
+    const int before = proxy.Sessions(QStringLiteral("postgres"));
+    const QString code = StartupEnv::CodeStem() + QStringLiteral("m1");
+    EXPECT_EQ(startup::CreateServerAccountSet(code), QString());
+    EXPECT_EQ(proxy.Sessions(QStringLiteral("postgres")), before);
+    EXPECT_EQ(gDbMng->Scalar(QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = ?"), {code})
+                  .toString(),
+              gDBUser);
+    EXPECT_EQ(proxy.Sessions(code), 1);
+    gDbMng.reset();
 }

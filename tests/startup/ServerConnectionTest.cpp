@@ -9,6 +9,7 @@
 #include "foundation/StringUtil.h"
 #include "tests/support/BusyWaitScope.h"
 #include "tests/support/LossyProxy.h"
+#include "tests/support/TestDb.h"
 #include "tests/support/WaitBarWatch.h"
 #include "startup/AccountConnection.h"
 #include "startup/dlgSysSet.h"
@@ -462,4 +463,30 @@ TEST(ServerConnection, ACancelWhileReconnectingIsToldAsCancelled)
     EXPECT_EQ(watch.Done(), 1);
     EXPECT_TRUE(env.Messages().isEmpty());
     gDbAdo.reset();
+}
+
+// A stored password the server refuses for the project database is not
+// tried again on the server's own database: the login is asked for at once.
+TEST(ServerConnection, ARefusedStoredPasswordIsTriedOnceBeforeTheLoginIsAsked)
+{
+    SKIP_UNLESS_BACKEND(db::Kind::Server);
+    StartupEnv env(db::Kind::Server);
+    env.Init();
+    testdb::LossyProxy proxy(gDBSource);
+    gDBSource = proxy.Server();
+    gDBPwd = QStringLiteral("not the password");
+    int asked = 0;
+    ModalScript script;
+    script.then([&asked](QWidget* w) {
+        ASSERT_TRUE(qobject_cast<frmLoginDB*>(w));
+        ++asked;
+        w->close();
+    });
+    // The connection failure, then the offer of single-user mode, declined.
+    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::No});
+    EXPECT_THROW(ShowWzdFile(false), startup::ProgramEnded);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(proxy.Sessions(gDBProj.toLower()), 1);
+    EXPECT_EQ(proxy.Sessions(QStringLiteral("postgres")), 0);
+    gDbMng.reset();
 }

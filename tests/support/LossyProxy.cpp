@@ -3,6 +3,10 @@
 #include "platform/db/Connection.h"
 #include "tests/support/TestDb.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QMutexLocker>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -64,6 +68,29 @@ void LossyProxy::LoseRequest(const QByteArray& marker)
     mArmed = true;
 }
 
+int LossyProxy::Sessions(const QString& database) const
+{
+    const QMutexLocker locked(&mCountLock);
+    return mSessions.value(database);
+}
+
+// A start-up message: its length, protocol 3.0, then pairs of texts ending
+// in NUL, "database" among them.
+bool LossyProxy::noteStartup(const QByteArray& message)
+{
+    if (message.size() < 8 || message.mid(4, 4) != QByteArray::fromRawData("\0\3\0\0", 4))
+        return false;
+    const QList<QByteArray> texts = message.mid(8).split('\0');
+    for (qsizetype i = 0; i + 1 < texts.size(); i += 2) {
+        if (texts[i] == "database") {
+            const QMutexLocker locked(&mCountLock);
+            ++mSessions[QString::fromUtf8(texts[i + 1])];
+            break;
+        }
+    }
+    return true;
+}
+
 void LossyProxy::run()
 {
     std::vector<std::thread> relays;
@@ -107,6 +134,7 @@ void LossyProxy::relay(int client)
     addr.sin_port = htons(static_cast<uint16_t>(mServerPort));
     ::inet_pton(AF_INET, mHost.toLatin1().constData(), &addr.sin_addr);
     bool dropping = false;
+    bool started = false;
     if (::connect(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
         char buf[65536];
         while (!mStop && !mAway) {
@@ -119,6 +147,7 @@ void LossyProxy::relay(int client)
                 const ssize_t n = ::read(client, buf, sizeof buf);
                 if (n <= 0)
                     break;
+                started = started || noteStartup(QByteArray::fromRawData(buf, static_cast<qsizetype>(n)));
                 const bool marked = mArmed && QByteArray::fromRawData(buf, static_cast<qsizetype>(n)).contains(mMarker);
                 if (marked && mBeforeServer) {
                     // Lost on its way: the server sees its connection end instead.

@@ -4,9 +4,11 @@
 // connection breaks before its reply comes back, as a network that fails at
 // that moment would leave it; or lose the statement itself on its way. Every other byte passes unchanged. It can also
 // stand for a server gone away for a while, or one that never answers a
-// cancel request.
+// cancel request. It counts the sessions asked for, by database.
 
 #include <QByteArray>
+#include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <atomic>
@@ -48,10 +50,14 @@ public:
     // server (or a network) that leaves them hanging. Counted.
     void SetSwallowCancels(bool on) { mSwallowCancels = on; }
     int CancelsSwallowed() const { return mSwallowed; }
+    // The connections relayed so far whose start-up message names `database`.
+    int Sessions(const QString& database) const;
 
 private:
     void run();
     void relay(int client);
+    // Counts the session when `message` is a start-up message.
+    bool noteStartup(const QByteArray& message);
 
     int mListen = -1;
     int mPort = 0;
@@ -66,6 +72,8 @@ private:
     QByteArray mMarker;
     std::atomic<bool> mArmed = false;
     std::atomic<bool> mBeforeServer = false;  // the armed loss is the request's
+    mutable QMutex mCountLock;
+    QHash<QString, int> mSessions;
     std::thread mThread;
 };
 
