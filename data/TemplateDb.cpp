@@ -246,6 +246,14 @@ bool CreateServerDatabase(db::Connection& admin, const QString& name, TemplateKi
     return true;
 }
 
+bool CreateDatabaseByFiles(db::Connection& admin, const QString& create)
+{
+    if (admin.Execute(create + QStringLiteral(" STRATEGY FILE_COPY")))
+        return true;
+    // Before version 15: option "strategy" not recognized.
+    return admin.LastErrorText().contains(QLatin1String("strategy"), Qt::CaseInsensitive) && admin.Execute(create);
+}
+
 bool CloneServerDatabase(db::Connection& admin, const QString& name, const QString& templateName, QString* error)
 {
     const QString proc = QStringLiteral("CloneServerDatabase");
@@ -255,7 +263,7 @@ bool CloneServerDatabase(db::Connection& admin, const QString& name, const QStri
         return fail(proc, name, QStringLiteral("database %1 already exists").arg(name), error);
     if (!admin.DatabaseExists(templateName))
         return fail(proc, name, QStringLiteral("template database %1 does not exist").arg(templateName), error);
-    if (!admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName)))
+    if (!CreateDatabaseByFiles(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name, templateName)))
         return fail(proc, name, admin.LastErrorText(), error);
     return true;
 }

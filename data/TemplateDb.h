@@ -66,6 +66,13 @@ bool OrdersAsAFile(db::Connection& admin, const QString& database);
 // open connection to the server; an existing database of that name is refused.
 bool CreateServerDatabase(db::Connection& admin, const QString& name, TemplateKind kind, QString* error = nullptr);
 
+// Server: runs `create`, a CREATE DATABASE of a copy of a template, copying
+// the template's files as they are rather than block by block through the
+// write-ahead log, which costs the server several times as much for the
+// template's many small tables. A server before version 15, which knows no
+// such option, is told without it.
+bool CreateDatabaseByFiles(db::Connection& admin, const QString& create);
+
 // Server: creates the database `name` as a copy of `templateName` (no other
 // session may be connected to the template while it is copied).
 bool CloneServerDatabase(db::Connection& admin, const QString& name, const QString& templateName,

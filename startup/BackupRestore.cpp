@@ -266,16 +266,6 @@ void dropOlderKeptCopies(db::Connection& admin, const QString& keptName)
         admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(db::sql::QuotedIdentifier(n)));
 }
 
-// Server: `create` (a CREATE DATABASE of a copy) run so that the files of
-// its template are copied as they are, not written block by block into the
-// write-ahead log and the shared buffers, which for the template's many
-// empty tables costs the server several times as much. A server before
-// version 15, which knows no other way, is told without it.
-bool createByFileCopy(db::Connection& admin, const QString& create)
-{
-    return admin.Execute(create + QStringLiteral(" STRATEGY FILE_COPY")) || admin.Execute(create);
-}
-
 // Server: the database `name`, holding the template's tables and views with
 // none of their rows: a copy of the ones the first restore of this template
 // kept, or made from the template's text, and then kept.
@@ -285,9 +275,9 @@ bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error
     const QString keptName = startup::RestoreTemplateName(admin.User);
     const QString kept = db::sql::QuotedIdentifier(keptName);
     dropOlderKeptCopies(admin, keptName);
-    if (admin.DatabaseExists(keptName) && createByFileCopy(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted, kept)))
+    if (admin.DatabaseExists(keptName) && data::CreateDatabaseByFiles(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted, kept)))
         return true;
-    if (!createByFileCopy(admin,
+    if (!data::CreateDatabaseByFiles(admin,
                           QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(quoted, data::ServerDatabaseLocale(admin)))) {
         error = admin.LastErrorText();
         return false;
@@ -302,7 +292,7 @@ bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error
             return false;
     }
     // Nobody connects to the kept copy. Another restore may have kept one meanwhile.
-    if (!createByFileCopy(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ALLOW_CONNECTIONS false").arg(kept, quoted))
+    if (!data::CreateDatabaseByFiles(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ALLOW_CONNECTIONS false").arg(kept, quoted))
         && !admin.DatabaseExists(keptName))
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("DBRestoreDatabase"), name, admin.LastErrorText());
     return true;

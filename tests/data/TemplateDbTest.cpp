@@ -313,7 +313,15 @@ TEST_F(ServerTemplates, NewAccountSetClonedFromTheTemplateOpens)
 {
     QString error;
     ASSERT_TRUE(data::CreateServerDatabase(admin, templ, TemplateKind::Account, &error)) << error.toStdString();
-    ASSERT_TRUE(data::CloneServerDatabase(admin, made, templ, &error)) << error.toStdString();
+    // The copy takes the template's files as they are, not block by block
+    // through the write-ahead log.
+    QStringList sent;
+    db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql.simplified(); });
+    const bool cloned = data::CloneServerDatabase(admin, made, templ, &error);
+    db::Connection::SetStatementHook({});
+    ASSERT_TRUE(cloned) << error.toStdString();
+    EXPECT_EQ(sent.filter(QStringLiteral("CREATE DATABASE")),
+              QStringList{QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(made, templ)});
     db::Connection set;
     testdb::ServerSettings(set, made);
     ASSERT_TRUE(set.Open()) << set.LastErrorText().toStdString();
