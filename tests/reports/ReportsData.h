@@ -159,7 +159,8 @@ protected:
             return r.exitCode == 0;
         };
         if (changesTheDay())
-            ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error) && post(acc(), &error))
+            ASSERT_TRUE(testenv::CopyFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error,
+                                                  QString::fromLatin1(day), post))
                 << error.toStdString();
         else
             ASSERT_TRUE(testenv::ShareFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error,
@@ -178,8 +179,8 @@ protected:
     }
 
     virtual const char* scenario() const { return kShopDay; }
-    // Whether the test writes into the day: else it reads one the tests of
-    // the process share, which it cannot change.
+    // Whether the test writes into the day, a copy of one the process posted:
+    // else it reads one the tests of the process share, which it cannot change.
     virtual bool changesTheDay() const { return false; }
     // The transfer has two lines, the void bill none.
     virtual size_t lineCount() const { return 9; }
