@@ -3,8 +3,11 @@
 // consumption, a move to another room, the check-out with a member card and
 // the printed bill; a group of rooms opened on one guest bill; the pay-kind
 // panel and the refusals of the save.
+#include "security/PasswordHash.h"
 #include "tests/editions/FrontDeskEnv.h"
 #include "tests/support/PdfPrinter.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -202,6 +205,9 @@ void answerSupervisor(const QString& name, const QString& pwd)
 // line's price, the total follows and the line is stored so.
 TEST_P(FrontDeskWindowTest, AGiftNeedsASupervisorAndZeroesTheLine)
 {
+    // The supervisor's check is the point, not the cost of the hash.
+    password::UseMinimalCost(true);
+    const auto fullCost = qScopeGuard([] { password::UseMinimalCost(false); });
     Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, Pwd, ParentID) Values (901, '店长', ?, 1), (902, '收银', ?, 1)"),
          {password::Hash(QStringLiteral("pw")), password::Hash(QStringLiteral("pw"))});
     Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Select 901, ID, 'AAAAAAAAAA' From Sys_Roles "
@@ -258,6 +264,9 @@ TEST_P(FrontDeskWindowTest, AGiftNeedsASupervisorAndZeroesTheLine)
 // the check-out settles it.
 TEST_P(FrontDeskWindowTest, ALineGivenFreeAtTheCheckOutIsWrittenBack)
 {
+    // The supervisor's check is the point, not the cost of the hash.
+    password::UseMinimalCost(true);
+    const auto fullCost = qScopeGuard([] { password::UseMinimalCost(false); });
     Exec(QStringLiteral("Insert Into Sys_Users (ID, Name, Pwd, ParentID) Values (901, '店长', ?, 1)"),
          {password::Hash(QStringLiteral("pw"))});
     Exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Select 901, ID, 'AAAAAAAAAA' From Sys_Roles "

@@ -32,6 +32,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <QWidget>
@@ -579,14 +580,17 @@ TEST_P(Export, ALongListGoesIntoAWorkbookAPageAtATime)
     EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！"));
     EXPECT_LT(cost.peakGrowth, 16 * testenv::kMiB);
     EXPECT_EQ(rowsRead(g), read);
-    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("D2")).value, QStringLiteral("1.5"));
+    const QString last = QString::number(kRows + 1);
+    const QHash<QString, sheetfiles::CellNumber> cells =
+        sheetfiles::CellsOf(book, {QStringLiteral("D2"), QStringLiteral("A2"), QStringLiteral("A") + last, QStringLiteral("D") + last});
+    EXPECT_EQ(cells.value(QStringLiteral("D2")).value, QStringLiteral("1.5"));
     // The row numbers are numbers too.
     for (const int row : {2, kRows + 1}) {
-        const sheetfiles::CellNumber number = sheetfiles::CellOf(book, QStringLiteral("A%1").arg(row));
+        const sheetfiles::CellNumber number = cells.value(QStringLiteral("A%1").arg(row));
         EXPECT_EQ(number.type, QString()) << row;
         EXPECT_EQ(number.value, QString::number(row - 1));
     }
-    EXPECT_EQ(sheetfiles::CellOf(book, QStringLiteral("D%1").arg(kRows + 1)).value, QString::number(kRows * 1.5));
+    EXPECT_EQ(cells.value(QStringLiteral("D") + last).value, QString::number(kRows * 1.5));
     sheet::Rows rows;
     QString error;
     ASSERT_TRUE(sheet::ReadSheet(book, 0, rows, error)) << error.toStdString();

@@ -16,10 +16,12 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QString>
+#include <utility>
 #include <vector>
 
 namespace reportsdata {
@@ -159,27 +161,36 @@ protected:
             return r.exitCode == 0;
         };
         if (changesTheDay())
-            ASSERT_TRUE(testenv::MakeFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error) && post(acc(), &error))
+            ASSERT_TRUE(testenv::CopyFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error,
+                                                  QString::fromLatin1(day), post))
                 << error.toStdString();
         else
             ASSERT_TRUE(testenv::ShareFromTemplate(fresh, GetParam(), data::TemplateKind::Account, &error,
                                                    QString::fromLatin1(day), post))
                 << error.toStdString();
-        auto rs = acc().OpenRecordset(QStringLiteral(
-            "SELECT h.Code, h.BillDate, h.OrderType, l.CKName, l.CLCode, l.IOType, l.Amount, l.CostPrice, l.Price, "
-            "l.CJPrice, l.SumP, l.SumCess FROM JXC_IOCKCJB l INNER JOIN JXC_IOCK h ON h.Code = l.BillCode "
-            "WHERE COALESCE(h.FlagE, 0) > -1 AND COALESCE(l.EditFlag, 0) > -1 AND h.OrderType > 10 ORDER BY l.ID"));
-        ASSERT_TRUE(rs);
-        for (; !rs->Eof(); rs->MoveNext())
-            lines.push_back({rs->Text("Code"), rs->Text("BillDate"), rs->Text("CKName"), rs->Text("CLCode"),
-                             rs->Int("OrderType"), rs->Int("IOType"), rs->Number("Amount"), rs->Number("CostPrice"),
-                             rs->Number("Price"), rs->Number("CJPrice"), rs->Number("SumP"), rs->Number("SumCess")});
-        ASSERT_EQ(lines.size(), lineCount());
+        // Every test of the process finds the day as posted: its lines are read once.
+        static std::map<std::pair<int, const char*>, std::vector<Line>> posted;
+        const std::pair<int, const char*> key{static_cast<int>(GetParam()), scenario()};
+        if (!posted.contains(key)) {
+            auto rs = acc().OpenRecordset(QStringLiteral(
+                "SELECT h.Code, h.BillDate, h.OrderType, l.CKName, l.CLCode, l.IOType, l.Amount, l.CostPrice, l.Price, "
+                "l.CJPrice, l.SumP, l.SumCess FROM JXC_IOCKCJB l INNER JOIN JXC_IOCK h ON h.Code = l.BillCode "
+                "WHERE COALESCE(h.FlagE, 0) > -1 AND COALESCE(l.EditFlag, 0) > -1 AND h.OrderType > 10 ORDER BY l.ID"));
+            ASSERT_TRUE(rs);
+            std::vector<Line> read;
+            for (; !rs->Eof(); rs->MoveNext())
+                read.push_back({rs->Text("Code"), rs->Text("BillDate"), rs->Text("CKName"), rs->Text("CLCode"),
+                                rs->Int("OrderType"), rs->Int("IOType"), rs->Number("Amount"), rs->Number("CostPrice"),
+                                rs->Number("Price"), rs->Number("CJPrice"), rs->Number("SumP"), rs->Number("SumCess")});
+            ASSERT_EQ(read.size(), lineCount());
+            posted.emplace(key, std::move(read));
+        }
+        lines = posted.at(key);
     }
 
     virtual const char* scenario() const { return kShopDay; }
-    // Whether the test writes into the day: else it reads one the tests of
-    // the process share, which it cannot change.
+    // Whether the test writes into the day, a copy of one the process posted:
+    // else it reads one the tests of the process share, which it cannot change.
     virtual bool changesTheDay() const { return false; }
     // The transfer has two lines, the void bill none.
     virtual size_t lineCount() const { return 9; }

@@ -5,6 +5,7 @@
 
 #include "data/AccountUpgrade.h"
 #include "data/TemplateDb.h"
+#include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statements.h"
 #include "tests/support/TestDb.h"
@@ -300,25 +301,30 @@ inline bool AnalyseFilled(db::Connection& conn, QString* error)
 
 // The process's database of the template filled by `fill` under `key`, made
 // at the first call: on the server left for the login to read only, on a
-// file for the tests to copy.
+// file for the tests to copy. One `toCopy` is left as filled, without
+// statistics, for tests that write into copies of it.
 inline testdb::Fresh* SharedSet(db::Kind kind, data::TemplateKind what, const QString& key, const Fill& fill,
-                                QString* error)
+                                QString* error, bool toCopy = false)
 {
     SharedSets& sets = Shared();
-    const QString name = QStringLiteral("%1/%2/%3/%4")
+    const QString name = QStringLiteral("%1/%2/%3/%4%5")
                              .arg(static_cast<int>(kind))
-                             .arg(TemplateKey(what), key, qEnvironmentVariable("SHOP_TEST_PG"));
+                             .arg(TemplateKey(what), key, qEnvironmentVariable("SHOP_TEST_PG"),
+                                  toCopy ? QStringLiteral("/copied") : QString());
     const QMutexLocker locked(&sets.lock);
     if (auto it = sets.made.find(name); it != sets.made.end())
         return it->second.get();
     std::unique_ptr<testdb::Fresh> made;
     if (!MakeFromTemplate(made, kind, what, error) || (fill && !fill(made->conn(), error)))
         return nullptr;
-    if (fill && !AnalyseFilled(made->conn(), error))
+    if (fill && !toCopy && !AnalyseFilled(made->conn(), error))
         return nullptr;
+    // A copy is taken of the file or database alone: no work of the filling stays on it.
+    if (toCopy)
+        db::WaitAside();
     made->conn().Close();
     DropSharedAtEnd(kind);
-    if (kind == db::Kind::Server && !testdb::ReadOnlyForLogin(made->name(), error))
+    if (kind == db::Kind::Server && !toCopy && !testdb::ReadOnlyForLogin(made->name(), error))
         return nullptr;
     return sets.made.emplace(name, std::move(made)).first->second.get();
 }
@@ -356,6 +362,26 @@ inline bool ShareFromTemplate(std::unique_ptr<testdb::Fresh>& made, db::Kind kin
     }
     made = std::make_unique<testdb::Fresh>(kind);
     return detail::CopyFileFrom(made->conn(), shared->name(), error);
+}
+
+// A database of the kind made from the template and filled by `fill` (its
+// filling named by `key`), for a test that writes into it: a copy of one the
+// process filled once (a file copied, a server database made from it), left
+// as filled. Without the kept templates each test makes and fills its own.
+inline bool CopyFromTemplate(std::unique_ptr<testdb::Fresh>& made, db::Kind kind, data::TemplateKind what,
+                             QString* error, const QString& key, const Fill& fill)
+{
+    if (qEnvironmentVariableIsEmpty("SHOP_TEST_CACHE"))
+        return MakeFromTemplate(made, kind, what, error) && fill(made->conn(), error);
+    testdb::Fresh* filled = detail::SharedSet(kind, what, key, fill, error, true);
+    if (!filled)
+        return false;
+    if (kind == db::Kind::Server) {
+        made = std::make_unique<testdb::Fresh>(kind, filled->name());
+        return made->Made() || detail::Failed(error, made->MadeError());
+    }
+    made = std::make_unique<testdb::Fresh>(kind);
+    return detail::CopyFileFrom(made->conn(), filled->name(), error);
 }
 
 // The same without filling, a failure failing the test.

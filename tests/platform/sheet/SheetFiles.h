@@ -13,6 +13,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 namespace sheetfiles {
@@ -295,27 +296,32 @@ inline QList<DrawnShape> DrawnShapes(const QByteArray& xml)
 }
 
 // The value, number format code and type ("s" for a text, empty for a
-// number) of a cell ("B3") of a written workbook's first sheet; the code is
-// empty for the general format.
+// number) of cells ("B3") of a written workbook's first sheet, read in one
+// pass that ends once each is read; the code is empty for the general format.
 struct CellNumber {
     QString value, format, type;
 };
-inline CellNumber CellOf(const QString& path, const QString& ref)
+inline QHash<QString, CellNumber> CellsOf(const QString& path, const QStringList& refs)
 {
-    CellNumber out;
-    int style = 0;
+    QHash<QString, CellNumber> out;
+    QHash<QString, int> styles;
     QXmlStreamReader sheet(PartOf(path, QStringLiteral("xl/worksheets/sheet1.xml")));
-    bool in = false;
-    while (!sheet.atEnd()) {
+    CellNumber* in = nullptr;
+    QString inRef;
+    qsizetype left = refs.size();
+    while (!sheet.atEnd() && left > 0) {
         sheet.readNext();
         if (sheet.isStartElement() && sheet.name() == QLatin1String("c")) {
-            in = sheet.attributes().value(QLatin1String("r")) == ref;
+            if (in && --left == 0)
+                break;
+            inRef = sheet.attributes().value(QLatin1String("r")).toString();
+            in = refs.contains(inRef) ? &out[inRef] : nullptr;
             if (in) {
-                style = sheet.attributes().value(QLatin1String("s")).toInt();
-                out.type = sheet.attributes().value(QLatin1String("t")).toString();
+                styles.insert(inRef, sheet.attributes().value(QLatin1String("s")).toInt());
+                in->type = sheet.attributes().value(QLatin1String("t")).toString();
             }
         } else if (in && sheet.isStartElement() && sheet.name() == QLatin1String("v")) {
-            out.value = sheet.readElementText();
+            in->value = sheet.readElementText();
         }
     }
     QHash<int, QString> codes{{1, QStringLiteral("0")},        {2, QStringLiteral("0.00")},
@@ -323,19 +329,24 @@ inline CellNumber CellOf(const QString& path, const QString& ref)
                               {9, QStringLiteral("0%")},       {10, QStringLiteral("0.00%")}};
     QList<int> xfs;
     bool cellXfs = false;
-    QXmlStreamReader styles(PartOf(path, QStringLiteral("xl/styles.xml")));
-    while (!styles.atEnd()) {
-        styles.readNext();
-        if (styles.isStartElement() && styles.name() == QLatin1String("numFmt"))
-            codes.insert(styles.attributes().value(QLatin1String("numFmtId")).toInt(),
-                         styles.attributes().value(QLatin1String("formatCode")).toString());
-        else if (styles.name() == QLatin1String("cellXfs"))
-            cellXfs = styles.isStartElement();
-        else if (cellXfs && styles.isStartElement() && styles.name() == QLatin1String("xf"))
-            xfs << styles.attributes().value(QLatin1String("numFmtId")).toInt();
+    QXmlStreamReader stylesPart(PartOf(path, QStringLiteral("xl/styles.xml")));
+    while (!stylesPart.atEnd()) {
+        stylesPart.readNext();
+        if (stylesPart.isStartElement() && stylesPart.name() == QLatin1String("numFmt"))
+            codes.insert(stylesPart.attributes().value(QLatin1String("numFmtId")).toInt(),
+                         stylesPart.attributes().value(QLatin1String("formatCode")).toString());
+        else if (stylesPart.name() == QLatin1String("cellXfs"))
+            cellXfs = stylesPart.isStartElement();
+        else if (cellXfs && stylesPart.isStartElement() && stylesPart.name() == QLatin1String("xf"))
+            xfs << stylesPart.attributes().value(QLatin1String("numFmtId")).toInt();
     }
-    out.format = codes.value(xfs.value(style));
+    for (const QString& ref : refs)
+        out[ref].format = codes.value(xfs.value(styles.value(ref)));
     return out;
+}
+inline CellNumber CellOf(const QString& path, const QString& ref)
+{
+    return CellsOf(path, {ref}).value(ref);
 }
 
 }  // namespace sheetfiles
