@@ -536,12 +536,7 @@ void Connection::driverCall(const std::function<void()>& work, int limitMs)
         if (watch)
             watch->Start(limitMs);
         work();
-        const StatementWatch::Outcome outcome = watch ? watch->Done() : StatementWatch::Outcome{};
-        mCallLimitPassed = outcome.limitPassed;
-        mCallGaveUp = outcome.gaveUp;
-        mGaveUp = mGaveUp || outcome.gaveUp;
-        if ((mCancelAsked || outcome.gaveUp) && mTxDepth > 0 && !mTxFailed)
-            endTransactionCancelled(mCancelAsked);
+        callEnded(watch);
         return;
     }
     if (!mDriver)
@@ -566,6 +561,11 @@ void Connection::driverCall(const std::function<void()>& work, int limitMs)
                 watch->Cancel();
         });
     mAway = false;
+    callEnded(watch);
+}
+
+void Connection::callEnded(StatementWatch* watch)
+{
     const StatementWatch::Outcome outcome = watch ? watch->Done() : StatementWatch::Outcome{};
     mCallLimitPassed = outcome.limitPassed;
     mCallGaveUp = outcome.gaveUp;

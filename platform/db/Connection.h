@@ -326,6 +326,8 @@ private:
     // at the next statement outside a transaction (which opens it again).
     void dropGivenUp();
     // The open transaction ends at the person's word (or at a limit).
+    // After a call: what its watch saw, and a cancel or a limit passed ends the open transaction.
+    void callEnded(StatementWatch* watch);
     void endTransactionCancelled(bool cancelled);
     // Called again while this connection waits for the server: told and refused.
     bool calledWhileWaiting(const QString& what);
