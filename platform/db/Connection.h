@@ -325,9 +325,9 @@ private:
     // Server: a connection given up while a cancel went unanswered is closed
     // at the next statement outside a transaction (which opens it again).
     void dropGivenUp();
-    // The open transaction ends at the person's word (or at a limit).
     // After a call: what its watch saw, and a cancel or a limit passed ends the open transaction.
     void callEnded(StatementWatch* watch);
+    // The open transaction ends at the person's word (or at a limit).
     void endTransactionCancelled(bool cancelled);
     // Called again while this connection waits for the server: told and refused.
     bool calledWhileWaiting(const QString& what);

@@ -130,6 +130,19 @@ protected:
             && tx.Commit();
     }
 
+    // A save 取消 ended: not committed, told as cancelled, nothing of it
+    // kept; the next save is kept.
+    void expectCancelledAndTheNextSaveKept(bool committed, int before, int& saves)
+    {
+        EXPECT_FALSE(committed);
+        EXPECT_TRUE(c().LastErrorWasCancelled()) << c().LastErrorText().toStdString();
+        EXPECT_FALSE(c().LastErrorWasTimeout());
+        EXPECT_EQ(c().FailureMessage(kSaveFailed), kSaveFailed + QStringLiteral("：") + db::Connection::CancelledText());
+        EXPECT_EQ(kept(), before);
+        EXPECT_TRUE(save(c(), ++saves)) << c().LastErrorText().toStdString();
+        EXPECT_EQ(kept(), before + 1);
+    }
+
     std::unique_ptr<testdb::Fresh> fresh;
     std::unique_ptr<db::Connection> admin;
     int giveUpBefore = 0;
@@ -186,13 +199,7 @@ TEST_F(Cancel, ACancelInsideASaveEndsThatSaveAlone)
                 c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-2});
                 committed = tx.Commit();
             }
-            EXPECT_FALSE(committed);
-            EXPECT_TRUE(c().LastErrorWasCancelled()) << c().LastErrorText().toStdString();
-            EXPECT_FALSE(c().LastErrorWasTimeout());
-            EXPECT_EQ(c().FailureMessage(kSaveFailed), kSaveFailed + QStringLiteral("：") + db::Connection::CancelledText());
-            EXPECT_EQ(kept(), before);
-            EXPECT_TRUE(save(c(), ++saves)) << c().LastErrorText().toStdString();
-            EXPECT_EQ(kept(), before + 1);
+            expectCancelledAndTheNextSaveKept(committed, before, saves);
         }
     }
 }
@@ -223,13 +230,7 @@ TEST_F(Cancel, ACancelInWorkRunTogetherEndsThatSaveAlone)
                 committed = tx.Commit();
             }
             EXPECT_EQ(last, at == At::AfterEnd);
-            EXPECT_FALSE(committed);
-            EXPECT_TRUE(c().LastErrorWasCancelled()) << c().LastErrorText().toStdString();
-            EXPECT_FALSE(c().LastErrorWasTimeout());
-            EXPECT_EQ(c().FailureMessage(kSaveFailed), kSaveFailed + QStringLiteral("：") + db::Connection::CancelledText());
-            EXPECT_EQ(kept(), before);
-            EXPECT_TRUE(save(c(), ++saves)) << c().LastErrorText().toStdString();
-            EXPECT_EQ(kept(), before + 1);
+            expectCancelledAndTheNextSaveKept(committed, before, saves);
         }
     }
 }
