@@ -465,19 +465,23 @@ bool StockPosting::storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>
     const auto rs = mConn->OpenRecordset(
         // The bill's moves are read once, by its number alone: the rows
         // v_cjkc gives for it, read from its tables (the view's other
-        // columns cost the server more to plan than the read itself).
+        // columns cost the server more to plan than the read itself). Its
+        // one head (the number is unique) is looked up once, not per line;
+        // the number as sub-selects keeps one plan for every save.
         QStringLiteral("With m As Materialized (Select CKName, CLCode, Sum(s) As s From (Select L.CKName, L.CLCode, "
-                       "L.Amount*L.IOType As s From JXC_IOCKCJB L Inner Join JXC_IOCK H On H.Code=L.BillCode "
-                       "Where L.BillCode=? And COALESCE(H.FlagE,0)>-1 And COALESCE(L.EditFlag,0)>-1 "
-                       "And H.OrderType Not In (45,54) Union All Select X.CKName, X.CLCode, -X.Amount From Hotel_XFMX X "
-                       "Where X.BillCode=? And COALESCE(X.IsRoom,0)=0 And COALESCE(X.MtlType,0) Not In (1,2,6) "
+                       "L.Amount*L.IOType As s From JXC_IOCKCJB L Where L.BillCode=(Select CAST(? AS VARCHAR(200))) "
+                       "And COALESCE(L.EditFlag,0)>-1 And Exists (Select 1 From JXC_IOCK H Where "
+                       "H.Code=(Select CAST(? AS VARCHAR(200))) And COALESCE(H.FlagE,0)>-1 And H.OrderType Not In (45,54)) "
+                       "Union All Select X.CKName, X.CLCode, -X.Amount From Hotel_XFMX X "
+                       "Where X.BillCode=(Select CAST(? AS VARCHAR(200))) And COALESCE(X.IsRoom,0)=0 "
+                       "And COALESCE(X.MtlType,0) Not In (1,2,6) "
                        "And X.CLCode In (Select Code From Pub_CJB)) As b Group By CKName, CLCode) "
                        "Update JXC_CKCJB Set GG='1', Amount=v.o+COALESCE((Select m.s From m "
                        "Where m.CKName=v.ck And m.CLCode=v.code),0) From (Values ")
             + values.join(QLatin1Char(','))
             + QStringLiteral(") As v(ck, code, o) Where JXC_CKCJB.CKName=v.ck And JXC_CKCJB.CLCode=v.code "
                              "Returning JXC_CKCJB.CKName, JXC_CKCJB.CLCode, JXC_CKCJB.Amount"),
-        QVariantList{mBill, mBill} + params);
+        QVariantList{mBill, mBill, mBill} + params);
     if (!rs) {
         WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), mBill, mConn->LastErrorText());
         return false;
