@@ -69,6 +69,9 @@ struct Watcher {
     std::condition_variable settled;  // a request came back or a connection was given up
     std::set<std::shared_ptr<StatementWatch::Entry>> watched;
     pid_t owner = 0;  // the process whose thread watches
+    // When the watching thread looks next (its own time as it waits): a
+    // limit passing later needs no word to it.
+    Clock::time_point wakeAt = Clock::time_point::max();
 
     Watcher()
     {
@@ -77,6 +80,7 @@ struct Watcher {
                            Watcher& w = watcher();
                            // The parent's calls and its threads are not here.
                            w.watched.clear();
+                           w.wakeAt = Clock::time_point::max();
                            new (&w.changed) std::condition_variable;
                            new (&w.settled) std::condition_variable;
                            w.lock.unlock();
@@ -140,6 +144,7 @@ struct Watcher {
                     next = std::min(next, e->giveUpAt);
                 }
             }
+            wakeAt = next;
             if (next == Clock::time_point::max())
                 changed.wait(guard);
             else
@@ -151,6 +156,8 @@ struct Watcher {
     // connection was given up.
     void settle(std::unique_lock<std::mutex>& guard, StatementWatch::Entry& e)
     {
+        if (e.requests == 0 || e.gaveUp)
+            return;
         // The watching thread looks again: the call may have ended.
         changed.notify_one();
         settled.wait(guard, [&e] { return e.requests == 0 || e.gaveUp; });
@@ -212,7 +219,8 @@ void StatementWatch::Start(int limitMs)
     mEntry->watched = true;
     mEntry->armed = true;
     w.watched.insert(mEntry);
-    w.changed.notify_one();
+    if (mEntry->deadline < w.wakeAt)
+        w.changed.notify_one();
 }
 
 void StatementWatch::Cancel()
