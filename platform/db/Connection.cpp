@@ -1238,7 +1238,10 @@ QSqlQuery* Connection::prepared(const QString& sql)
         fail(sql, e);
         return nullptr;
     }
-    mPrepared.insert(sql, Prepared{q, ++mPreparedTick});
+    Prepared entry;
+    entry.query = q;
+    entry.used = ++mPreparedTick;
+    mPrepared.insert(sql, entry);
     return q;
 }
 
@@ -1596,17 +1599,27 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
     QList<QMetaType> types;
     RowStore rows(0);
     QSqlError error;
+    // A server statement prepared before gives its rows' columns as it did
+    // then: the server keeps them while it keeps the statement.
+    const auto known = isServer() ? mPrepared.constFind(sql) : mPrepared.constEnd();
+    const bool shaped = known != mPrepared.constEnd() && known->shaped;
+    if (shaped) {
+        fields = known->fields;
+        types = known->types;
+    }
     // The rows are read in the call into the driver that runs the statement.
     QSqlQuery* q = openQuery(sql, params, local, plan, [&](QSqlQuery& run) {
-        const QSqlRecord rec = run.record();
-        const int n = rec.count();
-        fields.reserve(n);
-        types.reserve(n);
-        for (int i = 0; i < n; ++i) {
-            fields << rec.fieldName(i);
-            types << rec.field(i).metaType();
+        if (!shaped) {
+            const QSqlRecord rec = run.record();
+            const int n = rec.count();
+            fields.reserve(n);
+            types.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                fields << rec.fieldName(i);
+                types << rec.field(i).metaType();
+            }
         }
-        rows = RowStore(n);
+        rows = RowStore(static_cast<int>(fields.size()));
         if (isServer()) {
             readRows(run, rows);
             error = finishRead(run);
@@ -1618,6 +1631,14 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
         return nullptr;
     if (!readEnded(error, sql))
         return nullptr;
+    if (!shaped && isServer()) {
+        const auto it = mPrepared.find(sql);
+        if (it != mPrepared.end() && it->query == q) {
+            it->fields = fields;
+            it->types = types;
+            it->shaped = true;
+        }
+    }
     auto rs = std::make_unique<Recordset>(this, sql);
     rs->setData(std::move(fields), std::move(rows));
     rs->setFieldTypes(std::move(types));

@@ -446,6 +446,10 @@ private:
     struct Prepared {
         QSqlQuery* query = nullptr;
         quint64 used = 0;  // when it was last run
+        // On the server, the columns its rows come with, once read.
+        QStringList fields;
+        QList<QMetaType> types;
+        bool shaped = false;
     };
     QHash<QString, Prepared> mPrepared;
     quint64 mPreparedTick = 0;
