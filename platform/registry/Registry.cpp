@@ -238,6 +238,12 @@ QStringList ValueNames(const QString& key)
     return names;
 }
 
+bool HasValue(const QString& key, const QString& name)
+{
+    Access s(&key);
+    return s.settings.contains(kValuePrefix + name);
+}
+
 QString GetValue(const QString& key, const QString& name, const QString& fallback)
 {
     Access s(&key);

@@ -59,12 +59,16 @@ TEST_F(Registry, WritesAreReadBackAndReachTheFileAtOnce)
     EXPECT_FALSE(registry::KeyExists(kKey));
     registry::SetValue(kKey, QStringLiteral("Left"), QStringLiteral("120"));
     EXPECT_EQ(registry::GetValue(kKey, QStringLiteral("Left")), QStringLiteral("120"));
+    EXPECT_TRUE(registry::HasValue(kKey, QStringLiteral("Left")));
+    EXPECT_FALSE(registry::HasValue(kKey, QStringLiteral("left")));
+    EXPECT_FALSE(registry::HasValue(kKey + QStringLiteral("\\Sub"), QStringLiteral("Left")));
     EXPECT_TRUE(fileText().contains(QStringLiteral("120")));
     registry::SetValue(kKey, QStringLiteral("Left"), QStringLiteral("130"));
     EXPECT_EQ(registry::GetValue(kKey, QStringLiteral("Left")), QStringLiteral("130"));
     EXPECT_TRUE(fileText().contains(QStringLiteral("130")));
     registry::DeleteValue(kKey, QStringLiteral("Left"));
     EXPECT_EQ(registry::GetValue(kKey, QStringLiteral("Left"), QStringLiteral("none")), QStringLiteral("none"));
+    EXPECT_FALSE(registry::HasValue(kKey, QStringLiteral("Left")));
     EXPECT_FALSE(fileText().contains(QStringLiteral("130")));
     registry::CreateKey(kKey + QStringLiteral("\\Empty"));
     EXPECT_EQ(registry::SubKeys(kKey), QStringList{QStringLiteral("Empty")});
@@ -112,6 +116,7 @@ TEST_F(Registry, ReadingAnUnchangedFileLeavesItAlone)
     const std::function<void()> reads[] = {
         [] { EXPECT_EQ(registry::GetValue(kKey, QStringLiteral("Left")), QStringLiteral("120")); },
         [] { EXPECT_EQ(registry::ValueNames(kKey), QStringList{QStringLiteral("Left")}); },
+        [] { EXPECT_TRUE(registry::HasValue(kKey, QStringLiteral("Left"))); },
         [] { EXPECT_TRUE(registry::KeyExists(kKey)); },
         [] { EXPECT_TRUE(registry::SubKeys(kKey).isEmpty()); },
     };
