@@ -102,7 +102,7 @@ QVariant ReadRegValue(const QString& keyPath, const QString& valueName, const QV
 {
     if (!inKeyTree(forceReg))
         return gIniCfg.ReadStringEx(keyPath, valueName, storedText(def).value_or(QString()));
-    if (!registry::ValueNames(keyPath).contains(valueName))
+    if (!registry::HasValue(keyPath, valueName))
         return def;
     return registry::GetValue(keyPath, valueName);
 }

@@ -1,15 +1,18 @@
 #include "platform/registry/Registry.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
-#include <QFileDevice>
-#include <QIODevice>
+#include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <utility>
+#include <memory>
 
 namespace registry {
 
@@ -40,40 +43,79 @@ const QString kKeyMarker = QStringLiteral("k");
 
 // The key tree is the person's own (remembered logins among its values):
 // its file is readable and writable by its owner alone, from its creation on
-// (a rewrite keeps the mode of the file it replaces).
-class PrivateFile {
-public:
-    explicit PrivateFile(QString path) : mPath(std::move(path)) { keepPrivate(); }
-    ~PrivateFile() { keepPrivate(); }
-    PrivateFile(const PrivateFile&) = delete;
-    PrivateFile& operator=(const PrivateFile&) = delete;
-
-private:
-    void keepPrivate() const
+// (a rewrite keeps the mode of the file it replaces). What a look at the file
+// saw: a file put in its place or written again is another.
+struct Seen {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const Seen& o) const
     {
-        QFile f(mPath);
-        if (!f.exists() && !f.open(QIODevice::WriteOnly))
-            return;
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size
+               && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
     }
-    QString mPath;
 };
 
+// Makes the file when it is missing and its mode its owner's alone when it
+// is not; what it then is.
+Seen keepPrivate(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return {};
+        }
+        ::close(fd);
+    }
+    if ((st.st_mode & 07777) != (S_IRUSR | S_IWUSR) && ::chmod(name.constData(), S_IRUSR | S_IWUSR) == 0)
+        st.st_mode = (st.st_mode & ~07777) | S_IRUSR | S_IWUSR;
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+// A batch's store: the file read when the batch begins, written when it ends.
 struct Store {
-    PrivateFile file{File()};
+    Store() { keepPrivate(File()); }
+    ~Store()
+    {
+        settings.sync();
+        keepPrivate(File());
+    }
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
     QSettings settings{File(), QSettings::IniFormat};
 };
 
 // The store a batch of this thread keeps open.
 thread_local Store* tBatch = nullptr;
 
-// The batch's store, or one of its own that reads the file now and writes it
-// when it goes; with a key, in the key's group.
+// Outside a batch, the process's store of the file, kept from one access to
+// the next: it reads the file again only when the file changed since it last
+// looked, and a write reaches the file at once.
+struct Shared {
+    QMutex lock;
+    QString path;
+    std::unique_ptr<QSettings> settings;
+    Seen seen;
+};
+
+Shared& shared()
+{
+    static Shared s;
+    return s;
+}
+
+// The batch's store, or the shared one brought up to date with the file;
+// with a key, in the key's group.
 class Access {
 public:
     explicit Access(const QString* key = nullptr)
-        : mOwn(tBatch ? nullptr : std::make_unique<Store>()), mGrouped(key != nullptr),
-          settings(tBatch ? tBatch->settings : mOwn->settings)
+        : mShared(tBatch ? nullptr : &shared()), mGrouped(key != nullptr), settings(open())
     {
         if (mGrouped)
             settings.beginGroup(group(*key));
@@ -82,12 +124,44 @@ public:
     {
         if (mGrouped)
             settings.endGroup();
+        if (mShared)
+            mShared->lock.unlock();
     }
     Access(const Access&) = delete;
     Access& operator=(const Access&) = delete;
 
+    // Puts what was changed into the file now, unless a batch keeps it back.
+    void written()
+    {
+        if (!mShared)
+            return;
+        settings.sync();
+        // The sync asked for by the change itself is done.
+        QCoreApplication::removePostedEvents(&settings, QEvent::UpdateRequest);
+        mShared->seen = keepPrivate(mShared->path);
+    }
+
 private:
-    std::unique_ptr<Store> mOwn;
+    QSettings& open()
+    {
+        if (!mShared)
+            return tBatch->settings;
+        mShared->lock.lock();
+        Shared& s = *mShared;
+        if (!s.settings || s.path != File()) {
+            s.path = File();
+            s.settings = std::make_unique<QSettings>(s.path, QSettings::IniFormat);
+            s.seen = {};
+        }
+        const Seen now = keepPrivate(s.path);
+        if (!(now == s.seen)) {
+            s.settings->sync();
+            s.seen = now;
+        }
+        return *s.settings;
+    }
+
+    Shared* mShared;
     bool mGrouped;
 
 public:
@@ -135,14 +209,17 @@ void CreateKey(const QString& key)
 {
     Access s(&key);
     // An empty key still needs an entry to exist.
-    if (s.settings.childKeys().isEmpty() && s.settings.childGroups().isEmpty())
+    if (s.settings.childKeys().isEmpty() && s.settings.childGroups().isEmpty()) {
         s.settings.setValue(kKeyMarker, QString());
+        s.written();
+    }
 }
 
 void DeleteKey(const QString& key)
 {
     Access s;
     s.settings.remove(group(key));
+    s.written();
 }
 
 QStringList SubKeys(const QString& key)
@@ -161,6 +238,12 @@ QStringList ValueNames(const QString& key)
     return names;
 }
 
+bool HasValue(const QString& key, const QString& name)
+{
+    Access s(&key);
+    return s.settings.contains(kValuePrefix + name);
+}
+
 QString GetValue(const QString& key, const QString& name, const QString& fallback)
 {
     Access s(&key);
@@ -172,12 +255,14 @@ void SetValue(const QString& key, const QString& name, const QString& value)
     Access s(&key);
     s.settings.remove(kKeyMarker);
     s.settings.setValue(kValuePrefix + name, value);
+    s.written();
 }
 
 void DeleteValue(const QString& key, const QString& name)
 {
     Access s(&key);
     s.settings.remove(kValuePrefix + name);
+    s.written();
 }
 
 }  // namespace registry

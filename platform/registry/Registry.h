@@ -19,6 +19,7 @@ void CreateKey(const QString& key);
 void DeleteKey(const QString& key);
 QStringList SubKeys(const QString& key);
 QStringList ValueNames(const QString& key);
+bool HasValue(const QString& key, const QString& name);
 QString GetValue(const QString& key, const QString& name, const QString& fallback = {});
 void SetValue(const QString& key, const QString& name, const QString& value);
 void DeleteValue(const QString& key, const QString& name);
