@@ -734,13 +734,18 @@ TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
                         "INSERT INTO loot VALUES ('x')"),
          false},
     };
-    const QString live = env->path(QStringLiteral("live.bak"));
-    ASSERT_EQ(DBBackupDatabase(live, code, *gDbAdo, false), QString());
     for (const Hostile& h : cases) {
         SCOPED_TRACE(h.fill.toStdString());
-        // A whole account set besides the hostile part: the live set's own dump restored into it.
-        testdb::Fresh source(db::Kind::Server);
-        ASSERT_EQ(DBRestoreDatabase(live, source.name(), {}, 1, true), QString());
+        // A whole account set besides the hostile part: a copy of the live
+        // set, once its sessions have left the server.
+        gDbAdo->Close();
+        db::WaitAside();
+        db::Connection own;
+        db::Connection* admin = testdb::Admin(own);
+        ASSERT_TRUE(admin);
+        admin->Execute(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = ?"), {code});
+        testdb::Fresh source(db::Kind::Server, code);
+        ASSERT_TRUE(source.Made()) << source.MadeError().toStdString();
         const QString backup = env->path(QStringLiteral("hostile.bak"));
         {
             db::Connection c;
@@ -751,7 +756,6 @@ TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
             ASSERT_EQ(DBBackupDatabase(backup, source.name(), c, false), QString());
         }
         ASSERT_FALSE(QFile::exists(byProgram));
-        gDbAdo->Close();
         bool refused = false;
         const QString error = DBRestoreDatabase(backup, code, {}, 1, true, &refused);
         EXPECT_EQ(error.isEmpty(), !h.refused) << error.toStdString();
