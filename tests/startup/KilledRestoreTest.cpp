@@ -438,16 +438,20 @@ TEST_P(KilledRestore, TheRestoreProgramEndsWithTheProgram)
         restore();
         _exit(0);
     }
-    // The restore program the other process runs.
+    // The restore program the other process runs: a child of one of its
+    // threads, looked for among their children alone, so that one that
+    // ends soon is still seen.
     const auto restoreProgramOf = [](pid_t parent) -> pid_t {
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-            if (!stat.open(QIODevice::ReadOnly))
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(parent);
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks + QLatin1Char('/') + task + QStringLiteral("/children"));
+            if (!children.open(QIODevice::ReadOnly))
                 continue;
-            const QString line = QString::fromLatin1(stat.readAll());
-            const QStringList after = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-            if (line.contains(QLatin1String("(pg_restore)")) && after.value(1).toInt() == parent)
-                return entry.toInt();
+            for (const QByteArray& pid : children.readAll().split(' ')) {
+                QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+                if (!pid.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "pg_restore")
+                    return pid.trimmed().toInt();
+            }
         }
         return 0;
     };
