@@ -1,6 +1,7 @@
 // The open account set on both back ends: its connection, its options, the
 // table copies and work tables, backup and restore.
 #include "data/AccountUpgrade.h"
+#include "tests/startup/BackupCache.h"
 #include "tests/startup/StartupEnv.h"
 
 #include "foundation/ErrorLog.h"
@@ -19,6 +20,7 @@
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <QByteArray>
@@ -609,26 +611,44 @@ TEST_P(AccountSetData, ARestoreTakesOnlyAWholeAccountSetWithoutCodeOfItsOwn)
     const auto exec = [](const QString& sql) {
         ASSERT_TRUE(gDbAdo->Execute(sql)) << sql.toStdString() << ": " << gDbAdo->LastErrorText().toStdString();
     };
+    // The backups are only read: each is made once for this build and back
+    // end (and server) by `make`, into the path it is given, and kept in the
+    // tests' cache folder; without one it is made here.
+    const QString key = backupcache::Key(
+        {QByteArray::number(static_cast<int>(GetParam())),
+         server ? gDbAdo->Scalar(QStringLiteral("SHOW server_version_num")).toByteArray() : QByteArray()});
     int made = 0;
+    const auto kept = [&](const std::function<void(const QString&)>& make) {
+        ++made;
+        QString path = backupcache::Path(QStringLiteral("setdata-%1-").arg(made) + key);
+        if (path.isEmpty())
+            path = env->path(QStringLiteral("b%1.bak").arg(made));
+        if (!QFileInfo::exists(path)) {
+            const QString own = backupcache::Own(path);
+            make(own);
+            backupcache::MoveIn(own, path);
+        }
+        return path;
+    };
     // A backup of the live set as `change` leaves it, which `undo` then takes back.
     const auto backupAfter = [&](const QStringList& change, const QStringList& undo) {
-        for (const QString& sql : change)
-            exec(sql);
-        const QString path = env->path(QStringLiteral("b%1.bak").arg(++made));
-        EXPECT_EQ(DBBackupDatabase(path, code, *gDbAdo, false), QString());
-        for (const QString& sql : undo)
-            exec(sql);
-        return path;
+        return [&, change, undo](const QString& path) {
+            for (const QString& sql : change)
+                exec(sql);
+            EXPECT_EQ(DBBackupDatabase(path, code, *gDbAdo, false), QString());
+            for (const QString& sql : undo)
+                exec(sql);
+        };
     };
     // A backup of another database, as `fill` leaves it.
     const auto otherDatabase = [&](const QString& fill) {
-        testdb::Fresh other(GetParam());
-        if (!fill.isEmpty()) {
-            EXPECT_TRUE(other.conn().Execute(fill));
-        }
-        const QString path = env->path(QStringLiteral("b%1.bak").arg(++made));
-        EXPECT_EQ(DBBackupDatabase(path, other.name(), other.conn(), false), QString());
-        return path;
+        return [&, fill](const QString& path) {
+            testdb::Fresh other(GetParam());
+            if (!fill.isEmpty()) {
+                EXPECT_TRUE(other.conn().Execute(fill));
+            }
+            EXPECT_EQ(DBBackupDatabase(path, other.name(), other.conn(), false), QString());
+        };
     };
     // Zeros over two stretches in the middle of the file.
     const auto damaged = [&](const QString& path) {
@@ -640,7 +660,6 @@ TEST_P(AccountSetData, ARestoreTakesOnlyAWholeAccountSetWithoutCodeOfItsOwn)
             f.write(QByteArray(4096, '\0'));
         }
         f.close();
-        return path;
     };
     const QString trigger =
         server ? QStringLiteral("CREATE FUNCTION wipe() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN DELETE FROM "
@@ -664,17 +683,20 @@ TEST_P(AccountSetData, ARestoreTakesOnlyAWholeAccountSetWithoutCodeOfItsOwn)
     };
     const std::vector<Expected> cases = {
         {"an empty file", emptyFile, server ? broken : notOurs},
-        {"an empty database", otherDatabase({}), notOurs},
-        {"one foreign table", otherDatabase(QStringLiteral("CREATE TABLE foreign_rows (n INTEGER)")), notOurs},
-        {"a table missing", backupAfter({QStringLiteral("ALTER TABLE Sys_Info RENAME TO Sys_Info_x")},
-                                        {QStringLiteral("ALTER TABLE Sys_Info_x RENAME TO Sys_Info")}), notOurs},
-        {"no version", backupAfter({QStringLiteral("DELETE FROM Sys_DBInfo")},
-                                   {QStringLiteral("INSERT INTO Sys_DBInfo (DBVer) VALUES (%1)").arg(data::kAccountDBVer)}), notOurs},
-        {"a view of its own", backupAfter({QStringLiteral("CREATE VIEW v_extra AS SELECT 1 AS n")},
-                                          {QStringLiteral("DROP VIEW v_extra")}), code_},
-        {"a trigger", backupAfter({trigger}, {dropTrigger}), code_},
+        {"an empty database", kept(otherDatabase({})), notOurs},
+        {"one foreign table", kept(otherDatabase(QStringLiteral("CREATE TABLE foreign_rows (n INTEGER)"))), notOurs},
+        {"a table missing", kept(backupAfter({QStringLiteral("ALTER TABLE Sys_Info RENAME TO Sys_Info_x")},
+                                             {QStringLiteral("ALTER TABLE Sys_Info_x RENAME TO Sys_Info")})), notOurs},
+        {"no version", kept(backupAfter({QStringLiteral("DELETE FROM Sys_DBInfo")},
+                                        {QStringLiteral("INSERT INTO Sys_DBInfo (DBVer) VALUES (%1)").arg(data::kAccountDBVer)})), notOurs},
+        {"a view of its own", kept(backupAfter({QStringLiteral("CREATE VIEW v_extra AS SELECT 1 AS n")},
+                                               {QStringLiteral("DROP VIEW v_extra")})), code_},
+        {"a trigger", kept(backupAfter({trigger}, {dropTrigger})), code_},
         // The server's dump may break off in its data or in its table of contents.
-        {"damaged pages", damaged(backupAfter({}, {})), server ? QString() : broken},
+        {"damaged pages", kept([&](const QString& path) {
+             backupAfter({}, {})(path);
+             damaged(path);
+         }), server ? QString() : broken},
     };
     const QString target = gDbAdo->Server;
     for (const Expected& c : cases) {
@@ -734,13 +756,18 @@ TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
                         "INSERT INTO loot VALUES ('x')"),
          false},
     };
-    const QString live = env->path(QStringLiteral("live.bak"));
-    ASSERT_EQ(DBBackupDatabase(live, code, *gDbAdo, false), QString());
     for (const Hostile& h : cases) {
         SCOPED_TRACE(h.fill.toStdString());
-        // A whole account set besides the hostile part: the live set's own dump restored into it.
-        testdb::Fresh source(db::Kind::Server);
-        ASSERT_EQ(DBRestoreDatabase(live, source.name(), {}, 1, true), QString());
+        // A whole account set besides the hostile part: a copy of the live
+        // set, once its sessions have left the server.
+        gDbAdo->Close();
+        db::WaitAside();
+        db::Connection own;
+        db::Connection* admin = testdb::Admin(own);
+        ASSERT_TRUE(admin);
+        admin->Execute(QStringLiteral("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity WHERE datname = ?"), {code});
+        testdb::Fresh source(db::Kind::Server, code);
+        ASSERT_TRUE(source.Made()) << source.MadeError().toStdString();
         const QString backup = env->path(QStringLiteral("hostile.bak"));
         {
             db::Connection c;
@@ -751,7 +778,6 @@ TEST_P(AccountSetData, AHostileServerBackupRunsNothing)
             ASSERT_EQ(DBBackupDatabase(backup, source.name(), c, false), QString());
         }
         ASSERT_FALSE(QFile::exists(byProgram));
-        gDbAdo->Close();
         bool refused = false;
         const QString error = DBRestoreDatabase(backup, code, {}, 1, true, &refused);
         EXPECT_EQ(error.isEmpty(), !h.refused) << error.toStdString();

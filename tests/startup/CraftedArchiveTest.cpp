@@ -5,6 +5,7 @@
 // login setting or password, no other set or its session), whichever login
 // restores: the program's own, one that may make logins, or a superuser.
 
+#include "tests/startup/BackupCache.h"
 #include "tests/startup/CraftedArchive.h"
 #include "tests/startup/StartupEnv.h"
 
@@ -45,8 +46,14 @@ protected:
         shopUser = gDBUser;
         shopPassword = gDBPwd;
         ASSERT_TRUE(super.Open()) << super.LastErrorText().toStdString();
-        // The tests only read the dump: the first in this process makes it.
+        // The tests only read the dump: the first in this process, or of
+        // this build on this server in the tests' cache folder, makes it.
         static QByteArray made;
+        const QString kept = backupcache::Path(
+            QStringLiteral("crafted-")
+            + backupcache::Key({super.Scalar(QStringLiteral("SHOW server_version_num")).toByteArray()}));
+        if (QFile in(kept); made.isEmpty() && !kept.isEmpty() && in.open(QIODevice::ReadOnly))
+            made = in.readAll();
         if (!made.isEmpty()) {
             dump = made;
             return;
@@ -70,6 +77,10 @@ protected:
         dump = craftedarchive::PipedDump(super, source);
         ASSERT_FALSE(dump.isEmpty());
         made = dump;
+        if (QFile out(backupcache::Own(kept)); !kept.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(dump) == dump.size()) {
+            out.close();
+            backupcache::MoveIn(out.fileName(), kept);
+        }
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 // it behind: no work databases, no login roles of the restore, no copies
 // beside the file. The server's restore program ends with the program.
 
+#include "tests/startup/BackupCache.h"
 #include "tests/startup/StartupEnv.h"
 
 #include "foundation/Globals.h"
@@ -21,8 +22,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -35,7 +34,6 @@
 #include <QVariant>
 
 #include <csignal>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,11 +62,15 @@ protected:
             gDBPwd = super.Password;
         }
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into Pub_CJB (ID, Code, Name) Values (1, 'JJ001', 'backup')")));
-        // The tests only read the backup: one made in this process of a set
-        // just like this one (the same code, the same row) serves them all.
-        backup = madeBackups().filePath(QStringLiteral("set-%1.bak").arg(static_cast<int>(GetParam())));
+        // The tests only read the backup: one made of a set just like this
+        // one (the same row) serves them all, kept beside the points.
+        backup = backupcache::Path(QStringLiteral("killbackup-") + key());
+        if (backup.isEmpty())
+            backup = madeBackups().filePath(QStringLiteral("set-%1.bak").arg(static_cast<int>(GetParam())));
         if (!QFileInfo::exists(backup)) {
-            ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+            const QString own = backupcache::Own(backup);
+            ASSERT_EQ(DBBackupDatabase(own, code, *gDbAdo, false), QString());
+            backupcache::MoveIn(own, backup);
         }
         ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name = 'live'")));
         live = gDbAdo->Server;
@@ -119,13 +121,13 @@ protected:
         // A program reads the template's definitions at its first check of
         // a set and keeps them: the restores stopped here come after one.
         {
-            EXPECT_TRUE(DBAdoConnect(gDbAdo));
+            EXPECT_TRUE(gDbAdo && gDbAdo->IsOpen());
             QString detail;
             EXPECT_EQ(startup::CheckAccountSetDb(*gDbAdo, detail), startup::BackupFault::None) << detail.toStdString();
         }
         // The server's version, and the kept definitions looked for.
         db::Connection* const admin = server() ? &serverAdmin() : nullptr;
-        const QString key = pointsKey(admin);
+        const QString key = pointsKey();
         if (std::vector<int> points = readPoints(key); !points.empty()) {
             // The restores stopped come after the first of the login's, which
             // keeps the template's definitions.
@@ -164,23 +166,19 @@ protected:
         return points;
     }
 
-    // Where the points are kept: named after this program's build, the back
-    // end, the login and the server's version, in the tests' cache folder
-    // and in this process.
-    QString pointsKey(db::Connection* admin)
+    // What the backup and the points are kept under: this program's build,
+    // the back end, the login and the server's version. Worked out once a test.
+    QString key()
     {
-        const QFileInfo program(QCoreApplication::applicationFilePath());
-        QCryptographicHash key(QCryptographicHash::Sha1);
-        key.addData(program.absoluteFilePath().toUtf8());
-        key.addData(QByteArray::number(program.size()));
-        key.addData(QByteArray::number(program.lastModified().toMSecsSinceEpoch()));
-        key.addData(QByteArray::number(static_cast<int>(GetParam())));
-        if (server()) {
-            key.addData(gDBUser.toUtf8());
-            key.addData(admin->Scalar(QStringLiteral("SHOW server_version_num")).toByteArray());
-        }
-        return QStringLiteral("killpoints-%1").arg(QString::fromLatin1(key.result().toHex().left(16)));
+        if (mKey.isEmpty())
+            mKey = backupcache::Key({QByteArray::number(static_cast<int>(GetParam())),
+                                     server() ? gDBUser.toUtf8() : QByteArray(),
+                                     server() ? serverAdmin().Scalar(QStringLiteral("SHOW server_version_num")).toByteArray()
+                                              : QByteArray()});
+        return mKey;
     }
+    QString pointsKey() { return QStringLiteral("killpoints-") + key(); }
+
     static std::map<QString, std::vector<int>>& recorded()
     {
         static std::map<QString, std::vector<int>> points;
@@ -190,33 +188,28 @@ protected:
     {
         if (const auto it = recorded().find(name); it != recorded().end())
             return it->second;
-        const QString folder = qEnvironmentVariable("SHOP_TEST_CACHE");
-        QFile in(QDir(folder).filePath(name));
+        QFile in(backupcache::Path(name));
         std::vector<int> points;
-        if (!folder.isEmpty() && in.open(QIODevice::ReadOnly))
+        if (!in.fileName().isEmpty() && in.open(QIODevice::ReadOnly))
             for (const QByteArray& word : in.readAll().split(' '))
                 if (const int at = word.trimmed().toInt(); at > 0)
                     points.push_back(at);
         return points;
     }
-    // Written under a name of this process's own and moved in whole, since
-    // test programs run side by side.
     static void writePoints(const QString& name, const std::vector<int>& points)
     {
         recorded()[name] = points;
-        const QString folder = qEnvironmentVariable("SHOP_TEST_CACHE");
-        if (folder.isEmpty() || !QDir().mkpath(folder))
+        const QString path = backupcache::Path(name);
+        if (path.isEmpty())
             return;
-        const QString path = QDir(folder).filePath(name);
-        const QString own = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+        const QString own = backupcache::Own(path);
         QFile out(own);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
         for (const int at : points)
             out.write(QByteArray::number(at) + ' ');
         out.close();
-        if (std::rename(QFile::encodeName(own).constData(), QFile::encodeName(path).constData()) != 0)
-            QFile::remove(own);
+        backupcache::MoveIn(own, path);
     }
 
     // A restore in another process, killed just before its statement `at`,
@@ -296,7 +289,7 @@ protected:
     }
 
     std::unique_ptr<StartupEnv> env;
-    QString code, backup, live;
+    QString code, backup, live, mKey;
     std::unique_ptr<db::Connection> mAdmin;
 };
 
@@ -445,16 +438,20 @@ TEST_P(KilledRestore, TheRestoreProgramEndsWithTheProgram)
         restore();
         _exit(0);
     }
-    // The restore program the other process runs.
+    // The restore program the other process runs: a child of one of its
+    // threads, looked for among their children alone, so that one that
+    // ends soon is still seen.
     const auto restoreProgramOf = [](pid_t parent) -> pid_t {
-        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-            if (!stat.open(QIODevice::ReadOnly))
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(parent);
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks + QLatin1Char('/') + task + QStringLiteral("/children"));
+            if (!children.open(QIODevice::ReadOnly))
                 continue;
-            const QString line = QString::fromLatin1(stat.readAll());
-            const QStringList after = line.mid(line.lastIndexOf(QLatin1Char(')')) + 2).split(QLatin1Char(' '));
-            if (line.contains(QLatin1String("(pg_restore)")) && after.value(1).toInt() == parent)
-                return entry.toInt();
+            for (const QByteArray& pid : children.readAll().split(' ')) {
+                QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(pid.trimmed())));
+                if (!pid.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "pg_restore")
+                    return pid.trimmed().toInt();
+            }
         }
         return 0;
     };

@@ -67,7 +67,8 @@ protected:
     QString text(const QString& sql) { return gDbAdo->Scalar(sql).toString(); }
 
     // A backup of the live set with `change` made to it where it was made:
-    // on the server by its superuser (a backup can come from anywhere).
+    // on the server by its superuser (a backup can come from anywhere). On
+    // the server the live set is left closed: the restore logs in again.
     QString backupWith(const std::function<void(db::Connection&)>& change)
     {
         const QString path = env->path(QStringLiteral("b%1.bak").arg(++made));
@@ -95,7 +96,6 @@ protected:
             EXPECT_EQ(DBBackupDatabase(path, copy, c, false), QString());
         }
         EXPECT_TRUE(afterSessions(admin, copy, QStringLiteral("DROP DATABASE %1").arg(copy)));
-        EXPECT_TRUE(DBAdoConnect(gDbAdo));
         return path;
     }
 
@@ -208,12 +208,12 @@ void RestoreDefinitions::turnedAwayOrNeverMade(const std::vector<DefinitionCase>
     const bool onServer = server();
     for (const DefinitionCase& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString goods = text(QStringLiteral("Select Name From Pub_CJB Where ID=1"));
+        const QString customer = text(QStringLiteral("Select Name From Pub_Customer Where ID=1"));
         const QString backup = backupWith([&c](db::Connection& conn) {
             c.change(conn);
             run(conn, {QStringLiteral("UPDATE Pub_CJB SET Name = 'backup'")});
         });
-        const QString goods = text(QStringLiteral("Select Name From Pub_CJB Where ID=1"));
-        const QString customer = text(QStringLiteral("Select Name From Pub_Customer Where ID=1"));
         bool refused = false;
         const QString error = restore(backup, refused);
         if (onServer && !c.refusedOnServer) {

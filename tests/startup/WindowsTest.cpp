@@ -1,5 +1,6 @@
 // The small windows of start-up: connection settings, name input, backup and
 // restore, about box, splash, tray icon, and the single-instance guard.
+#include "tests/startup/BackupCache.h"
 #include "tests/startup/CraftedArchive.h"
 #include "tests/startup/ModalScript.h"
 #include "tests/startup/StartupEnv.h"
@@ -175,6 +176,23 @@ protected:
     {
         SetFileDialogHook({});
         env.reset();
+    }
+    // Server: a backup of the set as it was set up, for the tests that only
+    // restore it: one made of this build's set on this server, kept in the
+    // tests' cache folder (else under `name` beside the test's files).
+    QString setBackup(const QString& name)
+    {
+        QString backup = backupcache::Path(
+            QStringLiteral("windowbackup-")
+            + backupcache::Key({gDBUser.toUtf8(), gDbAdo->Scalar(QStringLiteral("SHOW server_version_num")).toByteArray()}));
+        if (backup.isEmpty())
+            backup = env->path(name);
+        if (!QFileInfo::exists(backup)) {
+            const QString own = backupcache::Own(backup);
+            EXPECT_EQ(DBBackupDatabase(own, code, *gDbAdo, false), QString());
+            backupcache::MoveIn(own, backup);
+        }
+        return backup;
     }
     // Restores a file that is no backup through the window, as a person
     // would; the messages shown.
@@ -548,8 +566,8 @@ TEST_P(BackupWindow, RestoreNamesOtherSessionsAndEndsThemOnlyWhenTold)
 {
     if (!env->server())
         GTEST_SKIP() << "server restore only";
-    const QString backup = env->path(QStringLiteral("set.bak"));
-    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    const QString backup = setBackup(QStringLiteral("set.bak"));
+    ASSERT_TRUE(QFileInfo::exists(backup));
     gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name='later'"));
     // Someone else works in the set from another program run.
     db::Connection::SetClientName(QStringLiteral("lisi@pc-2"));
@@ -629,8 +647,8 @@ TEST_P(BackupWindow, ARestoreStoppedWhileTheBackupIsReadSaysSoAndKeepsTheSet)
 {
     if (!env->server())
         GTEST_SKIP() << "server restore only";
-    const QString backup = env->path(QStringLiteral("stopped.bak"));
-    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    const QString backup = setBackup(QStringLiteral("stopped.bak"));
+    ASSERT_TRUE(QFileInfo::exists(backup));
     QString real = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
     ASSERT_FALSE(real.isEmpty());
     // A pg_restore that hangs at one step until it is ended (leaving a mark
@@ -706,8 +724,8 @@ TEST_P(BackupWindow, TheRowsOfARestoreWaitUnderItsBarWhoseCancelKeepsTheSet)
 {
     if (!env->server())
         GTEST_SKIP() << "server restore only";
-    const QString backup = env->path(QStringLiteral("rows.bak"));
-    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    const QString backup = setBackup(QStringLiteral("rows.bak"));
+    ASSERT_TRUE(QFileInfo::exists(backup));
     gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name='live'"));
     dlgBackRestore dlg;
     dlg.Init(gDbAdo.get(), 1);
@@ -886,8 +904,8 @@ TEST_P(BackupWindow, TheWorkOnTheRestoredSetStopsAtCancelUntilTheSetIsReplaced)
 {
     if (!env->server())
         GTEST_SKIP() << "server restore only";
-    const QString backup = env->path(QStringLiteral("steps.bak"));
-    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    const QString backup = setBackup(QStringLiteral("steps.bak"));
+    ASSERT_TRUE(QFileInfo::exists(backup));
     const testenv::BusyWaitScope wait(0);
     const auto hookBack = qScopeGuard([] { db::Connection::SetStatementHook({}); });
     const auto bar = [] { return qobject_cast<busy::ServerWaitBar*>(QApplication::activeModalWidget()); };
@@ -942,8 +960,8 @@ TEST_P(BackupWindow, ARestoreGoesOnlyIntoAnAccountSet)
 {
     if (!env->server())
         GTEST_SKIP() << "server restore only";
-    const QString backup = env->path(QStringLiteral("set.bak"));
-    ASSERT_EQ(DBBackupDatabase(backup, code, *gDbAdo, false), QString());
+    const QString backup = setBackup(QStringLiteral("set.bak"));
+    ASSERT_TRUE(QFileInfo::exists(backup));
     // The program keeps the list of sets open once a set is chosen.
     env->OpenManagement();
     ASSERT_TRUE(startup::DbListInsert(code, QStringLiteral("总店"), gDbMng->Server));
