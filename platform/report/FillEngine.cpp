@@ -34,16 +34,21 @@ const QRegularExpression& masterRef()
 
 bool isFormula(const QString& text) { return text.startsWith(QLatin1Char('=')); }
 
-// The value of one reference: a field of the row, or "_Row" the record's
-// number (counted from `base` + 1).
+// "_Row": the record's number, counted from `base` + 1; none on a blank record.
+QString rowNumber(const DataSet& data, int row, int base)
+{
+    return row < data.RecordCount()
+                   && std::all_of(data.rows[row].begin(), data.rows[row].end(), [](const QVariant& v) { return v.isNull(); })
+               ? QString()
+               : QString::number(base + row + 1);
+}
+
+// The value of one reference: a field of the row, or "_Row".
 QString referenced(const QRegularExpressionMatch& m, const DataSet& data, int row, const QString& cellFormat, int base)
 {
     const QString format = m.captured(2).isEmpty() ? cellFormat : m.captured(2);
     if (m.captured(1) == QLatin1String("_Row"))
-        return row < data.RecordCount()
-                       && std::all_of(data.rows[row].begin(), data.rows[row].end(), [](const QVariant& v) { return v.isNull(); })
-                   ? QString()
-                   : QString::number(base + row + 1);
+        return rowNumber(data, row, base);
     return FormatValue(data.Value(row, m.captured(1)), format);
 }
 
@@ -76,6 +81,60 @@ QString substitute(const QString& text, const QRegularExpression& re, const Data
         out += text.mid(last, m.capturedStart() - last);
         out += referenced(m, *data, row, format, base);
         last = m.capturedEnd();
+    }
+    return out + text.mid(last);
+}
+
+// A reference to a detail field in a template cell's text, looked for once
+// for every record filled from the cell.
+struct DetailRef {
+    qsizetype start = 0, end = 0;
+    bool row = false;  // "_Row"
+    int field = -1;    // in the detail's fields
+    QString format;    // the reference's own
+};
+
+QVector<DetailRef> detailRefsOf(const QString& text, const DataSet& detail)
+{
+    QVector<DetailRef> refs;
+    for (auto it = detailRef().globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const bool row = m.captured(1) == QLatin1String("_Row");
+        refs.append({m.capturedStart(), m.capturedEnd(), row, row ? -1 : detail.FieldIndex(m.captured(1)), m.captured(2)});
+    }
+    return refs;
+}
+
+QVariant fieldValue(const DataSet& data, int row, int field)
+{
+    if (field < 0 || row < 0 || row >= data.rows.size() || field >= data.rows[row].size())
+        return {};
+    return data.rows[row][field];
+}
+
+// As referencedNumber and substitute do with the detail pattern.
+std::optional<Report::Number> detailNumber(const QString& text, const QVector<DetailRef>& refs, const DataSet& data,
+                                           int row, const QString& cellFormat)
+{
+    if (refs.isEmpty() || refs[0].start != 0 || refs[0].end != text.size() || refs[0].row)
+        return std::nullopt;
+    const QString format = refs[0].format.isEmpty() ? cellFormat : refs[0].format;
+    const std::optional<double> value = NumberOf(fieldValue(data, row, refs[0].field), format);
+    return value ? std::optional<Report::Number>(Report::Number{*value, format}) : std::nullopt;
+}
+
+QString detailText(const QString& text, const QVector<DetailRef>& refs, const DataSet& data, int row,
+                   const QString& cellFormat, int base)
+{
+    if (refs.isEmpty())
+        return text;
+    QString out;
+    qsizetype last = 0;
+    for (const DetailRef& ref : refs) {
+        out += text.mid(last, ref.start - last);
+        out += ref.row ? rowNumber(data, row, base)
+                       : FormatValue(fieldValue(data, row, ref.field), ref.format.isEmpty() ? cellFormat : ref.format);
+        last = ref.end;
     }
     return out + text.mid(last);
 }
@@ -286,6 +345,13 @@ Report FillRows(const Sheet& tpl, const DataSet& headData, const DataSet& detail
     rep.templateRow.reserve(rows);
     rep.record.reserve(rows);
 
+    // The detail references of the band's cells.
+    QVector<QVector<DetailRef>> bandRefs(qsizetype(bandRows) * tpl.Cols());
+    for (int r = rep.bandFirst; r >= 1 && r <= rep.bandLast; ++r)
+        for (int c = 1; c <= tpl.Cols(); ++c)
+            if (refsOf(r, c) & kDetail)
+                bandRefs[qsizetype(r - rep.bandFirst) * tpl.Cols() + c - 1] = detailRefsOf(tpl.At(r, c).text, detail);
+
     // Template row -> filled row of a single (head or foot) row.
     auto place = [&](int from, int rec) {
         const int to = static_cast<int>(rep.templateRow.size()) + 1;
@@ -297,15 +363,19 @@ Report FillRows(const Sheet& tpl, const DataSet& headData, const DataSet& detail
             if (!details && !(held & kMaster))
                 continue;
             Cell& cell = out.At(to, c);
+            const QVector<DetailRef>* refs =
+                details ? &bandRefs[qsizetype(from - rep.bandFirst) * tpl.Cols() + c - 1] : nullptr;
             std::optional<Report::Number> number =
-                details ? referencedNumber(cell.text, detailRef(), &detail, rec, cell.format) : std::nullopt;
+                refs ? detailNumber(cell.text, *refs, detail, rec, cell.format) : std::nullopt;
             if (!number && (held & kMaster))
                 number = referencedNumber(cell.text, masterRef(), head, 0, cell.format);
             if (number)
                 rep.numbers.insert({to, c}, *number);
-            if (details)
-                cell.text = substitute(cell.text, detailRef(), &detail, rec, cell.format, firstRecord);
-            cell.text = substitute(cell.text, masterRef(), head, 0, cell.format);
+            if (refs)
+                cell.text = detailText(cell.text, *refs, detail, rec, cell.format, firstRecord);
+            // A head reference holds a brace.
+            if (cell.text.contains(QLatin1Char('{')))
+                cell.text = substitute(cell.text, masterRef(), head, 0, cell.format);
         }
         rep.templateRow.append(from);
         rep.record.append(rec);

@@ -23,6 +23,7 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace report {
@@ -158,7 +159,13 @@ void RenderPage(QPainter& painter, const Report& rep, int page, double dpi, Text
                               lastSlot);
     };
 
-    painter.save();
+    // The cells the page draws, in order.
+    struct Drawn {
+        int slot, lastSlot, c;
+        Range m;
+        QRectF box;
+    };
+    QVector<Drawn> drawn;
     for (int i = 0; i < rows.size(); ++i) {
         const int r = rows[i];
         for (int c = 1; c <= s.Cols(); ++c) {
@@ -169,29 +176,70 @@ void RenderPage(QPainter& painter, const Report& rep, int page, double dpi, Text
             if (m.r1 != r && slot.contains(r - 1) && slot.value(r - 1) == i - 1 && r - 1 >= m.r1)
                 continue;
             const auto [box, lastSlot] = boxOf(m, i);
-            if (box.width() <= 0 || box.height() <= 0)
+            if (box.width() > 0 && box.height() > 0)
+                drawn.append({i, lastSlot, c, m, box});
+        }
+    }
+    // A side by where it runs on the page's grid (column edge or slot edge,
+    // and its span) and its pen: a side that a later cell strokes again with
+    // the same opaque pen is left to that cell, which draws it over whatever
+    // came between.
+    struct Side {
+        int style;
+        QColor color;
+        QLineF line;
+        quint64 key;
+    };
+    const auto sidesOf = [&](const Drawn& d) {
+        const Cell& cell = s.At(rows[d.slot], d.c);
+        const Cell& last = s.At(d.m.r2, d.m.c2);
+        const Cell& bottom = s.At(rows[d.lastSlot], d.c);
+        const QRectF& box = d.box;
+        const auto key = [](int side, int at, int from, int to) {
+            return quint64(side) << 60 | quint64(at) << 40 | quint64(from) << 20 | quint64(to);
+        };
+        // Left and right sides are vertical (0), top and bottom horizontal (1).
+        return std::array<Side, 4>{{
+            {cell.border[Left], cell.borderColor[Left], {box.topLeft(), box.bottomLeft()},
+             key(0, d.m.c1 - 1, d.slot, d.lastSlot + 1)},
+            {cell.border[Top], cell.borderColor[Top], {box.topLeft(), box.topRight()},
+             key(1, d.slot, d.m.c1 - 1, d.m.c2)},
+            {last.border[Right], last.borderColor[Right], {box.topRight(), box.bottomRight()},
+             key(0, d.m.c2, d.slot, d.lastSlot + 1)},
+            {bottom.border[Bottom], bottom.borderColor[Bottom], {box.bottomLeft(), box.bottomRight()},
+             key(1, d.lastSlot + 1, d.m.c1 - 1, d.m.c2)},
+        }};
+    };
+    const auto penKey = [](const Side& side) {
+        const QColor color = side.color.isValid() ? side.color : QColor(Qt::black);
+        return std::make_pair(side.key, quint64(color.rgba()) << 32 | quint32(side.style));
+    };
+    QHash<std::pair<quint64, quint64>, int> lastStroke;  // side and pen -> the last cell stroking it
+    for (int n = 0; n < drawn.size(); ++n)
+        for (const Side& side : sidesOf(drawn[n]))
+            if (side.style >= 0)
+                lastStroke.insert(penKey(side), n);
+
+    painter.save();
+    for (int n = 0; n < drawn.size(); ++n) {
+        const Drawn& d = drawn[n];
+        const Cell& cell = s.At(rows[d.slot], d.c);
+        if (cell.backColor.isValid())
+            painter.fillRect(d.box, cell.backColor);
+        drawSlash(painter, cell, d.box, dpi);
+        const QString text = CellText(rep, page, rows[d.slot], d.c);
+        if (!text.isEmpty()) {
+            const double pad = 2 * k;
+            drawText(painter, fonts, cell, d.box.adjusted(pad, 0, -pad, 0), text, log);
+        }
+        for (const Side& side : sidesOf(d)) {
+            if (side.style < 0)
                 continue;
-            const Cell& cell = s.At(r, c);
-            if (cell.backColor.isValid())
-                painter.fillRect(box, cell.backColor);
-            drawSlash(painter, cell, box, dpi);
-            const QString text = CellText(rep, page, r, c);
-            if (!text.isEmpty()) {
-                const double pad = 2 * k;
-                drawText(painter, fonts, cell, box.adjusted(pad, 0, -pad, 0), text, log);
-            }
-            const Cell& last = s.At(m.r2, m.c2);
-            const Cell& bottom = s.At(rows[lastSlot], c);
-            const int styles[4] = {cell.border[Left], cell.border[Top], last.border[Right], bottom.border[Bottom]};
-            const QColor colors[4] = {cell.borderColor[Left], cell.borderColor[Top], last.borderColor[Right],
-                                      bottom.borderColor[Bottom]};
-            const QLineF lines[4] = {{box.topLeft(), box.bottomLeft()}, {box.topLeft(), box.topRight()},
-                                     {box.topRight(), box.bottomRight()}, {box.bottomLeft(), box.bottomRight()}};
-            for (int side = Left; side <= Bottom; ++side)
-                if (styles[side] >= 0) {
-                    painter.setPen(linePen(styles[side], colors[side], dpi));
-                    painter.drawLine(lines[side]);
-                }
+            const bool opaque = !side.color.isValid() || side.color.alpha() == 255;
+            if (opaque && lastStroke.value(penKey(side)) != n)
+                continue;
+            painter.setPen(linePen(side.style, side.color, dpi));
+            painter.drawLine(side.line);
         }
     }
     // Pictures and charts over the cells, on the page of their first row.

@@ -180,6 +180,48 @@ TEST(FillEngine, FormatsValues)
         EXPECT_EQ(FormatValue(c.value, QString::fromUtf8(c.format)), QString::fromUtf8(c.text)) << c.format;
 }
 
+// A band cell's references, for each record: the reference's own format
+// before the cell's, "[_Row]" counted from the first record of the run and
+// blank on a blank record, a field that is missing or named in other case,
+// texts around and between references, and a head reference that a detail
+// value holds. A cell of one reference to a number keeps the number.
+TEST(FillEngine, BandReferencesReadEachRecord)
+{
+    DataSet d;
+    d.fields = {QStringLiteral("Name"), QStringLiteral("Qty"), QStringLiteral("Note")};
+    d.rows.append({QStringLiteral("镜片"), 2.5, QStringLiteral("见{Code}")});
+    d.rows.append({QStringLiteral("镜架"), 3.0, QString()});
+    d.rows.append({QVariant(), QVariant(), QVariant()});
+    const struct {
+        const char* text;
+        const char* format;
+        const char* filled[3];
+        bool number;
+    } cases[] = {
+        {"[Qty]", "0.00", {"2.50", "3.00", ""}, true},
+        {"[Qty:0.0]", "0.00", {"2.5", "3.0", ""}, true},
+        {"[qty]", "", {"2.5", "3", ""}, true},
+        {"[_Row]", "", {"11", "12", ""}, false},
+        {"第[_Row]行 [Name]×[Qty:0.0]件", "", {"第11行 镜片×2.5件", "第12行 镜架×3.0件", "第行 ×件"}, false},
+        {"[Qty]件", "", {"2.5件", "3件", "件"}, false},
+        {"[Missing]", "", {"", "", ""}, false},
+        {"[Note]", "", {"见XSCK-001", "", ""}, false},
+        {"[Name] {Code}", "", {"镜片 XSCK-001", "镜架 XSCK-001", " XSCK-001"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Sheet s(1, 1);
+        s.SetText(1, 1, QString::fromUtf8(c.text));
+        s.At(1, 1).format = QString::fromUtf8(c.format);
+        const Report rep = FillRows(s, head(), d, 10);
+        ASSERT_EQ(rep.sheet.Rows(), 3);
+        for (int r = 1; r <= 3; ++r) {
+            EXPECT_EQ(rep.sheet.Text(r, 1), QString::fromUtf8(c.filled[r - 1])) << r;
+            EXPECT_EQ(rep.numbers.contains({r, 1}), c.number && r < 3) << r;
+        }
+    }
+}
+
 TEST(FillEngine, MergesOfTheBandRepeatPerRecord)
 {
     Sheet s(2, 3);

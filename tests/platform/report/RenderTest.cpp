@@ -11,12 +11,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -411,6 +415,103 @@ TEST(Render, ColoursLinesPicturesAndChartsPrint)
     EXPECT_GT(count(QRect(200, 0, 100, 30), [](const QColor& c) { return c.red() > 200 && c.green() < 80; }), 20);
     EXPECT_EQ(image.pixel(50, 45), qRgb(255, 0, 0));
     EXPECT_GT(count(QRect(0, 60, 300, 180), [](const QColor& c) { return c == QColor(0x41, 0x72, 0xC4); }), 200);
+}
+
+// A device that counts the lines stroked on it and draws nothing.
+class LineCounter : public QPaintDevice {
+public:
+    int Lines() const { return mEngine.lines; }
+    QPaintEngine* paintEngine() const override { return &mEngine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 1000;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return 265;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return 96;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawLines(const QLineF*, int count) override { lines += count; }
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        Type type() const override { return User; }
+        int lines = 0;
+    };
+    mutable Engine mEngine;
+};
+
+// A line between two bordered cells is stroked once, by the later cell, so
+// that a long list's pages hold half the lines; a fill of the later cell
+// still lies under the line, and a line of another style or colour on the
+// same edge is drawn too.
+TEST(Render, ASharedBorderIsStrokedOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Sheet&)> set;
+        int lines;
+    } const cases[] = {
+        // 4 horizontal and 4 vertical edges of 3 cells each.
+        {"a grid", [](Sheet&) {}, 24},
+        // The merge's inner edges go: 24 - 4.
+        {"a merge", [](Sheet& s) { s.Merge({1, 1, 2, 2}); }, 20},
+        // The right side of B2 in red: its left side in C2 stays black.
+        {"another colour", [](Sheet& s) { s.At(2, 2).borderColor[Right] = QColor(255, 0, 0); }, 25},
+        {"another style", [](Sheet& s) { s.At(2, 3).border[Left] = 2; }, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sheet s(3, 3);
+        for (int i = 1; i <= 3; ++i) {
+            s.SetColWidth(i, 100);
+            s.SetRowHeight(i, 30);
+        }
+        s.DrawBorder({1, 1, 3, 3}, 0, 0);
+        c.set(s);
+        LineCounter device;
+        QPainter painter(&device);
+        RenderPage(painter, FromSheet(s), 0, 96);
+        painter.end();
+        EXPECT_EQ(device.Lines(), c.lines);
+    }
+
+    // The fill of the cell right of a line lies under the line.
+    Sheet s(1, 2);
+    for (int i = 1; i <= 2; ++i)
+        s.SetColWidth(i, 100);
+    s.SetRowHeight(1, 30);
+    s.DrawBorder({1, 1, 1, 2}, 2, 0);
+    s.At(1, 2).backColor = QColor(0, 0, 255);
+    QImage image(300, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    RenderPage(painter, FromSheet(s), 0, 96);
+    painter.end();
+    const int x = static_cast<int>(std::round(s.ColWidth(1) * PageScale(s)));
+    EXPECT_EQ(image.pixel(x, 15), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(x + 5, 15), qRgb(0, 0, 255));
 }
 
 // A chart's texts keep their size on paper of any resolution: rendered at
