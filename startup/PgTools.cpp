@@ -30,10 +30,18 @@ int gPgToolSeconds = 3600;
 
 constexpr int kSliceMs = 100;
 
+// Debian's version chooser stands on the path for every client program: it
+// starts a script interpreter on each run, then runs the newest version's
+// program for a named server, which is taken here directly.
+bool isVersionChooser(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath().endsWith(QLatin1String("/postgresql-common/pg_wrapper"));
+}
+
 QString findProgram(const QString& name)
 {
     const QString onPath = QStandardPaths::findExecutable(name);
-    if (!onPath.isEmpty())
+    if (!onPath.isEmpty() && !isVersionChooser(onPath))
         return onPath;
     QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(versions.begin(), versions.end(), [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
@@ -42,7 +50,7 @@ QString findProgram(const QString& name)
         if (QFileInfo(p).isExecutable())
             return p;
     }
-    return {};
+    return onPath;
 }
 
 // The busy bar's text for the program.
