@@ -130,17 +130,28 @@ protected:
             && tx.Commit();
     }
 
-    // A save 取消 ended: not committed, told as cancelled, nothing of it
-    // kept; the next save is kept.
-    void expectCancelledAndTheNextSaveKept(bool committed, int before, int& saves)
+    // Runs `attempt` three times at every moment of the press; each time it
+    // must end cancelled (its commit's outcome in `committed`, told as
+    // cancelled), keep nothing and leave the next save kept.
+    void everyMomentEndsTheSaveAlone(const std::function<void(At, bool& committed)>& attempt)
     {
-        EXPECT_FALSE(committed);
-        EXPECT_TRUE(c().LastErrorWasCancelled()) << c().LastErrorText().toStdString();
-        EXPECT_FALSE(c().LastErrorWasTimeout());
-        EXPECT_EQ(c().FailureMessage(kSaveFailed), kSaveFailed + QStringLiteral("：") + db::Connection::CancelledText());
-        EXPECT_EQ(kept(), before);
-        EXPECT_TRUE(save(c(), ++saves)) << c().LastErrorText().toStdString();
-        EXPECT_EQ(kept(), before + 1);
+        int saves = 0;
+        for (int round = 0; round < 3; ++round) {
+            for (At at : {At::Running, At::AfterEnd, At::LateRequest}) {
+                SCOPED_TRACE(name(at));
+                const int before = kept();
+                bool committed = true;
+                attempt(at, committed);
+                EXPECT_FALSE(committed);
+                EXPECT_TRUE(c().LastErrorWasCancelled()) << c().LastErrorText().toStdString();
+                EXPECT_FALSE(c().LastErrorWasTimeout());
+                EXPECT_EQ(c().FailureMessage(kSaveFailed),
+                          kSaveFailed + QStringLiteral("：") + db::Connection::CancelledText());
+                EXPECT_EQ(kept(), before);
+                EXPECT_TRUE(save(c(), ++saves)) << c().LastErrorText().toStdString();
+                EXPECT_EQ(kept(), before + 1);
+            }
+        }
     }
 
     std::unique_ptr<testdb::Fresh> fresh;
@@ -183,25 +194,16 @@ TEST_F(Cancel, AReadsCancelNeverEndsTheSaveAfterIt)
 // keeps nothing and says it was cancelled; the next save is kept.
 TEST_F(Cancel, ACancelInsideASaveEndsThatSaveAlone)
 {
-    int saves = 0;
-    for (int round = 0; round < 3; ++round) {
-        for (At at : {At::Running, At::AfterEnd, At::LateRequest}) {
-            SCOPED_TRACE(name(at));
-            const int before = kept();
-            bool committed = true;
-            {
-                db::Transaction tx(c());
-                ASSERT_TRUE(tx.IsActive());
-                ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-1}));
-                pressCancel(at, c());
-                c().Scalar(QStringLiteral("SELECT 1 FROM pg_sleep(%1)").arg(sleepFor(at)));
-                pressNothing();
-                c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-2});
-                committed = tx.Commit();
-            }
-            expectCancelledAndTheNextSaveKept(committed, before, saves);
-        }
-    }
+    everyMomentEndsTheSaveAlone([&](At at, bool& committed) {
+        db::Transaction tx(c());
+        ASSERT_TRUE(tx.IsActive());
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-1}));
+        pressCancel(at, c());
+        c().Scalar(QStringLiteral("SELECT 1 FROM pg_sleep(%1)").arg(sleepFor(at)));
+        pressNothing();
+        c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-2});
+        committed = tx.Commit();
+    });
 }
 
 // The same save with its statements run together on the driver thread, as
@@ -210,29 +212,22 @@ TEST_F(Cancel, ACancelInsideASaveEndsThatSaveAlone)
 // next save is kept.
 TEST_F(Cancel, ACancelInWorkRunTogetherEndsThatSaveAlone)
 {
-    int saves = 0;
-    for (int round = 0; round < 3; ++round) {
-        for (At at : {At::Running, At::AfterEnd, At::LateRequest}) {
-            SCOPED_TRACE(name(at));
-            const int before = kept();
-            bool committed = true;
-            bool last = true;
-            {
-                db::Transaction tx(c());
-                ASSERT_TRUE(tx.IsActive());
-                pressCancel(at, c());
-                c().RunTogether([&] {
-                    c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-1});
-                    c().Scalar(QStringLiteral("SELECT 1 FROM pg_sleep(%1)").arg(sleepFor(at)));
-                    last = c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-2});
-                });
-                pressNothing();
-                committed = tx.Commit();
-            }
-            EXPECT_EQ(last, at == At::AfterEnd);
-            expectCancelledAndTheNextSaveKept(committed, before, saves);
+    everyMomentEndsTheSaveAlone([&](At at, bool& committed) {
+        bool last = true;
+        {
+            db::Transaction tx(c());
+            ASSERT_TRUE(tx.IsActive());
+            pressCancel(at, c());
+            c().RunTogether([&] {
+                c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-1});
+                c().Scalar(QStringLiteral("SELECT 1 FROM pg_sleep(%1)").arg(sleepFor(at)));
+                last = c().Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {-2});
+            });
+            pressNothing();
+            committed = tx.Commit();
         }
-    }
+        EXPECT_EQ(last, at == At::AfterEnd);
+    });
 }
 
 // 取消 pressed between two statements of work run together, before its
