@@ -189,6 +189,10 @@ db::Connection* account(db::Kind kind, const History& h)
             return nullptr;
         fresh->conn().Close();
         slot.opened = OpenAsProgram(fresh->conn());
+        // The statistics the log-in takes aside end before anything is
+        // timed: work of the server beside the saves changes their times
+        // (more on one size than another), and the plans follow them.
+        db::WaitAside();
         slot.made = std::move(fresh);
     }
     return slot.opened.get();
