@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+#include <limits>
+
 namespace mapping {
 
 namespace {
@@ -79,7 +81,19 @@ QString TodayText()
 
 QString NowText()
 {
-    return DateText(QDateTime::currentDateTime());
+    // The clock plus the local zone's offset, looked up once a minute: each
+    // look reads the zone's file again, and a zone changes its offset on
+    // whole minutes only.
+    thread_local qint64 minute = std::numeric_limits<qint64>::min();
+    thread_local int offset = 0;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 at = now >= 0 ? now / 60'000 : (now - 59'999) / 60'000;
+    if (at != minute) {
+        minute = at;
+        offset = QDateTime::fromMSecsSinceEpoch(at * 60'000).offsetFromUtc();
+    }
+    // Wall-clock fields, as the local time has them.
+    return DateText(QDateTime::fromMSecsSinceEpoch(now + offset * 1000LL, Qt::UTC));
 }
 
 QString LoadedDateText(const QString& text)
