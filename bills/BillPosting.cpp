@@ -293,8 +293,25 @@ bool BillEngine::UpdateStockByLines(clsOrder& order, const BillLines& lines)
         }
     }
     std::vector<double> stocks;
-    if (!RecountStocks(order.Code, targets, stocks))
+    // A bill whose own head is all its party's totals wait for settles them
+    // in the statement that stores the stock (on the server): the head is
+    // written by then, and nothing later in the operation changes what it
+    // gives its party.
+    const QString head = GetOrderTable(order.OrderType());
+    std::optional<std::pair<QString, QVariantList>> parts;
+    if (mConn.isServer() && !targets.empty() && mPosting.Active(order.Code) && mTotals.OnlyNoted(head, order.Code))
+        parts = mTotals.SettleParts();
+    if (parts) {
+        const StockPosting::Rider rider{parts->first, parts->second};
+        bool rode = false;
+        stocks.clear();
+        if (!mPosting.RecountMany(targets, stocks, &rider, &rode))
+            return false;
+        if (rode)
+            mTotals.SettledAlong();
+    } else if (!RecountStocks(order.Code, targets, stocks)) {
         return false;
+    }
     // Every line shows the stock of its goods, in its last warehouse.
     for (const auto& p : lines.goods)
         for (const QString& w : warehouses)

@@ -174,13 +174,11 @@ QString nowShares(const QString& headTable, qsizetype count)
 
 }  // namespace
 
-bool PartyTotals::settleInOne(db::Connection& conn)
+QString PartyTotals::differences(QVariantList& params) const
 {
-    // One statement: what the noted heads gave before (taken out) and what
-    // they give now (read there), summed per party, moved into the vendors'
-    // and the customers' totals.
+    // What the noted heads gave before (taken out) and what they give now
+    // (read there), summed per party.
     QStringList parts;
-    QVariantList params;
     QMap<QString, QStringList> codes;
     for (auto it = mBefore.cbegin(); it != mBefore.cend(); ++it) {
         codes[it.key().section(QChar(1), 0, 0)] << it.key().section(QChar(1), 1);
@@ -197,25 +195,54 @@ bool PartyTotals::settleInOne(db::Connection& conn)
             for (const QString& c : it.value())
                 params << c;
     }
-    const auto update = [](const QString& table, int t) {
-        return QStringLiteral("Update ") + table
-             + QStringLiteral(" Set TotalJE=COALESCE(TotalJE,0)+d.v, TotalYSFMoney=COALESCE(TotalYSFMoney,0)+d.p, "
-                              "TotalWSFMoney=COALESCE(TotalJE,0)+d.v-COALESCE(TotalYSFMoney,0)-d.p From d Where d.t=%1 "
-                              "And ")
-                   .arg(t)
-             + table + QStringLiteral(".Code=d.c And ") + table + QStringLiteral(".Name=d.n");
-    };
-    const QString sql = QStringLiteral("With d(t, c, n, v, p) As (Select t, c, n, Sum(v), Sum(p) From (")
-                      + parts.join(QStringLiteral(" Union All "))
-                      + QStringLiteral(") As s(t, c, n, v, p) Group By t, c, n Having Sum(v)<>0 Or Sum(p)<>0), "
-                                       "vendors As (")
+    return QStringLiteral("d(t, c, n, v, p) As (Select t, c, n, Sum(v), Sum(p) From (") + parts.join(QStringLiteral(" Union All "))
+         + QStringLiteral(") As s(t, c, n, v, p) Group By t, c, n Having Sum(v)<>0 Or Sum(p)<>0)");
+}
+
+QString PartyTotals::update(const QString& table, int t)
+{
+    return QStringLiteral("Update ") + table
+         + QStringLiteral(" Set TotalJE=COALESCE(TotalJE,0)+d.v, TotalYSFMoney=COALESCE(TotalYSFMoney,0)+d.p, "
+                          "TotalWSFMoney=COALESCE(TotalJE,0)+d.v-COALESCE(TotalYSFMoney,0)-d.p From d Where d.t=%1 "
+                          "And ")
+               .arg(t)
+         + table + QStringLiteral(".Code=d.c And ") + table + QStringLiteral(".Name=d.n");
+}
+
+bool PartyTotals::settleInOne(db::Connection& conn)
+{
+    // One statement: the differences moved into the vendors' and the
+    // customers' totals.
+    QVariantList params;
+    const QString sql = QStringLiteral("With ") + differences(params) + QStringLiteral(", vendors As (")
                       + update(QStringLiteral("Pub_Vender"), 0) + QStringLiteral(") ")
                       + update(QStringLiteral("Pub_Customer"), 1);
     if (!conn.Execute(sql, params))
         return false;
+    SettledAlong();
+    return true;
+}
+
+bool PartyTotals::OnlyNoted(const QString& headTable, const QString& code) const
+{
+    return mBefore.size() == 1 && mBefore.contains(key(headTable, code));
+}
+
+std::optional<std::pair<QString, QVariantList>> PartyTotals::SettleParts() const
+{
+    if (mBefore.isEmpty())
+        return std::nullopt;
+    QVariantList params;
+    QString ctes = differences(params) + QStringLiteral(", vendors As (") + update(QStringLiteral("Pub_Vender"), 0)
+                 + QStringLiteral("), customers As (") + update(QStringLiteral("Pub_Customer"), 1) + QLatin1Char(')');
+    return std::make_pair(std::move(ctes), std::move(params));
+}
+
+void PartyTotals::SettledAlong()
+{
+    // Later changes are noted afresh from the heads as they now stand.
     mBefore.clear();
     mSettled = true;
-    return true;
 }
 
 void PartyTotals::Clear()

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <optional>
+#include <utility>
 
 namespace db {
 class Connection;
@@ -45,6 +46,14 @@ public:
     // and forgets the notes. False when a statement failed.
     bool Settle(db::Connection& conn);
     bool Pending() const { return !mBefore.isEmpty(); }
+    // Whether the only head noted is `code` of `headTable`.
+    bool OnlyNoted(const QString& headTable, const QString& code) const;
+    // The settle on the server as common table expressions ("name As (...)"
+    // joined by commas) that another statement of the caller's carries,
+    // with their values in order; none when nothing is noted. Once that
+    // statement ran, SettledAlong forgets the notes as Settle does.
+    std::optional<std::pair<QString, QVariantList>> SettleParts() const;
+    void SettledAlong();
     // Whether anything was settled since the last Clear.
     bool Settled() const { return mSettled; }
     void Clear();
@@ -55,6 +64,10 @@ public:
 private:
     // Settle on the server, in one statement.
     bool settleInOne(db::Connection& conn);
+    // Its parts: the differences per party (d) with their values, and the
+    // update of the parties of kind `t` (0 vendors, 1 customers) from them.
+    QString differences(QVariantList& params) const;
+    static QString update(const QString& table, int t);
     // head table + code -> share before (none when it gave nothing)
     QHash<QString, std::optional<PartyShare>> mBefore;
     bool mSettled = false;

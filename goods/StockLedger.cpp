@@ -408,8 +408,11 @@ bool StockPosting::Recount(const QString& ckName, clsMtl& line)
     return billMoves(now) && count(now, ckName, line, s) && StoreStock(*mConn, ckName, line.Code, s);
 }
 
-bool StockPosting::RecountMany(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks)
+bool StockPosting::RecountMany(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks,
+                               const Rider* rider, bool* rode)
 {
+    if (rode)
+        *rode = false;
     QStringList codes;
     for (const auto& [ck, line] : targets)
         codes << line->Code;
@@ -418,8 +421,13 @@ bool StockPosting::RecountMany(const std::vector<std::pair<QString, clsMtl*>>& t
     const bool allStored = std::all_of(targets.cbegin(), targets.cend(), [this](const auto& t) {
         return mStoredRows.contains(moveKey(t.first.trimmed(), t.second->Code));
     });
-    if (mConn->isServer() && !mBill.isEmpty() && allStored)
-        return storeWithMoves(targets, stocks);
+    if (mConn->isServer() && !mBill.isEmpty() && allStored) {
+        if (!storeWithMoves(targets, stocks, rider))
+            return false;
+        if (rode)
+            *rode = rider != nullptr;
+        return true;
+    }
     QHash<QString, double> now;
     if (!billMoves(now))
         return false;
@@ -449,7 +457,8 @@ bool StockPosting::count(const QHash<QString, double>& now, const QString& ckNam
     return true;
 }
 
-bool StockPosting::storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks)
+bool StockPosting::storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks,
+                                  const Rider* rider)
 {
     // Each stored row takes the other bills' stock plus what the bill's lines
     // move now, read in the same statement, and gives the new stock back.
@@ -475,13 +484,14 @@ bool StockPosting::storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>
                        "Union All Select X.CKName, X.CLCode, -X.Amount From Hotel_XFMX X "
                        "Where X.BillCode=(Select CAST(? AS VARCHAR(200))) And COALESCE(X.IsRoom,0)=0 "
                        "And COALESCE(X.MtlType,0) Not In (1,2,6) "
-                       "And X.CLCode In (Select Code From Pub_CJB)) As b Group By CKName, CLCode) "
-                       "Update JXC_CKCJB Set GG='1', Amount=v.o+COALESCE((Select m.s From m "
-                       "Where m.CKName=v.ck And m.CLCode=v.code),0) From (Values ")
+                       "And X.CLCode In (Select Code From Pub_CJB)) As b Group By CKName, CLCode)")
+            + (rider ? QStringLiteral(", ") + rider->ctes : QString())
+            + QStringLiteral(" Update JXC_CKCJB Set GG='1', Amount=v.o+COALESCE((Select m.s From m "
+                             "Where m.CKName=v.ck And m.CLCode=v.code),0) From (Values ")
             + values.join(QLatin1Char(','))
             + QStringLiteral(") As v(ck, code, o) Where JXC_CKCJB.CKName=v.ck And JXC_CKCJB.CLCode=v.code "
                              "Returning JXC_CKCJB.CKName, JXC_CKCJB.CLCode, JXC_CKCJB.Amount"),
-        QVariantList{mBill, mBill, mBill} + params);
+        QVariantList{mBill, mBill, mBill} + (rider ? rider->params : QVariantList()) + params);
     if (!rs) {
         WriteErrLog(kStockModule, QStringLiteral("RecalcMtlStockInCK"), mBill, mConn->LastErrorText());
         return false;

@@ -104,9 +104,19 @@ public:
     // Recounts the stored stock of the line's goods in the warehouse, as
     // RecalcMtlStockInCK does.
     bool Recount(const QString& ckName, clsMtl& line);
+    // Writes of other tables that ride in the statement storing the new
+    // stock on the server, one round trip less: common table expressions
+    // ("name As (...)" joined by commas) with their values in order.
+    struct Rider {
+        QString ctes;
+        QVariantList params;
+    };
     // Recounts several warehouses and lines at once, reading the bill's
-    // lines once; `stocks` gets each target's new stock.
-    bool RecountMany(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks);
+    // lines once; `stocks` gets each target's new stock. With `rider`,
+    // `rode` tells whether its writes ran in the same statement (else the
+    // caller runs them).
+    bool RecountMany(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks,
+                     const Rider* rider = nullptr, bool* rode = nullptr);
 
     // Test hook: every recount and look-up is compared with the full count
     // from the ledger; each difference is counted here.
@@ -132,7 +142,8 @@ private:
     bool storeMany(const std::vector<std::pair<QString, clsMtl*>>& targets, const std::vector<double>& stocks);
     // RecountMany on the server when every target has a stored row: what
     // the bill moves now is read by the update that stores the new stock.
-    bool storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks);
+    bool storeWithMoves(const std::vector<std::pair<QString, clsMtl*>>& targets, std::vector<double>& stocks,
+                        const Rider* rider);
     // What the bill's valid lines move now, per warehouse and goods.
     bool billMoves(QHash<QString, double>& moves);
 
