@@ -206,8 +206,10 @@ public:
         QString remark;
     };
     // The paid amounts of the settled bills, recounted from the money lines
-    // in one statement per head table (a few hundred bills at a time).
-    bool UpdateRelOrdersByFee(const std::vector<FeeRef>& refs, int payType);
+    // in one statement per head table (a few hundred bills at a time). With
+    // `settleOf`, the money bill of that number whose own head is all the
+    // party totals wait for, the first statement settles them too (server).
+    bool UpdateRelOrdersByFee(const std::vector<FeeRef>& refs, int payType, const QString& settleOf = {});
 
     // Money lines.
     // `fresh`: no line is stored under the bill's number (TakeNewKeys found

@@ -571,7 +571,7 @@ bool BillEngine::UpdateRelOrderByFee(const QString& relCode, int payType, int re
     return UpdateRelOrdersByFee({FeeRef{relCode, relType, remark}}, payType);
 }
 
-bool BillEngine::UpdateRelOrdersByFee(const std::vector<FeeRef>& refs, int payType)
+bool BillEngine::UpdateRelOrdersByFee(const std::vector<FeeRef>& refs, int payType, const QString& settleOf)
 {
     const QString proc = QStringLiteral("UpdateRelOrderByFee");
     const QString payLines = GetOrderDetailTable(payType);
@@ -588,6 +588,12 @@ bool BillEngine::UpdateRelOrdersByFee(const std::vector<FeeRef>& refs, int payTy
         codesOf[head] << r.code;
     }
     const QString notVoid = mOpt.DBVer > 10 ? QStringLiteral(" And COALESCE(P.EditFlag,0)>-1") : QString();
+    // The money bill's party totals ride in the first statement: its head
+    // and lines are written by then, and nothing later in the operation
+    // changes what it gives its party.
+    std::optional<std::pair<QString, QVariantList>> parts;
+    if (!settleOf.isEmpty() && mConn.isServer() && mTotals.OnlyNoted(GetOrderTable(payType), settleOf))
+        parts = mTotals.SettleParts();
     for (const auto& [head, codes] : codesOf) {
         // An order's deposit reaches it as the advance bill's line: not again.
         const QString deposit = head == QStringLiteral("JXC_Order") ? QString() : QStringLiteral("+COALESCE(YUSFK,0)");
@@ -596,8 +602,16 @@ bool BillEngine::UpdateRelOrdersByFee(const std::vector<FeeRef>& refs, int payTy
                           + QStringLiteral("),0)") + deposit + QStringLiteral(" Where Code In (");
         for (qsizetype from = 0; from < codes.size(); from += kCodesPerStatement) {
             const QStringList part = codes.mid(from, kCodesPerStatement);
-            if (!exec(proc, set + db::sql::Marks(part.size()) + QLatin1Char(')'), QVariantList(part.begin(), part.end())))
+            const QString sql = set + db::sql::Marks(part.size()) + QLatin1Char(')');
+            if (parts) {
+                if (!exec(proc, QStringLiteral("With ") + parts->first + QLatin1Char(' ') + sql,
+                          parts->second + QVariantList(part.begin(), part.end())))
+                    return false;
+                parts.reset();
+                mTotals.SettledAlong();
+            } else if (!exec(proc, sql, QVariantList(part.begin(), part.end()))) {
                 return false;
+            }
         }
     }
     if (payType != 81 || mOpt.AutoCalcCMtlAmount == 0)
@@ -723,7 +737,7 @@ bool BillEngine::SaveFee(const QString& billCode, BillLines& lines, int orderTyp
         const clsFee& fee = *lastOf.value(key);
         refs.push_back({fee.RelBillCode, fee.RelOrderType, fee.Remark});
     }
-    return UpdateRelOrdersByFee(refs, orderType);
+    return UpdateRelOrdersByFee(refs, orderType, billCode);
 }
 
 bool BillEngine::AddFee(const QString& billCode, clsFee& fee, const QString& table)
