@@ -8,10 +8,13 @@
 #include "platform/db/Connection.h"
 #include "tests/bills/PostingSupport.h"
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -43,24 +46,30 @@ class PartyTotalsTest : public posting::PostingTest {
 protected:
     // Runs the set with `ops` after it; every operation is followed by the
     // comparison with a full recount.
-    QJsonObject runChecked(const std::vector<const char*>& ops)
+    QJsonObject runChecked(const std::vector<const char*>& ops) { return runChecked(withSet(ops)); }
+    QJsonObject runChecked(const QJsonObject& s)
+    {
+        return run(s, [this](int index) {
+            for (const QString& d : post::TotalsAgainstRecount(acc()))
+                ADD_FAILURE() << "after operation " << index << ": " << d.toStdString();
+        });
+    }
+    // The set with `ops` after it.
+    static QJsonObject withSet(const std::vector<const char*>& ops)
     {
         QJsonObject s = posting::Json(kSet);
         QJsonArray all = s.value(QStringLiteral("ops")).toArray();
         for (const char* op : ops)
             all.append(posting::Json(op));
         s.insert(QStringLiteral("ops"), all);
-        return run(s, [this](int index) {
-            for (const QString& d : post::TotalsAgainstRecount(acc()))
-                ADD_FAILURE() << "after operation " << index << ": " << d.toStdString();
-        });
+        return s;
     }
-    void expectParty(const char* code, double volume, double paid)
+    void expectParty(const QString& code, double volume, double paid)
     {
-        const QJsonObject p = party(post::State(acc()), QLatin1String(code));
-        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalJE")).toDouble(), volume) << code;
-        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalYSFMoney")).toDouble(), paid) << code;
-        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalWSFMoney")).toDouble(), volume - paid) << code;
+        const QJsonObject p = party(post::State(acc()), code);
+        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalJE")).toDouble(), volume) << code.toStdString();
+        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalYSFMoney")).toDouble(), paid) << code.toStdString();
+        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalWSFMoney")).toDouble(), volume - paid) << code.toStdString();
     }
 };
 
@@ -101,14 +110,20 @@ TEST_P(PartyTotalsTest, EveryOperationKeepsTheTotalsOfARecount)
          "V1", 990, 100},
         {"deleted receipt of goods", {R"({"op":"delete","code":"R0"})"}, "V1", 0, 0},
     };
-    for (const TotalsCase& c : cases) {
+    // All on one set, each its codes marked by its place.
+    QList<QJsonObject> scenarios;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        scenarios << posting::Tagged(withSet(cases[i].ops), QStringLiteral("x%1").arg(i));
+    std::vector<int> firstOp;
+    const QJsonObject s = runChecked(posting::Joined(scenarios, &firstOp));
+    firstOp.push_back(-1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TotalsCase& c = cases[i];
         SCOPED_TRACE(c.name);
-        FreshCase();
-        const QJsonObject s = runChecked(c.ops);
-        for (const QJsonValue& e : events(s))
+        for (const QJsonValue& e : events(s, firstOp.at(i), firstOp.at(i + 1)))
             if (e.toObject().value(QStringLiteral("kind")).toString() != QStringLiteral("info"))
                 ADD_FAILURE() << QJsonDocument(e.toObject()).toJson().toStdString();
-        expectParty(c.party, c.volume, c.paid);
+        expectParty(QLatin1String(c.party) + QStringLiteral("x%1").arg(i), c.volume, c.paid);
     }
 }
 
