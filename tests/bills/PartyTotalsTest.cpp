@@ -166,15 +166,21 @@ TEST_P(PartyTotalsTest, AnUnnumberedIssueReadsOnlyItsOwnLines)
         bool saved;
         double stockAfter;
     } cases[] = {{100, true, 0}, {101, false, 100}, {40, true, 60}};
-    for (const auto& c : cases) {
+    // All on one set, each its goods and customer marked by its place.
+    QList<QJsonObject> sets;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        sets << posting::Tagged(posting::Json(kSet), QStringLiteral("x%1").arg(i));
+    run(posting::Joined(sets));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.amount);
-        FreshCase();
-        run(kSet);
+        const QString tag = QStringLiteral("x%1").arg(i);
         BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
         clsOrder order = posting::SalesIssue();
+        order.CustomerCode += tag;
         BillLines lines;
         auto m = std::make_unique<clsMtl>();
-        m->Code = m->Name = QStringLiteral("G1");
+        m->Code = m->Name = QStringLiteral("G1") + tag;
         m->SetAmount(c.amount);
         m->SetOriginPrice(15);
         lines.goods.push_back(std::move(m));
@@ -199,7 +205,7 @@ TEST_P(PartyTotalsTest, AnUnnumberedIssueReadsOnlyItsOwnLines)
             EXPECT_DOUBLE_EQ(out.events.front().stock, 100);
             EXPECT_DOUBLE_EQ(out.events.front().newStock, 100 - c.amount);
         }
-        EXPECT_DOUBLE_EQ(stock(post::State(acc()), QStringLiteral("W1"), QStringLiteral("G1")), c.stockAfter);
+        EXPECT_DOUBLE_EQ(stock(post::State(acc()), QStringLiteral("W1"), QStringLiteral("G1") + tag), c.stockAfter);
         EXPECT_TRUE(post::TotalsAgainstRecount(acc()).isEmpty());
     }
 }
