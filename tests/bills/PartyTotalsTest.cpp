@@ -8,10 +8,13 @@
 #include "platform/db/Connection.h"
 #include "tests/bills/PostingSupport.h"
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -43,24 +46,30 @@ class PartyTotalsTest : public posting::PostingTest {
 protected:
     // Runs the set with `ops` after it; every operation is followed by the
     // comparison with a full recount.
-    QJsonObject runChecked(const std::vector<const char*>& ops)
+    QJsonObject runChecked(const std::vector<const char*>& ops) { return runChecked(withSet(ops)); }
+    QJsonObject runChecked(const QJsonObject& s)
+    {
+        return run(s, [this](int index) {
+            for (const QString& d : post::TotalsAgainstRecount(acc()))
+                ADD_FAILURE() << "after operation " << index << ": " << d.toStdString();
+        });
+    }
+    // The set with `ops` after it.
+    static QJsonObject withSet(const std::vector<const char*>& ops)
     {
         QJsonObject s = posting::Json(kSet);
         QJsonArray all = s.value(QStringLiteral("ops")).toArray();
         for (const char* op : ops)
             all.append(posting::Json(op));
         s.insert(QStringLiteral("ops"), all);
-        return run(s, [this](int index) {
-            for (const QString& d : post::TotalsAgainstRecount(acc()))
-                ADD_FAILURE() << "after operation " << index << ": " << d.toStdString();
-        });
+        return s;
     }
-    void expectParty(const char* code, double volume, double paid)
+    void expectParty(const QString& code, double volume, double paid)
     {
-        const QJsonObject p = party(post::State(acc()), QLatin1String(code));
-        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalJE")).toDouble(), volume) << code;
-        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalYSFMoney")).toDouble(), paid) << code;
-        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalWSFMoney")).toDouble(), volume - paid) << code;
+        const QJsonObject p = party(post::State(acc()), code);
+        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalJE")).toDouble(), volume) << code.toStdString();
+        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalYSFMoney")).toDouble(), paid) << code.toStdString();
+        EXPECT_DOUBLE_EQ(p.value(QStringLiteral("TotalWSFMoney")).toDouble(), volume - paid) << code.toStdString();
     }
 };
 
@@ -101,14 +110,20 @@ TEST_P(PartyTotalsTest, EveryOperationKeepsTheTotalsOfARecount)
          "V1", 990, 100},
         {"deleted receipt of goods", {R"({"op":"delete","code":"R0"})"}, "V1", 0, 0},
     };
-    for (const TotalsCase& c : cases) {
+    // All on one set, each its codes marked by its place.
+    QList<QJsonObject> scenarios;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        scenarios << posting::Tagged(withSet(cases[i].ops), QStringLiteral("x%1").arg(i));
+    std::vector<int> firstOp;
+    const QJsonObject s = runChecked(posting::Joined(scenarios, &firstOp));
+    firstOp.push_back(-1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const TotalsCase& c = cases[i];
         SCOPED_TRACE(c.name);
-        FreshCase();
-        const QJsonObject s = runChecked(c.ops);
-        for (const QJsonValue& e : events(s))
+        for (const QJsonValue& e : events(s, firstOp.at(i), firstOp.at(i + 1)))
             if (e.toObject().value(QStringLiteral("kind")).toString() != QStringLiteral("info"))
                 ADD_FAILURE() << QJsonDocument(e.toObject()).toJson().toStdString();
-        expectParty(c.party, c.volume, c.paid);
+        expectParty(QLatin1String(c.party) + QStringLiteral("x%1").arg(i), c.volume, c.paid);
     }
 }
 
@@ -151,15 +166,21 @@ TEST_P(PartyTotalsTest, AnUnnumberedIssueReadsOnlyItsOwnLines)
         bool saved;
         double stockAfter;
     } cases[] = {{100, true, 0}, {101, false, 100}, {40, true, 60}};
-    for (const auto& c : cases) {
+    // All on one set, each its goods and customer marked by its place.
+    QList<QJsonObject> sets;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        sets << posting::Tagged(posting::Json(kSet), QStringLiteral("x%1").arg(i));
+    run(posting::Joined(sets));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.amount);
-        FreshCase();
-        run(kSet);
+        const QString tag = QStringLiteral("x%1").arg(i);
         BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
         clsOrder order = posting::SalesIssue();
+        order.CustomerCode += tag;
         BillLines lines;
         auto m = std::make_unique<clsMtl>();
-        m->Code = m->Name = QStringLiteral("G1");
+        m->Code = m->Name = QStringLiteral("G1") + tag;
         m->SetAmount(c.amount);
         m->SetOriginPrice(15);
         lines.goods.push_back(std::move(m));
@@ -184,7 +205,7 @@ TEST_P(PartyTotalsTest, AnUnnumberedIssueReadsOnlyItsOwnLines)
             EXPECT_DOUBLE_EQ(out.events.front().stock, 100);
             EXPECT_DOUBLE_EQ(out.events.front().newStock, 100 - c.amount);
         }
-        EXPECT_DOUBLE_EQ(stock(post::State(acc()), QStringLiteral("W1"), QStringLiteral("G1")), c.stockAfter);
+        EXPECT_DOUBLE_EQ(stock(post::State(acc()), QStringLiteral("W1"), QStringLiteral("G1") + tag), c.stockAfter);
         EXPECT_TRUE(post::TotalsAgainstRecount(acc()).isEmpty());
     }
 }

@@ -3,6 +3,7 @@
 #include "tests/bills/PostingSupport.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +11,9 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+
+#include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -28,6 +32,12 @@ QJsonObject withBase(const char* ops, const char* options = R"({"AllowZeroKC": 0
     s.insert(QStringLiteral("options"), posting::Json(options));
     s.insert(QStringLiteral("ops"), QJsonDocument::fromJson(QByteArray(ops)).array());
     return s;
+}
+
+// The mark of a table's case on its codes.
+QString tagOf(std::ptrdiff_t index)
+{
+    return QStringLiteral("x%1").arg(index);
 }
 
 TEST_P(PostingTest, MovingAverageCost)
@@ -73,29 +83,37 @@ TEST_P(PostingTest, MovingAverageCost)
              {"op":"modify","code":"R1","lines":[{"code":"G1","amount":5,"origin_price":100}]}])",
          8},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // The cases of one options run as one scenario on one set, each its own codes.
+    for (const char* options : {R"({"AllowZeroKC": 0})", R"({"AllowZeroKC": 1})"}) {
         FreshCase();
-        const QJsonObject s = run(withBase(c.ops, c.options));
-        EXPECT_NEAR(cost(s, QLatin1String(c.goods)), c.cost, 1e-9);
+        QList<QJsonObject> scenarios;
+        for (const auto& c : cases)
+            if (QLatin1String(c.options) == QLatin1String(options))
+                scenarios << posting::Tagged(withBase(c.ops, c.options), tagOf(&c - cases));
+        const QJsonObject s = run(posting::Joined(scenarios));
+        for (const auto& c : cases) {
+            if (QLatin1String(c.options) != QLatin1String(options))
+                continue;
+            SCOPED_TRACE(c.name);
+            EXPECT_NEAR(cost(s, QLatin1String(c.goods) + tagOf(&c - cases)), c.cost, 1e-9);
+        }
     }
 }
 
 TEST_P(PostingTest, ExecutedQuantitiesOfAnOrder)
 {
-    const QJsonObject s = run(withBase(R"([
-      {"op":"new","bill":{"code":"PO1","type":1,"party":"V1"},"lines":[{"code":"G1","amount":10,"origin_price":12}]},
-      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":6,"rel_bill":"PO1"}]}])"));
-    EXPECT_EQ(line(s, "PO1", 0, "AmountExec"), 6);
-    EXPECT_EQ(head(s, "PO1", "FlagF"), 0);
-    EXPECT_EQ(head(s, "PO1", "TotalPrice"), 120);
-
-    SetUp();
+    // s: after the first receipt against the order; t: after a second one and a return.
+    QJsonObject s;
     const QJsonObject t = run(withBase(R"([
       {"op":"new","bill":{"code":"PO1","type":1,"party":"V1"},"lines":[{"code":"G1","amount":10,"origin_price":12}]},
       {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":6,"rel_bill":"PO1"}]},
       {"op":"new","bill":{"code":"R2","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":4,"rel_bill":"PO1"}]},
-      {"op":"new","bill":{"code":"P1","type":33,"party":"V1","out_ck":"W1"},"lines":[{"code":"G1","amount":2,"rel_bill":"R1"}]}])"));
+      {"op":"new","bill":{"code":"P1","type":33,"party":"V1","out_ck":"W1"},"lines":[{"code":"G1","amount":2,"rel_bill":"R1"}]}])"),
+                              1, s);
+    EXPECT_EQ(line(s, "PO1", 0, "AmountExec"), 6);
+    EXPECT_EQ(head(s, "PO1", "FlagF"), 0);
+    EXPECT_EQ(head(s, "PO1", "TotalPrice"), 120);
+
     // The return takes 2 back from the first receipt and reopens the order.
     EXPECT_EQ(line(t, "R1", 0, "AmountExec"), 2);
     EXPECT_EQ(head(t, "R1", "YTMoney"), 24);
@@ -113,36 +131,39 @@ TEST_P(PostingTest, DeleteAndVoidRestoreTheReferencedBills)
       {"op":"new","bill":{"code":"R2","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":4,"rel_bill":"PO1"}]},
       {"op":"new","bill":{"code":"P1","type":33,"party":"V1","out_ck":"W1"},"lines":[{"code":"G1","amount":2,"rel_bill":"R1"}]},
       {"op":"%1","code":"P1"}])";
-    for (const char* action : {"delete", "void"}) {
-        SCOPED_TRACE(action);
-        FreshCase();
+    // Both on one set, each its own codes.
+    const char* const actions[] = {"delete", "void"};
+    QList<QJsonObject> scenarios;
+    for (const char* action : actions) {
         const QByteArray ops = QString::fromLatin1(base).arg(QLatin1String(action)).toLatin1();
-        const QJsonObject s = run(withBase(ops.constData()));
-        EXPECT_EQ(line(s, "R1", 0, "AmountExec"), 0);
-        EXPECT_EQ(head(s, "R1", "YTMoney"), 0);
-        EXPECT_EQ(line(s, "PO1", 0, "AmountExec"), 10);
-        EXPECT_EQ(head(s, "PO1", "FlagF"), 1);
-        EXPECT_EQ(stock(s, "W1", "G1"), 10);
-        EXPECT_EQ(party(s, "V1").value(QStringLiteral("TotalJE")).toDouble(), 120);
+        scenarios << posting::Tagged(withBase(ops.constData()), QLatin1String(action));
+    }
+    const QJsonObject s = run(posting::Joined(scenarios));
+    for (const char* action : actions) {
+        SCOPED_TRACE(action);
+        const QString tag = QLatin1String(action);
+        EXPECT_EQ(line(s, "R1" + tag, 0, "AmountExec"), 0);
+        EXPECT_EQ(head(s, "R1" + tag, "YTMoney"), 0);
+        EXPECT_EQ(line(s, "PO1" + tag, 0, "AmountExec"), 10);
+        EXPECT_EQ(head(s, "PO1" + tag, "FlagF"), 1);
+        EXPECT_EQ(stock(s, "W1", "G1" + tag), 10);
+        EXPECT_EQ(party(s, "V1" + tag).value(QStringLiteral("TotalJE")).toDouble(), 120);
     }
 }
 
 TEST_P(PostingTest, PaidMoneyOfAnIssue)
 {
-    const QJsonObject s = run(withBase(R"([
-      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":100,"origin_price":5}]},
-      {"op":"new","bill":{"code":"SI1","type":41,"party":"C1","out_ck":"W1","YUSFK":100},"lines":[{"code":"G1","amount":50,"origin_price":20}]},
-      {"op":"new","bill":{"code":"K1","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SI1","amount":300}]},
-      {"op":"new","bill":{"code":"K2","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SI1","amount":200}]}])"));
-    EXPECT_EQ(head(s, "SI1", "YSFMoney"), 600);
-    SetUp();
+    // s: after the two receipts; t: after one voided and the issue's delete.
+    QJsonObject s;
     const QJsonObject t = run(withBase(R"([
       {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":100,"origin_price":5}]},
       {"op":"new","bill":{"code":"SI1","type":41,"party":"C1","out_ck":"W1","YUSFK":100},"lines":[{"code":"G1","amount":50,"origin_price":20}]},
       {"op":"new","bill":{"code":"K1","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SI1","amount":300}]},
       {"op":"new","bill":{"code":"K2","type":81,"party":"C1"},"money_lines":[{"rel_bill":"SI1","amount":200}]},
       {"op":"void","code":"K2"},
-      {"op":"delete","code":"SI1"}])"));
+      {"op":"delete","code":"SI1"}])"),
+                              3, s);
+    EXPECT_EQ(head(s, "SI1", "YSFMoney"), 600);
     EXPECT_EQ(head(t, "SI1", "YSFMoney"), 400);
     // The issue is referenced by its receipts: it stays.
     const QJsonArray ev = events(t);
@@ -216,30 +237,33 @@ TEST_P(PostingTest, StockCheckRefusesTheWholeBill)
 
 TEST_P(PostingTest, TransferAssemblyAndModify)
 {
-    const QJsonObject s = run(withBase(R"([
+    // The second scenario's codes marked "T", both on one set.
+    std::vector<int> firstOp;
+    const QJsonObject s = run(posting::Joined({withBase(R"([
       {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10,"origin_price":8},
                                                                               {"code":"G2","amount":10,"origin_price":5}]},
       {"op":"new","bill":{"code":"D1","type":57,"in_ck":"W2","out_ck":"W1"},"lines":[{"code":"G1","amount":4}]},
       {"op":"new","bill":{"code":"Z1","type":58,"in_ck":"W2","ZZCXType":0,"assembly":{"code":"G2","amount":2,"price":20}},
        "lines":[{"code":"G1","amount":4}]},
       {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1"},"lines":[{"code":"G2","amount":3}]},
-      {"op":"modify","code":"S1","via":"edit","lines":[{"code":"G1","amount":1}]}])"));
+      {"op":"modify","code":"S1","via":"edit","lines":[{"code":"G1","amount":1}]}])"),
+                                               posting::Tagged(withBase(R"([
+      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10,"origin_price":8}]},
+      {"op":"new","bill":{"code":"Z1","type":58,"in_ck":"W1","ZZCXType":0,"assembly":{"code":"G2","amount":2,"price":20}},
+       "lines":[{"code":"G1","amount":4}]},
+      {"op":"delete","code":"Z1"}])"),
+                                                               QStringLiteral("T"))},
+                                              &firstOp));
     EXPECT_EQ(stock(s, "W1", "G1"), 5);
     EXPECT_EQ(stock(s, "W2", "G1"), 0);
     EXPECT_EQ(stock(s, "W2", "G2"), 2);
     // The line the modify removed gave its stock back.
     EXPECT_EQ(stock(s, "W1", "G2"), 10);
     EXPECT_EQ(bill(s, "D1").value(QStringLiteral("lines")).toArray().size(), 2);
-    EXPECT_TRUE(events(s).isEmpty());
+    EXPECT_TRUE(events(s, 0, firstOp.at(1)).isEmpty());
 
-    SetUp();
-    const QJsonObject t = run(withBase(R"([
-      {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10,"origin_price":8}]},
-      {"op":"new","bill":{"code":"Z1","type":58,"in_ck":"W1","ZZCXType":0,"assembly":{"code":"G2","amount":2,"price":20}},
-       "lines":[{"code":"G1","amount":4}]},
-      {"op":"delete","code":"Z1"}])"));
-    EXPECT_EQ(stock(t, "W1", "G1"), 10);
-    EXPECT_EQ(stock(t, "W1", "G2"), 0);
+    EXPECT_EQ(stock(s, "W1", "G1T"), 10);
+    EXPECT_EQ(stock(s, "W1", "G2T"), 0);
 }
 
 TEST_P(PostingTest, GuardsOfStoredBills)

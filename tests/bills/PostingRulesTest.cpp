@@ -9,6 +9,8 @@
 #include "bills/PostScenario.h"
 #include "tests/bills/PostingSupport.h"
 
+#include <cstddef>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <QByteArray>
@@ -16,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
@@ -56,41 +59,54 @@ QJsonObject member(const QJsonObject& s)
     return s.value(QStringLiteral("members")).toArray().at(0).toObject();
 }
 
+QJsonObject member(const QJsonObject& s, const QString& code)
+{
+    for (const QJsonValue& v : s.value(QStringLiteral("members")).toArray())
+        if (v.toObject().value(QStringLiteral("Code")).toString() == code)
+            return v.toObject();
+    return {};
+}
+
 TEST_P(PostingTest, ModifyKeepsTheBillsMember)
 {
-    for (const char* via : {"save", "edit"}) {
-        SCOPED_TRACE(via);
-        FreshCase();
+    // Both on one set, each its codes and member marked by the way.
+    const char* const ways[] = {"save", "edit"};
+    QList<QJsonObject> scenarios;
+    for (const char* via : ways) {
         const QByteArray ops = QStringLiteral(R"([
           {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":10}]},
           {"op":"new","bill":{"code":"S1","type":41,"party":"C1","out_ck":"W1","member":"M1"},
            "lines":[{"code":"G1","amount":2,"origin_price":15}]},
           {"op":"modify","code":"S1","via":"%1","lines":[{"code":"G1","amount":3,"origin_price":15}]},
           {"op":"member_recompute","member":"M1"}])").arg(QLatin1String(via)).toUtf8();
-        const QJsonObject s = run(scenario(ops.constData()));
-        EXPECT_TRUE(events(s).isEmpty());
-        EXPECT_EQ(member(s).value(QStringLiteral("TotalXF")).toDouble(), 45);
+        scenarios << posting::Tagged(scenario(ops.constData()), QLatin1String(via));
+    }
+    std::vector<int> firstOp;
+    const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
+    firstOp.push_back(-1);
+    for (std::size_t i = 0; i < std::size(ways); ++i) {
+        SCOPED_TRACE(ways[i]);
+        EXPECT_TRUE(events(s, firstOp.at(i), firstOp.at(i + 1)).isEmpty());
+        EXPECT_EQ(member(s, QStringLiteral("M1") + QLatin1String(ways[i])).value(QStringLiteral("TotalXF")).toDouble(), 45);
     }
 }
 
 TEST_P(PostingTest, TakingTheAuditBackLeavesTheAdvanceBill)
 {
-    const QJsonObject s = run(scenario(R"([
+    // s: once the audit is taken back; t: audited again after.
+    QJsonObject s;
+    const QJsonObject t = run(scenario(R"([
       {"op":"new","bill":{"code":"SO1","type":2,"party":"C1","YUSFK":100},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
       {"op":"audit","code":"SO1","flag":1},
-      {"op":"audit","code":"SO1","flag":0}])"));
+      {"op":"audit","code":"SO1","flag":0},
+      {"op":"audit","code":"SO1","flag":1,"advance_code":"ADV2"}])"),
+                              2, s);
     EXPECT_EQ(head(s, "SO1", "CheckFlag"), 0);
     EXPECT_EQ(head(s, "SO1-ADV", "TotalPrice"), 100);
     EXPECT_EQ(head(s, "SO1", "YSFMoney"), 100);
     EXPECT_EQ(party(s, "C1").value(QStringLiteral("TotalYSFMoney")).toDouble(), 100);
 
     // Auditing again replaces the advance bill; the money counts once.
-    SetUp();
-    const QJsonObject t = run(scenario(R"([
-      {"op":"new","bill":{"code":"SO1","type":2,"party":"C1","YUSFK":100},"lines":[{"code":"G1","amount":10,"origin_price":30}]},
-      {"op":"audit","code":"SO1","flag":1},
-      {"op":"audit","code":"SO1","flag":0},
-      {"op":"audit","code":"SO1","flag":1,"advance_code":"ADV2"}])"));
     EXPECT_TRUE(bill(t, "SO1-ADV").isEmpty());
     EXPECT_EQ(head(t, "ADV2", "TotalPrice"), 100);
     EXPECT_EQ(head(t, "SO1", "YSFMoney"), 100);
@@ -111,10 +127,9 @@ TEST_P(PostingTest, AnOrderIsNotHeldByTheMoneyLinesNamingIt)
         {R"({"op":"delete","code":"O1"})", nullptr, 0},
     };
     // The purchase and the sales order of a step, of their own parties and
-    // codes, on one set.
-    for (const auto& c : steps) {
-        SCOPED_TRACE(c.step);
-        FreshCase();
+    // codes; the steps on one set, each its codes marked by its place.
+    QList<QJsonObject> scenarios;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
         QStringList ops;
         for (const int type : {1, 2})
             ops << QStringLiteral(R"(
@@ -126,13 +141,21 @@ TEST_P(PostingTest, AnOrderIsNotHeldByTheMoneyLinesNamingIt)
                        .arg(type)
                        .arg(type == 2 ? QLatin1String("C1") : QLatin1String("V1"))
                        .arg(type == 2 ? 81 : 71)
-                       .arg(QString::fromLatin1(c.step).replace(QLatin1String("\"O1\""), QStringLiteral("\"O%1\"").arg(type)));
-        const QJsonObject s = run(scenario(QStringLiteral("[%1]").arg(ops.join(QLatin1Char(','))).toUtf8().constData()));
-        EXPECT_FALSE(reasons(events(s)).join(u',').contains(QLatin1String("referenced")))
-            << reasons(events(s)).join(u',').toStdString();
+                       .arg(QString::fromLatin1(steps[i].step).replace(QLatin1String("\"O1\""), QStringLiteral("\"O%1\"").arg(type)));
+        scenarios << posting::Tagged(scenario(QStringLiteral("[%1]").arg(ops.join(QLatin1Char(','))).toUtf8().constData()),
+                                     QStringLiteral("x%1").arg(i));
+    }
+    std::vector<int> firstOp;
+    const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
+    firstOp.push_back(-1);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const auto& c = steps[i];
+        SCOPED_TRACE(c.step);
+        const QJsonArray ev = events(s, firstOp.at(i), firstOp.at(i + 1));
+        EXPECT_FALSE(reasons(ev).join(u',').contains(QLatin1String("referenced"))) << reasons(ev).join(u',').toStdString();
         for (const int type : {1, 2}) {
             SCOPED_TRACE(type);
-            const QString order = QStringLiteral("O%1").arg(type);
+            const QString order = QStringLiteral("O%1x%2").arg(type).arg(i);
             if (!c.field)
                 EXPECT_TRUE(bill(s, order).isEmpty());
             else if (QLatin1String(c.field) == QLatin1String("Amount"))
@@ -200,20 +223,29 @@ TEST_P(PostingTest, ConsignmentSettlementMovesNoGoods)
       {"op":"new","bill":{"code":"WT1","type":43,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":6}]},
       {"op":"new","bill":{"code":"JS1","type":45,"party":"C1","out_ck":"W1"},"lines":[{"code":"G1","amount":6,"rel_bill":"WT1"}]}
       %1])";
-    const QJsonObject s = run(scenario(QString::fromLatin1(base).arg(QString()).toUtf8().constData()));
-    EXPECT_TRUE(events(s).isEmpty());
-    EXPECT_EQ(line(s, "WT1", 0, "AmountExec"), 6);
-    EXPECT_EQ(head(s, "WT1", "FlagF"), 1);
-    EXPECT_EQ(stock(s, "W1", "G1"), 0);
-    for (const char* action : {"delete", "void"}) {
-        SCOPED_TRACE(action);
-        SetUp();
+    // The settlement deleted and voided on one set, each its own codes; s
+    // the state before the first is deleted.
+    const char* const actions[] = {"delete", "void"};
+    QList<QJsonObject> scenarios;
+    for (const char* action : actions) {
         const QString op = QStringLiteral(R"(,{"op":"%1","code":"JS1"})").arg(QLatin1String(action));
-        const QJsonObject t = run(scenario(QString::fromLatin1(base).arg(op).toUtf8().constData()));
-        EXPECT_TRUE(events(t).isEmpty());
-        EXPECT_EQ(line(t, "WT1", 0, "AmountExec"), 0);
-        EXPECT_EQ(head(t, "WT1", "FlagF"), 0);
-        EXPECT_EQ(stock(t, "W1", "G1"), 0);
+        scenarios << posting::Tagged(scenario(QString::fromLatin1(base).arg(op).toUtf8().constData()), QLatin1String(action));
+    }
+    std::vector<int> firstOp;
+    QJsonObject s;
+    const QJsonObject t = run(posting::Joined(scenarios, &firstOp), 2, s);
+    EXPECT_TRUE(events(t, 0, 3).isEmpty());
+    EXPECT_EQ(line(s, "WT1delete", 0, "AmountExec"), 6);
+    EXPECT_EQ(head(s, "WT1delete", "FlagF"), 1);
+    EXPECT_EQ(stock(s, "W1", "G1delete"), 0);
+    for (std::size_t i = 0; i < std::size(actions); ++i) {
+        SCOPED_TRACE(actions[i]);
+        const QString tag = QLatin1String(actions[i]);
+        const int from = firstOp.at(i);
+        EXPECT_TRUE(events(t, from, from + 4).isEmpty());
+        EXPECT_EQ(line(t, "WT1" + tag, 0, "AmountExec"), 0);
+        EXPECT_EQ(head(t, "WT1" + tag, "FlagF"), 0);
+        EXPECT_EQ(stock(t, "W1", "G1" + tag), 0);
     }
 }
 
@@ -239,15 +271,22 @@ TEST_P(PostingTest, BillsNamedByMoneyLinesStay)
              {"op":"delete","code":"R1"},{"op":"void","code":"R1"}])",
          "71 F1", "R1"},
     };
-    for (const auto& c : cases) {
+    // Both on one set, each its codes marked by its place.
+    QList<QJsonObject> scenarios;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        scenarios << posting::Tagged(scenario(cases[i].ops), QStringLiteral("x%1").arg(i));
+    std::vector<int> firstOp;
+    const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
+    firstOp.push_back(-1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.name);
-        FreshCase();
-        const QJsonObject s = run(scenario(c.ops));
-        const QJsonArray ev = events(s);
+        const QString tag = QStringLiteral("x%1").arg(i);
+        const QJsonArray ev = events(s, firstOp.at(i), firstOp.at(i + 1));
         ASSERT_EQ(reasons(ev), (QStringList{"refused referenced", "refused referenced"}));
-        EXPECT_EQ(ev.at(0).toObject().value(QStringLiteral("by")).toString(), QLatin1String(c.by));
-        EXPECT_FALSE(bill(s, QLatin1String(c.order)).isEmpty());
-        EXPECT_EQ(head(s, QLatin1String(c.order), "FlagE"), 0);
+        EXPECT_EQ(ev.at(0).toObject().value(QStringLiteral("by")).toString(), QLatin1String(c.by) + tag);
+        EXPECT_FALSE(bill(s, QLatin1String(c.order) + tag).isEmpty());
+        EXPECT_EQ(head(s, QLatin1String(c.order) + tag, "FlagE"), 0);
     }
 }
 
@@ -291,17 +330,30 @@ TEST_P(PostingTest, TakingLinesAwayChecksTheStock)
         {R"({"op":"delete","code":"S2"})", R"({"AllowZeroKC": 0})", "", 4, "W2", "G1"},
     };
     const auto refused = [](const Case& c) { return QString::fromLatin1(c.outcome).startsWith(QLatin1String("refused")); };
-    for (const auto& c : cases) {
-        if (refused(c))
-            continue;
-        SCOPED_TRACE(c.op);
-        SCOPED_TRACE(c.options);
+    // The ones that go through, of one option set on one set, each its codes
+    // marked by its place.
+    std::map<QString, std::vector<std::size_t>> passing;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        if (!refused(cases[i]))
+            passing[QLatin1String(cases[i].options)].push_back(i);
+    for (const auto& [options, group] : passing) {
         FreshCase();
-        const QJsonObject s = run(scenario(QString::fromLatin1(base).arg(QLatin1String(c.op)).toUtf8().constData(),
-                                           c.options));
-        const QStringList r = reasons(events(s));
-        EXPECT_EQ(r, QString::fromLatin1(c.outcome).isEmpty() ? QStringList{} : QStringList{QLatin1String(c.outcome)});
-        EXPECT_EQ(stock(s, QLatin1String(c.ck), QLatin1String(c.goods)), c.stock);
+        QList<QJsonObject> scenarios;
+        for (const std::size_t i : group)
+            scenarios << posting::Tagged(scenario(QString::fromLatin1(base).arg(QLatin1String(cases[i].op)).toUtf8().constData(),
+                                                  cases[i].options),
+                                         QStringLiteral("x%1").arg(i));
+        std::vector<int> firstOp;
+        const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
+        firstOp.push_back(-1);
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            const Case& c = cases[group[k]];
+            SCOPED_TRACE(c.op);
+            SCOPED_TRACE(c.options);
+            const QStringList r = reasons(events(s, firstOp.at(k), firstOp.at(k + 1)));
+            EXPECT_EQ(r, QString::fromLatin1(c.outcome).isEmpty() ? QStringList{} : QStringList{QLatin1String(c.outcome)});
+            EXPECT_EQ(stock(s, QLatin1String(c.ck), QLatin1String(c.goods) + QStringLiteral("x%1").arg(group[k])), c.stock);
+        }
     }
     // A refused operation leaves the set as it was: the refused ones of one
     // option set run one after another after one base, each checked as it ran.
@@ -487,19 +539,28 @@ TEST_P(PostingTest, TheHeadIsTheOneTheWindowWouldSave)
          R"({"op":"new","bill":{"code":"T1","type":57,"in_ck":"W1","out_ck":"W1"},"lines":[{"code":"G1","amount":4}]})",
          "", "W1", 10, {"refused head_rule"}},
     };
-    for (const auto& c : cases) {
+    // All on one set, each its codes marked by its place.
+    QList<QJsonObject> scenarios;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        scenarios << posting::Tagged(scenario(QString::fromLatin1(base).arg(QLatin1String(cases[i].ops)).toUtf8().constData()),
+                                     QStringLiteral("x%1").arg(i));
+    std::vector<int> firstOp;
+    const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
+    firstOp.push_back(-1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.name);
-        FreshCase();
-        const QJsonObject s = run(scenario(QString::fromLatin1(base).arg(QLatin1String(c.ops)).toUtf8().constData()));
-        EXPECT_EQ(reasons(events(s)), c.events);
+        const QString tag = QStringLiteral("x%1").arg(i);
+        EXPECT_EQ(reasons(events(s, firstOp.at(i), firstOp.at(i + 1))), c.events);
         if (*c.bill)
-            EXPECT_NEAR(head(s, QLatin1String(c.bill), c.field), c.value, 1e-9);
+            EXPECT_NEAR(head(s, QLatin1String(c.bill) + tag, c.field), c.value, 1e-9);
         else
-            EXPECT_NEAR(stock(s, QLatin1String(c.field), QStringLiteral("G1")), c.value, 1e-9);
+            EXPECT_NEAR(stock(s, QLatin1String(c.field), QStringLiteral("G1") + tag), c.value, 1e-9);
         if (c.storedOutCK) {
-            EXPECT_EQ(acc().Scalar(QStringLiteral("Select OutCK From JXC_IOCK Where Code='C1X'")).toString(),
+            EXPECT_EQ(acc().Scalar(QStringLiteral("Select OutCK From JXC_IOCK Where Code=?"), {QStringLiteral("C1X") + tag}).toString(),
                       QLatin1String(c.storedOutCK));
-            EXPECT_EQ(acc().Scalar(QStringLiteral("Select InCK From JXC_IOCK Where Code='C1X'")).toString(), QString());
+            EXPECT_EQ(acc().Scalar(QStringLiteral("Select InCK From JXC_IOCK Where Code=?"), {QStringLiteral("C1X") + tag}).toString(),
+                      QString());
         }
     }
 }

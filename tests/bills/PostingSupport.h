@@ -24,7 +24,9 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 #include <QLatin1String>
+#include <QList>
 #include <QString>
+#include <vector>
 
 namespace posting {
 
@@ -46,6 +48,73 @@ inline QJsonObject Json(const char* text)
     const QJsonDocument d = QJsonDocument::fromJson(QByteArray(text), &err);
     EXPECT_FALSE(d.isNull()) << err.errorString().toStdString() << "\n" << text;
     return d.object();
+}
+
+// The scenario with every goods, bill, party and member code marked with
+// `tag`: cases of a table so marked meet nowhere when run as one scenario.
+inline QJsonValue Tagged(const QJsonValue& v, const QString& tag)
+{
+    if (v.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& e : v.toArray())
+            out.append(Tagged(e, tag));
+        return out;
+    }
+    if (!v.isObject())
+        return v;
+    QJsonObject out;
+    const QJsonObject o = v.toObject();
+    for (auto it = o.begin(); it != o.end(); ++it) {
+        static const QStringList codes{QStringLiteral("code"), QStringLiteral("rel_bill"), QStringLiteral("advance_code"),
+                                       QStringLiteral("party"), QStringLiteral("member")};
+        if (it.key() == QLatin1String("options") || it.key() == QLatin1String("warehouses"))
+            out.insert(it.key(), it.value());
+        else if (it.value().isString() && codes.contains(it.key()))
+            out.insert(it.key(), it.value().toString() + tag);
+        else
+            out.insert(it.key(), Tagged(QJsonValue(it.value()), tag));
+    }
+    return out;
+}
+inline QJsonObject Tagged(const QJsonObject& scenario, const QString& tag)
+{
+    return Tagged(QJsonValue(scenario), tag).toObject();
+}
+
+// Scenarios of the same options run as one: their goods, parties, members
+// (numbered anew: operations name them by code) and operations in turn, the
+// warehouses of all. `firstOp` gets where each one's operations start.
+inline QJsonObject Joined(const QList<QJsonObject>& scenarios, std::vector<int>* firstOp = nullptr)
+{
+    QJsonObject out;
+    QJsonArray goods, parties, members, warehouses, ops;
+    for (const QJsonObject& s : scenarios) {
+        EXPECT_EQ(s.value(QStringLiteral("options")), scenarios.front().value(QStringLiteral("options")));
+        EXPECT_FALSE(s.contains(QStringLiteral("hotel_sfb")));
+        if (firstOp)
+            firstOp->push_back(static_cast<int>(ops.size()));
+        for (const QJsonValue& v : s.value(QStringLiteral("goods")).toArray())
+            goods.append(v);
+        for (const QJsonValue& v : s.value(QStringLiteral("parties")).toArray())
+            parties.append(v);
+        for (const QJsonValue& v : s.value(QStringLiteral("members")).toArray()) {
+            QJsonObject m = v.toObject();
+            m.insert(QStringLiteral("id"), members.size() + 1);
+            members.append(m);
+        }
+        for (const QJsonValue& v : s.value(QStringLiteral("warehouses")).toArray())
+            if (!warehouses.contains(v))
+                warehouses.append(v);
+        for (const QJsonValue& v : s.value(QStringLiteral("ops")).toArray())
+            ops.append(v);
+    }
+    out.insert(QStringLiteral("options"), scenarios.front().value(QStringLiteral("options")));
+    out.insert(QStringLiteral("goods"), goods);
+    out.insert(QStringLiteral("parties"), parties);
+    out.insert(QStringLiteral("members"), members);
+    out.insert(QStringLiteral("warehouses"), warehouses);
+    out.insert(QStringLiteral("ops"), ops);
+    return out;
 }
 
 // A goods line of `amount` at `price`; with `rel`, against that sales order.
@@ -127,6 +196,15 @@ protected:
         return r.state;
     }
     QJsonObject run(const char* scenario) { return run(Json(scenario)); }
+    // The same, the state after operation `at` kept in `early`: a scenario
+    // that goes on from another checks both on one set.
+    QJsonObject run(const QJsonObject& scenario, int at, QJsonObject& early)
+    {
+        return run(scenario, [&](int i) {
+            if (i == at)
+                early = post::State(acc());
+        });
+    }
 
     static double stock(const QJsonObject& s, const QString& ck, const QString& code)
     {
@@ -161,6 +239,17 @@ protected:
         return {};
     }
     static QJsonArray events(const QJsonObject& s) { return s.value(QStringLiteral("events")).toArray(); }
+    // The events of operations `from` up to `to` (not included; -1: to the end).
+    static QJsonArray events(const QJsonObject& s, int from, int to = -1)
+    {
+        QJsonArray out;
+        for (const QJsonValue& v : events(s)) {
+            const int op = v.toObject().value(QStringLiteral("op")).toInt();
+            if (op >= from && (to < 0 || op < to))
+                out.append(v);
+        }
+        return out;
+    }
 
     std::unique_ptr<testdb::Fresh> fresh;
     bool caseStarted = false;

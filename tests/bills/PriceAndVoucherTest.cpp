@@ -63,11 +63,21 @@ protected:
 
 TEST_P(PriceVoucherTest, PriceAdjustmentSetsSalePricesAndMovesNoStock)
 {
-    const QJsonObject s = runOps(R"([
+    // The bill saved again with one line, its codes marked "M", on the same set.
+    const auto of = [](const char* ops) {
+        return posting::Json(QString::fromLatin1(kBase).arg(QLatin1String(ops)).toUtf8().constData());
+    };
+    std::vector<int> firstOp;
+    const QJsonObject s = run(posting::Joined({of(R"([
         {"op":"new","bill":{"code":"R1","type":31,"party":"V1","in_ck":"W1"},"lines":[{"code":"G1","amount":5}]},
         {"op":"new","bill":{"code":"T1","type":54,"in_ck":"W1"},
-         "lines":[{"code":"G1","amount":1,"price_new":18},{"code":"G2","amount":1}]}])");
-    EXPECT_EQ(events(s).size(), 0);
+         "lines":[{"code":"G1","amount":1,"price_new":18},{"code":"G2","amount":1}]}])"),
+                                                posting::Tagged(of(R"([
+        {"op":"new","bill":{"code":"T1","type":54,"in_ck":"W1"},"lines":[{"code":"G1","amount":1,"price_new":18}]},
+        {"op":"modify","code":"T1","lines":[{"code":"G2","amount":2,"price_new":11}]}])"),
+                                                                QStringLiteral("M"))},
+                                               &firstOp));
+    EXPECT_EQ(events(s, 0, firstOp.at(1)).size(), 0);
     EXPECT_DOUBLE_EQ(sale(s, "G1"), 18);
     EXPECT_DOUBLE_EQ(sale(s, "G2"), 9);  // the price shown, kept
     EXPECT_DOUBLE_EQ(stock(s, QStringLiteral("W1"), QStringLiteral("G1")), 5);
@@ -77,13 +87,9 @@ TEST_P(PriceVoucherTest, PriceAdjustmentSetsSalePricesAndMovesNoStock)
               QStringLiteral("W1"));
 
     // Saved again with one line: one line stored, that goods repriced.
-    SetUp();
-    const QJsonObject m = runOps(R"([
-        {"op":"new","bill":{"code":"T1","type":54,"in_ck":"W1"},"lines":[{"code":"G1","amount":1,"price_new":18}]},
-        {"op":"modify","code":"T1","lines":[{"code":"G2","amount":2,"price_new":11}]}])");
-    EXPECT_DOUBLE_EQ(sale(m, "G1"), 18);
-    EXPECT_DOUBLE_EQ(sale(m, "G2"), 11);
-    EXPECT_EQ(bill(m, QStringLiteral("T1")).value(QStringLiteral("lines")).toArray().size(), 1);
+    EXPECT_DOUBLE_EQ(sale(s, "G1M"), 18);
+    EXPECT_DOUBLE_EQ(sale(s, "G2M"), 11);
+    EXPECT_EQ(bill(s, QStringLiteral("T1M")).value(QStringLiteral("lines")).toArray().size(), 1);
 }
 
 TEST_P(PriceVoucherTest, PriceLineOfUnknownGoodsChangesNothingAndSaves)
