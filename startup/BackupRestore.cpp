@@ -65,17 +65,27 @@ QStringList OtherSessions(const QString& database, db::Connection* own)
 {
     QStringList sessions;
     // This program's own: its connection and its work aside.
-    auto admin = OpenServerAdmin();
     QStringList ownPids;
     if (own && own->IsOpen())
         ownPids << QString::number(own->ServerPid());
-    for (const int pid : db::AsideSessionPids(admin->Server))
+    for (const int pid : db::AsideSessionPids(gDBSource))
         ownPids << QString::number(pid);
-    auto rs = admin->OpenRecordset(
-        QStringLiteral("SELECT application_name, usename, host(client_addr) AS address FROM pg_stat_activity "
-                       "WHERE datname = ? AND backend_type = 'client backend' AND pid <> pg_backend_pid() "
-                       "AND pid <> ALL (CAST(? AS integer[])) ORDER BY backend_start"),
-        {database, QStringLiteral("{%1}").arg(ownPids.join(QLatin1Char(',')))});
+    const auto ask = [&](db::Connection& c) {
+        return c.OpenRecordset(
+            QStringLiteral("SELECT application_name, usename, host(client_addr) AS address FROM pg_stat_activity "
+                           "WHERE datname = ? AND backend_type = 'client backend' AND pid <> pg_backend_pid() "
+                           "AND pid <> ALL (CAST(? AS integer[])) ORDER BY backend_start"),
+            {database, QStringLiteral("{%1}").arg(ownPids.join(QLatin1Char(',')))});
+    };
+    // Asked on the program's own connection when it has one that answers
+    // outside a transaction (which would keep the list it saw first): the
+    // server lists every database's sessions to any of them.
+    std::unique_ptr<db::Connection> admin;
+    auto rs = own && own->isServer() && own->IsOpen() && own->TransactionDepth() == 0 ? ask(*own) : nullptr;
+    if (!rs) {
+        admin = OpenServerAdmin();
+        rs = ask(*admin);
+    }
     if (!rs) {
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("OtherSessions"), database, admin->LastErrorText());
         return sessions;

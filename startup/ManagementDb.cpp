@@ -57,8 +57,8 @@ bool createProjectDb()
     if (error.isEmpty()) {
         gDbMng->Database = code;
         SaveSettingValue(QStringLiteral("DBProj"), code);
-        auto admin = startup::OpenServerAdmin();
-        data::CreateServerDatabase(*admin, code, data::TemplateKind::Management, &error);
+        // Made on the session of the server's own database that found it missing.
+        data::CreateServerDatabase(*gDbMng, code, data::TemplateKind::Management, &error);
     }
     if (!error.isEmpty()) {
         WriteErrLog(QStringLiteral("mdlSystem"), QStringLiteral("ShowWzdFile"), code, error);

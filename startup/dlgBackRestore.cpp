@@ -206,18 +206,24 @@ void dlgBackRestore::LoadDBList()
     if (!conn->isServer()) {
         cmbDB->addItem(conn->Server);
     } else {
+        // Every database of the server, read on the set's own connection
+        // when it is open; else on a session of the server's own database.
         db::Connection list;
-        list.DBKind = 1;
-        list.Server = conn->Server;
-        list.User = conn->User;
-        list.Password = conn->Password;
-        list.Database = QStringLiteral("postgres");
-        if (list.Open()) {
-            auto rs = list.OpenRecordset(
-                QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate ORDER BY datname"));
-            for (; rs && !rs->Eof(); rs->MoveNext())
-                cmbDB->addItem(rs->Text(0));
+        db::Connection* from = conn;
+        if (!conn->IsOpen()) {
+            list.DBKind = 1;
+            list.Server = conn->Server;
+            list.User = conn->User;
+            list.Password = conn->Password;
+            list.Database = QStringLiteral("postgres");
+            list.Open();
+            from = &list;
         }
+        auto rs = from->IsOpen() ? from->OpenRecordset(QStringLiteral(
+                                       "SELECT datname FROM pg_database WHERE NOT datistemplate ORDER BY datname"))
+                                 : nullptr;
+        for (; rs && !rs->Eof(); rs->MoveNext())
+            cmbDB->addItem(rs->Text(0));
     }
     for (int i = 0; i < cmbDB->count(); ++i)
         if (cmbDB->itemText(i) == (conn->isServer() ? conn->Database : conn->Server))

@@ -1186,6 +1186,8 @@ TEST(ManagementDb, ProjectDatabaseIsCreatedWhenMissing)
     SKIP_UNLESS_BACKEND(db::Kind::Server);
     StartupEnv env(db::Kind::Server);
     env.Init();
+    testdb::LossyProxy proxy(gDBSource);
+    gDBSource = proxy.Server();
     ModalScript script;
     script.then(nameDialog({}, QStringLiteral("项目库")));
     script.then(closeWindow());
@@ -1197,6 +1199,8 @@ TEST(ManagementDb, ProjectDatabaseIsCreatedWhenMissing)
     EXPECT_EQ(shown[1], QStringLiteral("已经成功创建项目库！"));
     EXPECT_TRUE(gDbMng->DatabaseExists(gDBProj));
     EXPECT_TRUE(gDbMng->TableExists(QStringLiteral("DBList")));
+    // It is made on the session that found it missing, not on one of its own.
+    EXPECT_EQ(proxy.Sessions(QStringLiteral("postgres")), 1);
 
     // Declining to create it ends the program.
     gDbMng->Execute(QStringLiteral("SELECT 1"));
@@ -1207,6 +1211,7 @@ TEST(ManagementDb, ProjectDatabaseIsCreatedWhenMissing)
     }
     msgbox::ScriptAnswers({Answer::Cancel});
     EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
+    gDbMng.reset();
 }
 
 // A new set is copied by the management connection when that is the

@@ -28,6 +28,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
+#include <QSet>
 #include <QIODevice>
 #include <QStringList>
 
@@ -256,10 +258,48 @@ bool StartupEnv::copyServerSet(const QString& code)
     EXPECT_FALSE(source.isEmpty()) << error.toStdString();
     if (source.isEmpty() || !admin)
         return false;
-    EXPECT_TRUE(admin->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(code, source)))
+    // Without the edition's goods file the start data is the same for every
+    // set: it is put once into a copy of the template kept on the server, and
+    // a new set is a copy of that, with no session of its own before its log-in.
+    const bool goods = !gDftDBMtlFile.isEmpty() && QFileInfo::exists(BaseDataFile(gDftDBMtlFile));
+    const QString started = goods ? QString() : startedTemplate(*admin, source);
+    EXPECT_TRUE(admin->Execute(
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(code, started.isEmpty() ? source : started)))
         << admin->LastErrorText().toStdString();
-    EXPECT_EQ(DBInitMtl(gDbMng ? gDbMng->Server : gDBSource, gDbMng ? gDbMng->User : gDBUser, code), QString());
+    if (started.isEmpty()) {
+        EXPECT_EQ(DBInitMtl(gDbMng ? gDbMng->Server : gDBSource, gDbMng ? gDbMng->User : gDBUser, code), QString());
+    }
     return true;
+}
+
+QString StartupEnv::startedTemplate(db::Connection& admin, const QString& source)
+{
+    // Found or made once a process for each server.
+    static QSet<QString> known;
+    const QString name = source + QStringLiteral("_started");
+    const QString where = admin.Server + QLatin1Char('/') + name;
+    if (known.contains(where))
+        return name;
+    bool made = admin.Execute(QStringLiteral("SELECT pg_advisory_lock(hashtext(?))"), {name});
+    if (made && !admin.DatabaseExists(name)) {
+        // Made under a name of this process's own and renamed when whole.
+        const QString making = QStringLiteral("%1_%2").arg(name).arg(QCoreApplication::applicationPid());
+        made = testdb::DropDatabase(admin, making)
+            && admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(making, source));
+        if (made) {
+            const QString words = DBInitMtl(gDbMng ? gDbMng->Server : gDBSource, gDbMng ? gDbMng->User : gDBUser, making);
+            EXPECT_EQ(words, QString());
+            // Copies wait for no session on it.
+            testdb::WaitSessionsGone(admin, making);
+            made = words.isEmpty() && admin.Execute(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(making, name));
+        }
+        EXPECT_TRUE(made) << admin.LastErrorText().toStdString();
+    }
+    admin.Execute(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?))"), {name});
+    if (!made)
+        return {};
+    known.insert(where);
+    return name;
 }
 
 QStringList StartupEnv::Messages()

@@ -58,6 +58,10 @@ private:
     // Server: the set `code` made as a copy of the account template database
     // kept on the test server; false when the tests' login does not make it.
     bool copyServerSet(const QString& code);
+    // Server: the account template database `source` with the start data a
+    // new set gets without the edition's goods, kept on the test server;
+    // empty when it cannot be made.
+    static QString startedTemplate(db::Connection& admin, const QString& source);
 
     db::Kind mKind;
     std::function<bool(const QUrl&)> mOpener;

@@ -28,6 +28,7 @@
 #include "startup/frmLoginDB.h"
 #include "startup/frmSplash.h"
 #include "tests/support/BusyWaitScope.h"
+#include "tests/support/LossyProxy.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/WaitBarWatch.h"
 
@@ -606,6 +607,42 @@ TEST_P(BackupWindow, RestoreNamesOtherSessionsAndEndsThemOnlyWhenTold)
     ASSERT_TRUE(DBAdoConnect(gDbAdo));
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
     delete dlg;
+}
+
+// The window lists the server's databases and names the others in the set
+// on the set's own connection: it opens no session of its own for either.
+TEST_P(BackupWindow, TheListAndTheQuestionTakeNoSessionOfTheirOwn)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server restore only";
+    testdb::LossyProxy proxy(gDBSource);
+    gDBSource = proxy.Server();
+    ASSERT_TRUE(DBAdoConnect(gDbAdo));
+    db::WaitAside();
+    auto other = proxy.Connect(code);
+    ASSERT_TRUE(other && other->IsOpen());
+    const QString backup = env->path(QStringLiteral("any.bak"));
+    {
+        QFile f(backup);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const int before = proxy.Sessions(code);
+
+    auto dlg = std::make_unique<dlgBackRestore>();
+    dlg->Init(gDbAdo.get(), 1);
+    dlg->show();
+    EXPECT_EQ(dlg->cmbDB->currentText(), code);
+    dlg->txtFileName->setText(backup);
+    msgbox::ScriptAnswers({Answer::No});
+    QTest::mouseClick(dlg->cmdRestore, Qt::LeftButton);
+    const QStringList shown = env->Messages();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("数据库") + code + QStringLiteral("还有1个其他连接正在使用："))) << shown[0].toStdString();
+    EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("saved"));
+    EXPECT_EQ(proxy.Sessions(QStringLiteral("postgres")), 0);
+    EXPECT_EQ(proxy.Sessions(code), before);
+    dlg.reset();
+    gDbAdo.reset();
 }
 
 // The server keeps ASCII application names only: the restore's question
