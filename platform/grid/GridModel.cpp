@@ -17,8 +17,10 @@ namespace {
 // The rows read for the view at a time.
 constexpr int kFetchRows = 200;
 // A slice of the walk over the grid's rows: as many steps of rows as fit in
-// its time, one at least.
+// its time, one at least and a bounded number at most, so that a long list
+// reaches the view in slices however fast the machine.
 constexpr int kWalkStepRows = 1000;
+constexpr int kWalkSliceSteps = 64;
 constexpr qint64 kWalkSliceMs = 10;
 
 }  // namespace
@@ -75,7 +77,8 @@ void GridModel::walk(std::vector<int>& out, GridStore::VisibleScan& scan, int en
     clock.start();
     const int from = scan.next < 0 ? store.FixedRows() : scan.next;
     store.MoreVisibleRows(out, scan, qMax(end, from + kWalkStepRows), TooLowToSee);
-    while (scan.next < store.Rows() && !clock.hasExpired(kWalkSliceMs))
+    for (int steps = 1; steps < kWalkSliceSteps && scan.next < store.Rows() && !clock.hasExpired(kWalkSliceMs);
+         ++steps)
         store.MoreVisibleRows(out, scan, scan.next + kWalkStepRows, TooLowToSee);
 }
 
