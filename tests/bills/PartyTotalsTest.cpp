@@ -116,11 +116,11 @@ TEST_P(PartyTotalsTest, EveryOperationKeepsTheTotalsOfARecount)
         scenarios << posting::Tagged(withSet(cases[i].ops), QStringLiteral("x%1").arg(i));
     std::vector<int> firstOp;
     const QJsonObject s = runChecked(posting::Joined(scenarios, &firstOp));
-    firstOp.push_back(-1);
+    const std::vector<QJsonArray> each = eventsOfEach(s, firstOp);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const TotalsCase& c = cases[i];
         SCOPED_TRACE(c.name);
-        for (const QJsonValue& e : events(s, firstOp.at(i), firstOp.at(i + 1)))
+        for (const QJsonValue& e : each.at(i))
             if (e.toObject().value(QStringLiteral("kind")).toString() != QStringLiteral("info"))
                 ADD_FAILURE() << QJsonDocument(e.toObject()).toJson().toStdString();
         expectParty(QLatin1String(c.party) + QStringLiteral("x%1").arg(i), c.volume, c.paid);

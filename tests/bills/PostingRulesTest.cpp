@@ -83,10 +83,10 @@ TEST_P(PostingTest, ModifyKeepsTheBillsMember)
     }
     std::vector<int> firstOp;
     const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
-    firstOp.push_back(-1);
+    const std::vector<QJsonArray> each = eventsOfEach(s, firstOp);
     for (std::size_t i = 0; i < std::size(ways); ++i) {
         SCOPED_TRACE(ways[i]);
-        EXPECT_TRUE(events(s, firstOp.at(i), firstOp.at(i + 1)).isEmpty());
+        EXPECT_TRUE(each.at(i).isEmpty());
         EXPECT_EQ(member(s, QStringLiteral("M1") + QLatin1String(ways[i])).value(QStringLiteral("TotalXF")).toDouble(), 45);
     }
 }
@@ -147,11 +147,11 @@ TEST_P(PostingTest, AnOrderIsNotHeldByTheMoneyLinesNamingIt)
     }
     std::vector<int> firstOp;
     const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
-    firstOp.push_back(-1);
+    const std::vector<QJsonArray> each = eventsOfEach(s, firstOp);
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         const auto& c = steps[i];
         SCOPED_TRACE(c.step);
-        const QJsonArray ev = events(s, firstOp.at(i), firstOp.at(i + 1));
+        const QJsonArray& ev = each.at(i);
         EXPECT_FALSE(reasons(ev).join(u',').contains(QLatin1String("referenced"))) << reasons(ev).join(u',').toStdString();
         for (const int type : {1, 2}) {
             SCOPED_TRACE(type);
@@ -277,12 +277,12 @@ TEST_P(PostingTest, BillsNamedByMoneyLinesStay)
         scenarios << posting::Tagged(scenario(cases[i].ops), QStringLiteral("x%1").arg(i));
     std::vector<int> firstOp;
     const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
-    firstOp.push_back(-1);
+    const std::vector<QJsonArray> each = eventsOfEach(s, firstOp);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.name);
         const QString tag = QStringLiteral("x%1").arg(i);
-        const QJsonArray ev = events(s, firstOp.at(i), firstOp.at(i + 1));
+        const QJsonArray& ev = each.at(i);
         ASSERT_EQ(reasons(ev), (QStringList{"refused referenced", "refused referenced"}));
         EXPECT_EQ(ev.at(0).toObject().value(QStringLiteral("by")).toString(), QLatin1String(c.by) + tag);
         EXPECT_FALSE(bill(s, QLatin1String(c.order) + tag).isEmpty());
@@ -345,12 +345,12 @@ TEST_P(PostingTest, TakingLinesAwayChecksTheStock)
                                          QStringLiteral("x%1").arg(i));
         std::vector<int> firstOp;
         const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
-        firstOp.push_back(-1);
+        const std::vector<QJsonArray> each = eventsOfEach(s, firstOp);
         for (std::size_t k = 0; k < group.size(); ++k) {
             const Case& c = cases[group[k]];
             SCOPED_TRACE(c.op);
             SCOPED_TRACE(c.options);
-            const QStringList r = reasons(events(s, firstOp.at(k), firstOp.at(k + 1)));
+            const QStringList r = reasons(each.at(k));
             EXPECT_EQ(r, QString::fromLatin1(c.outcome).isEmpty() ? QStringList{} : QStringList{QLatin1String(c.outcome)});
             EXPECT_EQ(stock(s, QLatin1String(c.ck), QLatin1String(c.goods) + QStringLiteral("x%1").arg(group[k])), c.stock);
         }
@@ -546,12 +546,12 @@ TEST_P(PostingTest, TheHeadIsTheOneTheWindowWouldSave)
                                      QStringLiteral("x%1").arg(i));
     std::vector<int> firstOp;
     const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
-    firstOp.push_back(-1);
+    const std::vector<QJsonArray> each = eventsOfEach(s, firstOp);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.name);
         const QString tag = QStringLiteral("x%1").arg(i);
-        EXPECT_EQ(reasons(events(s, firstOp.at(i), firstOp.at(i + 1))), c.events);
+        EXPECT_EQ(reasons(each.at(i)), c.events);
         if (*c.bill)
             EXPECT_NEAR(head(s, QLatin1String(c.bill) + tag, c.field), c.value, 1e-9);
         else

@@ -250,6 +250,14 @@ protected:
         }
         return out;
     }
+    // The events of each scenario run joined, by where Joined said each one's operations start.
+    static std::vector<QJsonArray> eventsOfEach(const QJsonObject& s, const std::vector<int>& firstOp)
+    {
+        std::vector<QJsonArray> out;
+        for (std::size_t i = 0; i < firstOp.size(); ++i)
+            out.push_back(events(s, firstOp[i], i + 1 < firstOp.size() ? firstOp[i + 1] : -1));
+        return out;
+    }
 
     std::unique_ptr<testdb::Fresh> fresh;
     bool caseStarted = false;
