@@ -398,14 +398,14 @@ BENCHMARK(BM_BillList)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kM
 // The list as the program opens it for its command 应收管理 (the program's own
 // window class), its start date set `days` back, 查找 clicked and the events
 // run: timed to the first page painted; then the window closed as a person
-// closes it, and the memory the process holds then beside just before the
-// command.
+// closes it, and the memory the process holds once the rows it let go are
+// freed (on a thread of their own) beside just before the command.
 void BM_BillListByCommand(benchmark::State& state)
 {
     const int days = static_cast<int>(state.range(0));
     OpenAccount();
     bills::RegisterBillsWindows();
-    double worstBack = 0, open = 0, counted = 0, stall = 0, work = 0;
+    double worstBack = 0, backMs = 0, open = 0, counted = 0, stall = 0, work = 0;
     for (auto _ : state) {
         db::WaitAside();
         QCoreApplication::processEvents();
@@ -438,24 +438,30 @@ void BM_BillListByCommand(benchmark::State& state)
         stall = qMax(stall, t.longestStall);
         work = qMax(work, t.longestWork);
         open = qMax(open, ResidentMb() - before);
+        QElapsedTimer closing;
+        closing.start();
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         db::WaitAside();
+        // The rows go on a thread of their own; then the queued trim.
+        grid::WaitRowsFreed();
         QCoreApplication::processEvents();
+        backMs = qMax(backMs, closing.nsecsElapsed() / 1e6);
         if (w)
             std::cerr << "the closed list is still there\n";
         worstBack = qMax(worstBack, ResidentMb() - before);
     }
     state.counters["mb_open"] = open;
     state.counters["mb_after_close"] = worstBack;
+    state.counters["back_ms"] = backMs;
     state.counters["counted_ms"] = counted * 1e3;
     state.counters["longest_stall_ms"] = stall * 1e3;
     state.counters["longest_work_ms"] = work * 1e3;
     std::fprintf(stderr,
                  "应收管理 over %d days of %d issues: the list held up to %.1f MB when open, %.1f MB above before the command "
-                 "once closed; counted after at most %.1f ms, the window did not answer for at most %.1f ms at a time, its "
-                 "thread working at most %.1f ms of it\n",
-                 days, kBills, open, worstBack, counted * 1e3, stall * 1e3, work * 1e3);
+                 "once closed and its rows freed (at most %.1f ms after closing); counted after at most %.1f ms, the window "
+                 "did not answer for at most %.1f ms at a time, its thread working at most %.1f ms of it\n",
+                 days, kBills, open, worstBack, backMs, counted * 1e3, stall * 1e3, work * 1e3);
 }
 BENCHMARK(BM_BillListByCommand)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
