@@ -7,7 +7,31 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <charconv>
+#include <cmath>
+
 namespace db {
+
+namespace {
+
+// As QString::number(v, 'g', 15), mostly without its slow digit generation.
+QString NumberText(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");  // -0 too
+    // Both round to the nearest; on a half the library goes to the even
+    // digit where Qt goes up, so a half is left to Qt.
+    char digits[40];
+    const auto sixteen = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::scientific, 15);
+    const qsizetype last = (v < 0 ? 1 : 0) + 16;
+    if (!std::isfinite(v) || sixteen.ec != std::errc() || sixteen.ptr - digits <= last || digits[last] == '5')
+        return QString::number(v, 'g', 15);
+    char text[40];
+    const auto res = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 15);
+    return QString::fromLatin1(text, res.ptr - text);
+}
+
+}  // namespace
 
 QString CellText(const QVariant& v)
 {
@@ -15,7 +39,7 @@ QString CellText(const QVariant& v)
         return {};
     switch (v.typeId()) {
     case QMetaType::Double:
-        return QString::number(v.toDouble(), 'g', 15);
+        return NumberText(v.toDouble());
     case QMetaType::QDateTime:  // server time columns and expressions
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case QMetaType::QDate:

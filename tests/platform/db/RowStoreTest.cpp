@@ -21,6 +21,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,28 @@ TEST(RowStore, EveryValueReadsBackAsStoredWithItsTypeAndText)
 // A number taken without its text is the number its text reads as, and the
 // text's length is known: for every value the shortcut takes, over a table of
 // edge cases and many decimals and sums.
+// A number's text is Qt's to 15 significant digits, a half rounded up as Qt
+// rounds it (the C++ library would go to the even digit) and -0 as 0.
+TEST(CellText, ANumberReadsAsQtWritesItToFifteenDigits)
+{
+    const auto expectQt = [](double v) {
+        ASSERT_EQ(db::CellText(QVariant(v)).toStdString(), QString::number(v, 'g', 15).toStdString());
+    };
+    for (const double v : {0.0, -0.0, 0.5, 2.675, 0.125, 123.45, -0.1, 1e14, 1e15, 999999999999999.5, 1e-4, 1e-5,
+                           809001292797.5625, -235910405340274.5, 44363242695.53125, 1664482776844085.0, 5e-324,
+                           std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()})
+        expectQt(v);
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<int> cents(-100'000'000, 100'000'000), exponent(-60, 60);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    for (int i = 0; i < 100'000; ++i) {
+        expectQt(cents(random) / 100.0);
+        expectQt(unit(random) * std::pow(10.0, exponent(random) / 4));
+        expectQt(std::ldexp(static_cast<double>(random() >> 11), exponent(random)));
+    }
+}
+
 TEST(RowStore, APlainNumberIsWhatItsTextReadsAs)
 {
     std::vector<QVariant> values = {0, 42, -7, QVariant(std::numeric_limits<qint64>::min()),
