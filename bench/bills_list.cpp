@@ -614,12 +614,13 @@ void BM_BillListSelectAllExport(benchmark::State& state)
     const QString plain = out.filePath(kind == 0 ? QStringLiteral("plain.xlsx") : QStringLiteral("plain.csv"));
     const double open = ResidentMb();
     double peak = open;
-    qint64 bytes = 0;
+    qint64 bytes = 0, plainBytes = 0;
     const auto baseline = [&] {
         if (kind == 0)
             PlainWorkbook(g, sql, params, plain);
         else
             PlainCsv(g, sql, params, plain);
+        plainBytes = QFileInfo(plain).size();
     };
     const auto program = [&] {
         g.setFocus();
@@ -657,9 +658,10 @@ void BM_BillListSelectAllExport(benchmark::State& state)
     state.counters["file_mb"] = bytes / 1e6;
     std::fprintf(stderr, "receivables list of %d issues: Ctrl+A and export to %s held %.1f MB above the open list; %.1f MB written "
                          "(the plain query's file %.1f MB)\n",
-                 kBills, kindName, peak - open, bytes / 1e6, QFileInfo(plain).size() / 1e6);
+                 kBills, kindName, peak - open, bytes / 1e6, plainBytes / 1e6);
     const double beforeClose = ResidentMb();
     w.reset();
+    grid::WaitRowsFreed();
     QCoreApplication::processEvents();
     std::fprintf(stderr, "receivables list of %d issues: %.1f MB held before the window closed, %.1f MB after, %.1f MB before the first list\n",
                  kBills, beforeClose, ResidentMb(), gBeforeFirstOpen);
