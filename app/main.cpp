@@ -1,5 +1,6 @@
 #include "app/ProgramSetup.h"
 #include "foundation/Globals.h"
+#include "foundation/LargeBlocks.h"
 #include "foundation/QtTranslations.h"
 #include "foundation/ScreenFit.h"
 #include "platform/busy/BusyWait.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    MapLargeBlocksApart();
     QApplication app(argc, argv);
     startup::InstallExitGuard();
     app.setQuitOnLastWindowClosed(false);

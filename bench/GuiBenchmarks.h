@@ -2,6 +2,8 @@
 // main() of the benchmarks that show widgets: an offscreen application
 // unless a platform is named.
 
+#include "foundation/LargeBlocks.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QFile>
@@ -28,6 +30,8 @@ inline int RunGuiBenchmarks(int argc, char** argv, const std::function<void()>& 
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The heap as the program sets it.
+    MapLargeBlocksApart();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
