@@ -7,7 +7,8 @@
 void MapLargeBlocksApart()
 {
 #if defined(__GLIBC__)
-    // A fixed bound also keeps the heap's top given back past the default 128 KB.
+    // Fixing the bound also keeps the trim threshold at its default (128 KB):
+    // a heap's free top past it goes back as well.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
 }
