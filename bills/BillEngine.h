@@ -182,9 +182,10 @@ public:
     // Recounts the stored stock of the line's goods in the warehouse.
     bool RecountStock(const QString& billCode, const QString& ckName, clsMtl& line);
     // Recounts each warehouse and line of `targets`; `stocks` gets their new
-    // stock in turn.
+    // stock in turn. With `rider`, `rode` tells whether its writes ran in the
+    // statement that stored the stock (else the caller runs them).
     bool RecountStocks(const QString& billCode, const std::vector<std::pair<QString, clsMtl*>>& targets,
-                       std::vector<double>& stocks);
+                       std::vector<double>& stocks, const StockPosting::Rider* rider = nullptr, bool* rode = nullptr);
     bool UpdateStockByMtl(clsOrder& order, clsMtl& line);
     bool CalcMtlCostPrice(clsOrder& order, clsMtl& line);
     // Warehouses the bill type moves for one line (the recount targets).

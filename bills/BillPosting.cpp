@@ -219,13 +219,15 @@ bool BillEngine::RecountStock(const QString& billCode, const QString& ckName, cl
 }
 
 bool BillEngine::RecountStocks(const QString& billCode, const std::vector<std::pair<QString, clsMtl*>>& targets,
-                               std::vector<double>& stocks)
+                               std::vector<double>& stocks, const StockPosting::Rider* rider, bool* rode)
 {
+    if (rode)
+        *rode = false;
     stocks.clear();
     if (targets.empty())
         return true;
     if (mPosting.Active(billCode))
-        return mPosting.RecountMany(targets, stocks);
+        return mPosting.RecountMany(targets, stocks, rider, rode);
     for (const auto& [w, line] : targets) {
         if (!RecalcMtlStockInCK(mConn, w, *line))
             return false;
@@ -297,21 +299,15 @@ bool BillEngine::UpdateStockByLines(clsOrder& order, const BillLines& lines)
     // in the statement that stores the stock (on the server): the head is
     // written by then, and nothing later in the operation changes what it
     // gives its party.
-    const QString head = GetOrderTable(order.OrderType());
-    std::optional<std::pair<QString, QVariantList>> parts;
-    if (mConn.isServer() && !targets.empty() && mPosting.Active(order.Code) && mTotals.OnlyNoted(head, order.Code))
-        parts = mTotals.SettleParts();
-    if (parts) {
-        const StockPosting::Rider rider{parts->first, parts->second};
-        bool rode = false;
-        stocks.clear();
-        if (!mPosting.RecountMany(targets, stocks, &rider, &rode))
-            return false;
-        if (rode)
-            mTotals.SettledAlong();
-    } else if (!RecountStocks(order.Code, targets, stocks)) {
+    std::optional<StockPosting::Rider> rider;
+    if (mConn.isServer() && mTotals.OnlyNoted(GetOrderTable(order.OrderType()), order.Code))
+        if (auto parts = mTotals.SettleParts())
+            rider = StockPosting::Rider{std::move(parts->first), std::move(parts->second)};
+    bool rode = false;
+    if (!RecountStocks(order.Code, targets, stocks, rider ? &*rider : nullptr, &rode))
         return false;
-    }
+    if (rode)
+        mTotals.SettledAlong();
     // Every line shows the stock of its goods, in its last warehouse.
     for (const auto& p : lines.goods)
         for (const QString& w : warehouses)

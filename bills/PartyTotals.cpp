@@ -209,13 +209,18 @@ QString PartyTotals::update(const QString& table, int t)
          + table + QStringLiteral(".Code=d.c And ") + table + QStringLiteral(".Name=d.n");
 }
 
+QString PartyTotals::differencesAndVendors(QVariantList& params) const
+{
+    return differences(params) + QStringLiteral(", vendors As (") + update(QStringLiteral("Pub_Vender"), 0)
+         + QLatin1Char(')');
+}
+
 bool PartyTotals::settleInOne(db::Connection& conn)
 {
     // One statement: the differences moved into the vendors' and the
     // customers' totals.
     QVariantList params;
-    const QString sql = QStringLiteral("With ") + differences(params) + QStringLiteral(", vendors As (")
-                      + update(QStringLiteral("Pub_Vender"), 0) + QStringLiteral(") ")
+    const QString sql = QStringLiteral("With ") + differencesAndVendors(params) + QLatin1Char(' ')
                       + update(QStringLiteral("Pub_Customer"), 1);
     if (!conn.Execute(sql, params))
         return false;
@@ -233,8 +238,8 @@ std::optional<std::pair<QString, QVariantList>> PartyTotals::SettleParts() const
     if (mBefore.isEmpty())
         return std::nullopt;
     QVariantList params;
-    QString ctes = differences(params) + QStringLiteral(", vendors As (") + update(QStringLiteral("Pub_Vender"), 0)
-                 + QStringLiteral("), customers As (") + update(QStringLiteral("Pub_Customer"), 1) + QLatin1Char(')');
+    QString ctes = differencesAndVendors(params) + QStringLiteral(", customers As (")
+                 + update(QStringLiteral("Pub_Customer"), 1) + QLatin1Char(')');
     return std::make_pair(std::move(ctes), std::move(params));
 }
 

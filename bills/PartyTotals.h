@@ -68,6 +68,8 @@ private:
     // update of the parties of kind `t` (0 vendors, 1 customers) from them.
     QString differences(QVariantList& params) const;
     static QString update(const QString& table, int t);
+    // The differences and the vendors' update: what both forms begin with.
+    QString differencesAndVendors(QVariantList& params) const;
     // head table + code -> share before (none when it gave nothing)
     QHash<QString, std::optional<PartyShare>> mBefore;
     bool mSettled = false;
