@@ -112,11 +112,9 @@ TEST_P(PartyTotalsTest, EveryOperationKeepsTheTotalsOfARecount)
     };
     // All on one set, each its codes marked by its place.
     QList<QJsonObject> scenarios;
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        scenarios << posting::Tagged(withSet(cases[i].ops), QStringLiteral("x%1").arg(i));
-    std::vector<int> firstOp;
-    const QJsonObject s = runChecked(posting::Joined(scenarios, &firstOp));
-    const std::vector<QJsonArray> each = eventsOfEach(s, firstOp);
+    for (const TotalsCase& c : cases)
+        scenarios << withSet(c.ops);
+    const auto [s, each] = runTagged(scenarios, [this](const QJsonObject& j) { return runChecked(j); });
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const TotalsCase& c = cases[i];
         SCOPED_TRACE(c.name);

@@ -142,12 +142,9 @@ TEST_P(PostingTest, AnOrderIsNotHeldByTheMoneyLinesNamingIt)
                        .arg(type == 2 ? QLatin1String("C1") : QLatin1String("V1"))
                        .arg(type == 2 ? 81 : 71)
                        .arg(QString::fromLatin1(steps[i].step).replace(QLatin1String("\"O1\""), QStringLiteral("\"O%1\"").arg(type)));
-        scenarios << posting::Tagged(scenario(QStringLiteral("[%1]").arg(ops.join(QLatin1Char(','))).toUtf8().constData()),
-                                     QStringLiteral("x%1").arg(i));
+        scenarios << scenario(QStringLiteral("[%1]").arg(ops.join(QLatin1Char(','))).toUtf8().constData());
     }
-    std::vector<int> firstOp;
-    const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
-    const std::vector<QJsonArray> each = eventsOfEach(s, firstOp);
+    const auto [s, each] = runTagged(scenarios, [this](const QJsonObject& j) { return run(j); });
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         const auto& c = steps[i];
         SCOPED_TRACE(c.step);
@@ -273,11 +270,9 @@ TEST_P(PostingTest, BillsNamedByMoneyLinesStay)
     };
     // Both on one set, each its codes marked by its place.
     QList<QJsonObject> scenarios;
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        scenarios << posting::Tagged(scenario(cases[i].ops), QStringLiteral("x%1").arg(i));
-    std::vector<int> firstOp;
-    const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
-    const std::vector<QJsonArray> each = eventsOfEach(s, firstOp);
+    for (const auto& c : cases)
+        scenarios << scenario(c.ops);
+    const auto [s, each] = runTagged(scenarios, [this](const QJsonObject& j) { return run(j); });
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.name);
@@ -541,12 +536,9 @@ TEST_P(PostingTest, TheHeadIsTheOneTheWindowWouldSave)
     };
     // All on one set, each its codes marked by its place.
     QList<QJsonObject> scenarios;
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        scenarios << posting::Tagged(scenario(QString::fromLatin1(base).arg(QLatin1String(cases[i].ops)).toUtf8().constData()),
-                                     QStringLiteral("x%1").arg(i));
-    std::vector<int> firstOp;
-    const QJsonObject s = run(posting::Joined(scenarios, &firstOp));
-    const std::vector<QJsonArray> each = eventsOfEach(s, firstOp);
+    for (const auto& c : cases)
+        scenarios << scenario(QString::fromLatin1(base).arg(QLatin1String(c.ops)).toUtf8().constData());
+    const auto [s, each] = runTagged(scenarios, [this](const QJsonObject& j) { return run(j); });
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.name);

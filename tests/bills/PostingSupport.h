@@ -259,6 +259,21 @@ protected:
         return out;
     }
 
+    // The scenarios, each its codes marked "x<i>" by its place i, run as one
+    // by `runs` (run, or a fixture's checked run): the state after and each
+    // one's events.
+    template <typename Runs>
+    static std::pair<QJsonObject, std::vector<QJsonArray>> runTagged(const QList<QJsonObject>& scenarios, Runs runs)
+    {
+        QList<QJsonObject> tagged;
+        for (qsizetype i = 0; i < scenarios.size(); ++i)
+            tagged << Tagged(scenarios.at(i), QStringLiteral("x%1").arg(i));
+        std::vector<int> firstOp;
+        QJsonObject state = runs(Joined(tagged, &firstOp));
+        std::vector<QJsonArray> each = eventsOfEach(state, firstOp);
+        return {std::move(state), std::move(each)};
+    }
+
     std::unique_ptr<testdb::Fresh> fresh;
     bool caseStarted = false;
 };
