@@ -11,6 +11,7 @@
 #include "platform/db/Statements.h"
 #include "platform/db/StatementWatch.h"
 #include "platform/db/WriterTurn.h"
+#include "platform/text/DateText.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -291,10 +292,10 @@ QVariant toStored(const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::QDateTime:
         return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                          : QVariant(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                          : QVariant(datetext::DateTime(v.toDateTime()));
     case QMetaType::QDate:
         return v.isNull() ? QVariant(QMetaType(QMetaType::QString))
-                          : QVariant(v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+                          : QVariant(datetext::Date(v.toDate()));
     case QMetaType::Bool:
         return QVariant(v.toBool() ? 1 : 0);
     default:
@@ -1757,15 +1758,18 @@ std::unique_ptr<Recordset> Connection::NewRows(const QString& table)
         rs->setFieldTypes(it->types);
         rs->mIndex = it->index;
         rs->mIndexKnown = true;
+        rs->mQuoted = it->quoted;
         rs->SetUpdateTable(it->table);
         return rs;
     }
     auto rs = OpenRecordset(sql);
     if (!rs)
         return nullptr;
-    Shape shape{rs->FieldNames(), {}, rs->index(), rs->table()};
-    for (int i = 0; i < rs->FieldCount(); ++i)
+    Shape shape{rs->FieldNames(), {}, rs->index(), {}, rs->table()};
+    for (int i = 0; i < rs->FieldCount(); ++i) {
         shape.types << rs->FieldType(i);
+        shape.quoted << rs->quotedName(i);
+    }
     mShapes.insert(key, std::move(shape));
     return rs;
 }

@@ -460,6 +460,7 @@ private:
         QStringList fields;
         QList<QMetaType> types;
         QHash<QString, int> index;  // as the record set keeps them
+        QStringList quoted;         // ... and the names quoted for statements
         QString table;
     };
     QHash<QString, Shape> mShapes;  // lower-case table -> its columns

@@ -66,8 +66,8 @@ void Recordset::setData(QStringList fields, RowStore rows)
     mQuoted.clear();
     mIndex.clear();
     mIndexKnown = false;
-    mSpelled.clear();
     mAsked.clear();
+    mAskedAt.clear();
     mNextAsked = 0;
     mPos = 0;
 }
@@ -80,11 +80,31 @@ void Recordset::ClearField(int index)
         mRows.set(r, index, QVariant());
 }
 
+int Recordset::column(const QString& name) const
+{
+    // An ASCII name is folded on the stack: most are.
+    constexpr qsizetype kShort = 64;
+    if (name.size() <= kShort) {
+        char16_t lower[kShort];
+        const QChar* from = name.constData();
+        bool ascii = true;
+        for (qsizetype i = 0; i < name.size() && ascii; ++i) {
+            const char16_t c = from[i].unicode();
+            ascii = c < 0x80;
+            lower[i] = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+        }
+        if (ascii)
+            return index().value(QString::fromRawData(reinterpret_cast<const QChar*>(lower), name.size()), -1);
+    }
+    return index().value(name.toLower(), -1);
+}
+
 int Recordset::FieldIndex(const QString& name) const
 {
     // Callers ask for the same names in the same order row after row: the
     // name after the one asked last (the first after the last) is tried
-    // first, then the spellings seen; only a new spelling folds the case.
+    // first. A column is learnt as first spelt; a name that is not a column
+    // is looked up each time.
     if (!mAsked.empty()) {
         if (mNextAsked >= mAsked.size())
             mNextAsked = 0;
@@ -94,17 +114,17 @@ int Recordset::FieldIndex(const QString& name) const
             return index;
         }
     }
-    const auto known = mSpelled.constFind(name);
-    if (known != mSpelled.constEnd()) {
-        mNextAsked = static_cast<size_t>(*known) + 1;
-        return mAsked[static_cast<size_t>(*known)].second;
-    }
-    const int i = index().value(name.toLower(), -1);
-    if (mAsked.size() < 256) {
-        mSpelled.insert(name, static_cast<int>(mAsked.size()));
+    const int i = column(name);
+    if (i < 0)
+        return i;
+    if (mAskedAt.empty())
+        mAskedAt.assign(static_cast<size_t>(FieldCount()), -1);
+    int& at = mAskedAt[static_cast<size_t>(i)];
+    if (at < 0) {
+        at = static_cast<int>(mAsked.size());
         mAsked.emplace_back(name, i);
-        mNextAsked = mAsked.size();
     }
+    mNextAsked = static_cast<size_t>(at) + 1;
     return i;
 }
 
@@ -278,7 +298,7 @@ bool Recordset::insertReturning(const QString& insert, const QVariantList& value
         return false;
     }
     for (int i = 0; i < stored->FieldCount(); ++i)
-        if (const int at = index().value(stored->FieldName(i).toLower(), -1); at >= 0)
+        if (const int at = column(stored->FieldName(i)); at >= 0)
             mRows.set(mEditPos, at, stored->mRows.value(0, i));
     return true;
 }

@@ -109,6 +109,8 @@ private:
     // The table and the columns by lower-case name, found when first asked.
     const QString& table() const;
     const QHash<QString, int>& index() const;
+    // The column of a name by index(), whatever its case; -1 when missing.
+    int column(const QString& name) const;
 
     Connection* mConn;
     QString mSql;
@@ -120,10 +122,10 @@ private:
     mutable QHash<QString, int> mIndex;  // lower-case name -> column
     mutable bool mIndexKnown = false;
     // Names as callers spell them, in the order first asked, with their
-    // column (or -1); the spellings' places there; the place after the name
+    // column; each column's place there (or -1); the place after the name
     // asked last, which the next name asked usually is.
     mutable std::vector<std::pair<QString, int>> mAsked;
-    mutable QHash<QString, int> mSpelled;
+    mutable std::vector<int> mAskedAt;
     mutable size_t mNextAsked = 0;
     RowStore mRows;
     int mPos = 0;

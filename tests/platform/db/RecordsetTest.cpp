@@ -327,6 +327,42 @@ TEST_P(DbTest, RowsAddedThroughAKeptShapeFindTheirColumns)
     EXPECT_EQ(twice->UpdateTable(), QStringLiteral("Goods"));
 }
 
+// Row after row, names asked in any case and order, names of no column
+// among them, and names beyond ASCII each find their own column.
+TEST_P(DbTest, NamesAskedRowAfterRowFindTheirColumns)
+{
+    for (int id : {31, 32, 33}) {
+        auto rs = c().NewRows(QStringLiteral("Goods"));
+        ASSERT_TRUE(rs);
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("ID"), id);
+        rs->SetValue(QStringLiteral("Code"), QStringLiteral("N%1").arg(id));
+        rs->SetValue(QStringLiteral("Name"), QStringLiteral("镜架%1").arg(id));
+        ASSERT_TRUE(rs->Update()) << c().LastErrorText().toStdString();
+    }
+    auto rs = c().OpenRecordset(
+        QStringLiteral("SELECT ID, Code, Name AS 名称, Code AS \"Ärger\" FROM Goods WHERE ID >= 31 ORDER BY ID"));
+    ASSERT_TRUE(rs && rs->RecordCount() == 3);
+    int row = 0;
+    for (; !rs->Eof(); rs->MoveNext(), ++row) {
+        const QString code = QStringLiteral("N%1").arg(31 + row);
+        SCOPED_TRACE(row);
+        // The order changes from the second row on.
+        if (row == 0) {
+            EXPECT_EQ(rs->Text(QStringLiteral("Code")), code);
+            EXPECT_EQ(rs->Int(QStringLiteral("id")), 31);
+        }
+        EXPECT_EQ(rs->Text(QStringLiteral("CODE")), code);
+        EXPECT_EQ(rs->Value(QStringLiteral("NoSuch")), QVariant());
+        EXPECT_EQ(rs->Text(QStringLiteral("名称")), QStringLiteral("镜架%1").arg(31 + row));
+        EXPECT_EQ(rs->Text(QStringLiteral("code")), code);
+        EXPECT_EQ(rs->Text(QStringLiteral("äRGER")), code);
+        EXPECT_EQ(rs->Int(QStringLiteral("Id")), 31 + row);
+        EXPECT_EQ(rs->FieldIndex(QStringLiteral("Nosuch")), -1);
+    }
+    EXPECT_EQ(row, 3);
+}
+
 // An added row written with its return holds what a read of it gives: the
 // column's default, a number as stored, text as given; in one statement.
 TEST_P(DbTest, AnAddedRowReturnedHoldsTheRowAsStored)
