@@ -48,9 +48,10 @@ bool clsFee::Serial(bool bLoad, db::Recordset& rs)
     if (!mapping::HasCurrentRow(rs))
         return fail(QString(), QStringLiteral("没有当前记录"));
     const auto& map = feeRules();
+    const auto columnRules = map.ForColumns(rs.FieldNames());
     for (int i = 0, n = rs.FieldCount(); i < n; ++i) {
         const QString column = rs.FieldName(i);
-        const mapping::Rule<clsFee>* r = map.Find(column);
+        const mapping::Rule<clsFee>* r = columnRules[static_cast<size_t>(i)];
         if (!r)
             continue;
         if (bLoad) {
@@ -67,7 +68,7 @@ bool clsFee::Serial(bool bLoad, db::Recordset& rs)
         const std::optional<QVariant> value = mapping::Rules<clsFee>::Save(*this, *r);
         if (!value)
             return fail(column, QStringLiteral("不是有效的日期"));
-        if (!rs.SetValue(column, *value))
+        if (!rs.SetValue(i, *value))
             return fail(column, QStringLiteral("字段不能写入"));
     }
     return true;

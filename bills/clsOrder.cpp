@@ -135,9 +135,10 @@ bool clsOrder::Serial(bool bLoad, db::Recordset& rs)
     }
     const auto& map = orderRules();
     bool allDone = true;
+    const auto columnRules = map.ForColumns(rs.FieldNames());
     for (int i = 0, n = rs.FieldCount(); i < n; ++i) {
         const QString column = rs.FieldName(i);
-        const mapping::Rule<clsOrder>* r = map.Find(column);
+        const mapping::Rule<clsOrder>* r = columnRules[static_cast<size_t>(i)];
         if (!r || (bLoad ? r->load : r->save) == Conv::None)
             continue;
         if (bLoad) {
@@ -173,7 +174,7 @@ bool clsOrder::Serial(bool bLoad, db::Recordset& rs)
             value = mapping::Rules<clsOrder>::Save(*this, *r);
         }
         // A column that refuses the value keeps what the row holds.
-        if (!value || !rs.SetValue(column, *value)) {
+        if (!value || !rs.SetValue(i, *value)) {
             logColumn(column, QStringLiteral("不是有效的日期"));
             allDone = false;
         }

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <initializer_list>
 #include <optional>
@@ -81,6 +82,23 @@ public:
     {
         const int i = mIndex.value(columnName.toLower(), -1);
         return i < 0 ? nullptr : &mRules[i];
+    }
+
+    // The rule of each of the columns, nullptr where there is none: found
+    // once for a run of record sets with the same columns (on each thread).
+    std::vector<const Rule<T>*> ForColumns(const QStringList& columns) const
+    {
+        thread_local const Rules* owner = nullptr;
+        thread_local QStringList names;
+        thread_local std::vector<const Rule<T>*> found;
+        if (owner != this || names != columns) {
+            owner = this;
+            names = columns;
+            found.clear();
+            for (const QString& column : columns)
+                found.push_back(Find(column));
+        }
+        return found;
     }
 
     // Sets a plain member from the column's text; false (member kept) when

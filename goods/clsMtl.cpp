@@ -380,27 +380,16 @@ bool clsMtl::Serial(bool bLoad, db::Recordset& rs)
         logColumn(column, description);
         allDone = false;
     };
-    // The rule of each column, found once per record set (rows of one
-    // record set share their column list).
-    static thread_local QStringList cachedNames;
-    static thread_local std::vector<const mapping::Rule<clsMtl>*> cachedRules;
-    if (cachedNames != rs.FieldNames() || cachedRules.size() != static_cast<size_t>(rs.FieldCount())) {
-        cachedNames = rs.FieldNames();
-        cachedRules.clear();
-        for (int i = 0, n = rs.FieldCount(); i < n; ++i)
-            cachedRules.push_back(map.Find(rs.FieldName(i)));
-    }
+    const auto columnRules = map.ForColumns(rs.FieldNames());
     // The linked prices are set in the column order, each setter redoing the
     // others; a stored deal price that the later ones changed is set again
     // at the end, so that it stands whatever the order.
     std::optional<double> deal;
     for (int i = 0, n = rs.FieldCount(); i < n; ++i) {
-        const mapping::Rule<clsMtl>* r = cachedRules[static_cast<size_t>(i)];
-        if (!r)
-            continue;
-        const QString column = rs.FieldName(i);
+        const mapping::Rule<clsMtl>* r = columnRules[static_cast<size_t>(i)];
         if (!r || (bLoad ? r->load : r->save) == Conv::None)
             continue;
+        const QString column = rs.FieldName(i);
         if (!hasRow) {
             fail(column, QStringLiteral("没有当前记录"));
             continue;
@@ -460,7 +449,7 @@ bool clsMtl::Serial(bool bLoad, db::Recordset& rs)
         }
         if (!value)
             fail(column, QStringLiteral("不是有效的日期"));
-        else if (!rs.SetValue(column, *value))
+        else if (!rs.SetValue(i, *value))
             fail(column, QStringLiteral("字段不能写入"));
     }
     // A deal price of 0 beside a list price is one nobody wrote: the list

@@ -232,9 +232,10 @@ void clsHotel::Serial(bool bLoad, db::Recordset& rs)
     if (!mapping::HasCurrentRow(rs))
         return;
     const auto& map = rules();
+    const auto columnRules = map.ForColumns(rs.FieldNames());
     for (int i = 0, n = rs.FieldCount(); i < n; ++i) {
         const QString column = rs.FieldName(i);
-        const mapping::Rule<clsHotel>* r = map.Find(column);
+        const mapping::Rule<clsHotel>* r = columnRules[static_cast<size_t>(i)];
         if (!r)
             continue;
         if (bLoad) {
@@ -275,6 +276,6 @@ void clsHotel::Serial(bool bLoad, db::Recordset& rs)
         case kYHMoney: value = YHMoney(); break;
         }
         if (value)
-            rs.SetValue(column, *value);  // a refused column keeps its value
+            rs.SetValue(i, *value);  // a refused column keeps its value
     }
 }

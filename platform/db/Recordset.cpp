@@ -193,8 +193,12 @@ void Recordset::AddNew()
 
 bool Recordset::SetValue(const QString& name, const QVariant& value)
 {
-    const int i = FieldIndex(name);
-    if (i < 0 || mPos < 0 || mPos >= RecordCount())
+    return SetValue(FieldIndex(name), value);
+}
+
+bool Recordset::SetValue(int i, const QVariant& value)
+{
+    if (i < 0 || i >= FieldCount() || mPos < 0 || mPos >= RecordCount())
         return false;
     if (mEdit != Edit::None && mEditPos != mPos && !Update())
         return false;

@@ -63,6 +63,7 @@ public:
     // other row's change is pending first writes that change (as moving off
     // the row does); false when that write fails.
     bool SetValue(const QString& name, const QVariant& value);
+    bool SetValue(int index, const QVariant& value);
     bool Update();
     void CancelUpdate();
     // While held, added rows are not written by Update but kept until
