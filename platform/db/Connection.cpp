@@ -1783,12 +1783,14 @@ std::unique_ptr<Recordset> Connection::OpenKept(const QString& sql, const QVaria
         auto rs = std::make_unique<Recordset>(this, sql);
         rs->setData(it->fields, it->rows);
         rs->setFieldTypes(it->types);
+        rs->mIndex = it->index;
+        rs->mIndexKnown = true;
         return rs;
     }
     auto rs = OpenRecordset(sql, params);
     if (!rs)
         return nullptr;
-    Kept kept{rs->FieldNames(), {}, rs->mRows};
+    Kept kept{rs->FieldNames(), {}, rs->mRows, rs->index()};
     for (int i = 0; i < rs->FieldCount(); ++i)
         kept.types << rs->FieldType(i);
     mKept.insert(key, std::move(kept));

@@ -468,6 +468,7 @@ private:
         QStringList fields;
         QList<QMetaType> types;
         RowStore rows;
+        QHash<QString, int> index;  // as the record set keeps it
     };
     QHash<QString, Kept> mKept;  // OpenKept: statement and values -> rows
     StatisticsMarks mStatistics;

@@ -92,6 +92,10 @@ TEST_P(DbTest, AKeptReadIsReadAgainAfterAnyChangeOnTheConnection)
     sent = 0;
     EXPECT_EQ(name(), QStringLiteral("镜架1"));
     EXPECT_EQ(sent, 0) << "a kept read is not sent again";
+    auto again = c().OpenKept(sql, {1});
+    ASSERT_TRUE(again && !again->Eof());
+    EXPECT_EQ(again->Text(QStringLiteral("NAME")), QStringLiteral("镜架1")) << "its columns by name, in any case";
+    EXPECT_EQ(again->FieldIndex(QStringLiteral("Code")), -1);
     auto other = c().OpenKept(sql, {2});
     ASSERT_TRUE(other && !other->Eof());
     EXPECT_EQ(other->Text(0), QStringLiteral("镜架2")) << "other values are another read";
