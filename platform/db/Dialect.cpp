@@ -2,15 +2,18 @@
 
 #include "platform/db/Connection.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace db::sql {
 
 bool IsIdentifier(const QString& name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return name.size() <= 63 && re.match(name).hasMatch();
+    if (name.isEmpty() || name.size() > 63 || name.front().isDigit())
+        return false;
+    for (const QChar c : name)
+        if (!(c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
+            return false;
+    return true;
 }
 
 QString QuoteName(const Connection& c, const QString& name)
@@ -116,10 +119,11 @@ QString LikeEscaped() { return QStringLiteral("? ESCAPE '!'"); }
 
 QString Marks(qsizetype n)
 {
-    QString out;
-    out.reserve(2 * n);
+    if (n <= 0)
+        return {};
+    QString out(2 * n - 1, QLatin1Char(','));
     for (qsizetype i = 0; i < n; ++i)
-        out += i ? QStringLiteral(",?") : QStringLiteral("?");
+        out[2 * i] = QLatin1Char('?');
     return out;
 }
 

@@ -246,28 +246,32 @@ bool Recordset::Update()
         return true;
     if (!mConn || !sql::IsIdentifier(table()))
         return false;
-    QStringList names;
+    std::vector<int> columns;
     QVariantList values;
+    values.reserve(FieldCount());
     for (int i = 0; i < FieldCount(); ++i) {
         if (!mDirty[i])
             continue;
-        names << quotedName(i);
+        columns.push_back(i);
         values << mRows.value(mEditPos, i);
     }
-    if (names.isEmpty()) {
+    if (columns.empty()) {
         mEdit = Edit::None;
         return true;
     }
-    bool ok;
     if (mEdit == Edit::Adding && mHoldAdds) {
-        mHeld.emplace_back(names, values);
-        ok = true;
-    } else if (mEdit == Edit::Adding) {
-        QStringList marks;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            marks << QStringLiteral("?");
+        mHeld.push_back({std::move(columns), std::move(values)});
+        mEdit = Edit::None;
+        return true;
+    }
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(columns.size()));
+    for (int i : columns)
+        names << quotedName(i);
+    bool ok;
+    if (mEdit == Edit::Adding) {
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(table(), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+                                   .arg(table(), names.join(QLatin1Char(',')), sql::Marks(names.size()));
         if (mIsolateAdds)
             ok = mConn->ExecuteIsolated(insert, values);
         else
@@ -301,8 +305,10 @@ bool Recordset::insertReturning(const QString& insert, const QVariantList& value
         mConn->fail(table(), QStringLiteral("the added row was not returned"));
         return false;
     }
+    // The table's own columns come back in their order.
+    const bool sameColumns = stored->mFields == mFields;
     for (int i = 0; i < stored->FieldCount(); ++i)
-        if (const int at = column(stored->FieldName(i)); at >= 0)
+        if (const int at = sameColumns ? i : column(stored->FieldName(i)); at >= 0)
             mRows.set(mEditPos, at, stored->mRows.value(0, i));
     return true;
 }
@@ -322,24 +328,28 @@ bool Recordset::FlushAdds()
     if (mEdit == Edit::Adding && !Update())
         return false;
     mHoldAdds = false;
-    std::vector<std::pair<QStringList, QVariantList>> held;
+    std::vector<HeldRow> held;
     held.swap(mHeld);
     // A statement takes at most this many values (the server's limit is 65 535).
     constexpr qsizetype kMaxValues = 30000;
     for (size_t first = 0; first < held.size();) {
-        const QStringList& names = held[first].first;
-        QString marks = QStringLiteral("(");
-        for (qsizetype i = 0; i < names.size(); ++i)
-            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
-        marks += QLatin1Char(')');
+        const std::vector<int>& columns = held[first].columns;
+        const auto width = static_cast<qsizetype>(columns.size());
+        QStringList names;
+        names.reserve(width);
+        for (int i : columns)
+            names << quotedName(i);
+        const QString marks = QLatin1Char('(') + sql::Marks(width) + QLatin1Char(')');
         QStringList rows;
         QVariantList values;
         size_t next = first;
-        while (next < held.size() && held[next].first == names
-               && (rows.isEmpty() || values.size() + names.size() <= kMaxValues)) {
-            rows << marks;
-            values += held[next].second;
+        while (next < held.size() && held[next].columns == columns
+               && (rows.isEmpty() || values.size() + width <= kMaxValues))
             ++next;
+        values.reserve(static_cast<qsizetype>(next - first) * width);
+        for (size_t r = first; r < next; ++r) {
+            rows << marks;
+            values += held[r].values;
         }
         if (!mConn->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(table(), names.join(QLatin1Char(',')), rows.join(QLatin1Char(','))),

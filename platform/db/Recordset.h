@@ -135,11 +135,15 @@ private:
     int mEditPos = -1;  // the row of the pending change
     std::vector<QVariant> mOriginal;
     std::vector<bool> mDirty;
-    // Added rows held back: their columns and values.
+    // Added rows held back: their columns (by place) and values.
     bool mHoldAdds = false;
     bool mIsolateAdds = false;
     bool mReturnAdded = false;
-    std::vector<std::pair<QStringList, QVariantList>> mHeld;
+    struct HeldRow {
+        std::vector<int> columns;
+        QVariantList values;
+    };
+    std::vector<HeldRow> mHeld;
 };
 
 }  // namespace db

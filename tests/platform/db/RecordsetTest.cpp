@@ -658,8 +658,15 @@ TEST(DbIdentifier, AcceptsOnlyPlainNames)
 {
     for (const char* ok : {"Goods", "Anly_Stock001", "_x", "v_cjkc"})
         EXPECT_TRUE(db::sql::IsIdentifier(QString::fromUtf8(ok))) << ok;
-    for (const char* bad : {"", "1abc", "a b", "a;drop", "a'b", "a.b", "表"})
+    for (const char* bad : {"", "1abc", "a b", "a;drop", "a'b", "a.b", "表", "Goods\n", "\nGoods", "٣a"})
         EXPECT_FALSE(db::sql::IsIdentifier(QString::fromUtf8(bad))) << bad;
+}
+
+TEST(DbMarks, OnePlaceholderForEachValue)
+{
+    EXPECT_EQ(db::sql::Marks(0), QString());
+    EXPECT_EQ(db::sql::Marks(1), QStringLiteral("?"));
+    EXPECT_EQ(db::sql::Marks(3), QStringLiteral("?,?,?"));
 }
 
 
