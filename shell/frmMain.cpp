@@ -102,6 +102,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     connect(timLoginCheck, &QTimer::timeout, this, &frmMain::LoginCheckTick);
     timLoginCheck->start();
     mRestoredLater = new QTimer(this);
+    mRestoredLater->setObjectName(QStringLiteral("restoredLater"));
     mRestoredLater->setSingleShot(true);
     mRestoredLater->setInterval(500);
     connect(mRestoredLater, &QTimer::timeout, this, &frmMain::AccountSetRestored);

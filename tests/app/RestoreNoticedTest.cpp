@@ -27,7 +27,9 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -129,7 +131,11 @@ TEST_P(RestoreNoticed, AKeptBillWindowClosesWithOneQuestion)
     // Later checks, and a statement that finds the set restored, tell nothing more.
     main->LoginCheckTick();
     EXPECT_FALSE(gDbAdo->Execute(QStringLiteral("UPDATE Pub_CJB SET Name = Name")));
-    QTest::qWait(700);
+    // The statement's finding is told from the event loop a moment later.
+    auto* later = main->findChild<QTimer*>(QStringLiteral("restoredLater"));
+    ASSERT_TRUE(later && later->isActive());
+    QSignalSpy told(later, &QTimer::timeout);
+    ASSERT_TRUE(told.wait(5000));
     ASSERT_TRUE(bill);
     EXPECT_TRUE(env->Messages().isEmpty());
 

@@ -24,6 +24,7 @@
 #include "tests/support/InputAnswers.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/ProgressLog.h"
+#include "tests/support/ReadyEvents.h"
 
 #include <QAction>
 #include <QUrl>
@@ -937,7 +938,9 @@ QStringList popupEntries(QWidget* viewport, const QString& choose = {}, QStringL
     });
     poll->start(10);
     QTest::mouseClick(viewport, Qt::RightButton, {}, QPoint(5, 5));
-    QTest::qWait(20);
+    // The menu answered (or given up on), and what its entry set going run.
+    EXPECT_TRUE(QTest::qWaitFor([poll] { return !poll->isActive(); }, 5000));
+    testenv::RunReadyEvents();
     delete poll;
     return entries;
 }

@@ -10,6 +10,7 @@
 #include "security/Permission.h"
 #include "tests/grids/GridDb.h"
 #include "tests/grids/GridHelpers.h"
+#include "tests/support/ReadyEvents.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -136,7 +137,7 @@ TEST_P(PopCodeListTest, CancelGivesThePreviousTextAndNoMatchShowsNothing)
     WhenShown({});
     EXPECT_FALSE(ShowPopCodeList(g, code, QStringLiteral("A100")));
     EXPECT_EQ(code, QStringLiteral("nothing like it"));
-    QTest::qWait(30);
+    testenv::RunReadyEvents();
     EXPECT_EQ(mShows, 0);
 }
 

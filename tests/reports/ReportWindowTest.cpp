@@ -191,9 +191,7 @@ protected:
             ADD_FAILURE() << "no preview";
             return {nullptr, {}};
         }
-        for (int i = 0; i < 1000 && !preview->Loaded(); ++i)
-            QTest::qWait(10);
-        EXPECT_TRUE(preview->Loaded());
+        EXPECT_TRUE(QTest::qWaitFor([preview] { return preview->Loaded(); }, 10000));
         const QString pdf = printDir.filePath(QStringLiteral("报表.pdf"));
         QFile::remove(pdf);
         testprint::PrintToFile(pdf);

@@ -8,6 +8,7 @@
 #include "shell/frmPlaceholder.h"
 
 #include "tests/support/GridInput.h"
+#include "tests/support/ReadyEvents.h"
 
 #include <QComboBox>
 #include <QRect>
@@ -124,7 +125,11 @@ TEST_P(DesignedHead, AWarehouseFieldsButtonAsksForTheCategoryRight)
     testenv::DenyAlso(kCategoryFunction, 1);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(billwin::Messages(), QStringList{NoRightMessage(gUserName)});
-    QTest::qWait(50);
+    testenv::RunReadyEvents();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(top->isVisible()
+                     && (top->objectName() == QLatin1String("dlgTypeSet") || qobject_cast<frmPlaceholder*>(top)))
+            << top->objectName().toStdString();
     EXPECT_EQ(opened, 0);
     gDicPerm.clear();
     testenv::GrantAdministrator();

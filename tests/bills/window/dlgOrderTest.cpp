@@ -30,6 +30,7 @@
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/PdfPrinter.h"
+#include "tests/support/ReadyEvents.h"
 
 #include <functional>
 #include <initializer_list>
@@ -139,7 +140,7 @@ TEST_P(BillWindowTest, EveryNewBillCommandOpensTheWindowOnItsKind)
 }
 
 // A new bill that nobody touched closes without asking whether to save it,
-// whatever its kind, also after the window has been shown a while.
+// whatever its kind, also once what its showing set going has run.
 TEST_P(BillWindowTest, AnUntouchedNewBillClosesWithoutAQuestion)
 {
     for (const int command : {1221, 1083, 1078, 1084, 1090, 1049, 1055, 1093, 1094, 1092, 1063, 1062, 1082, 1085}) {
@@ -150,7 +151,7 @@ TEST_P(BillWindowTest, AnUntouchedNewBillClosesWithoutAQuestion)
         auto* w = qobject_cast<dlgOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgOrder")));
         ASSERT_NE(w, nullptr) << command;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w)) << command;
-        QTest::qWait(50);
+        testenv::RunReadyEvents();
         EXPECT_FALSE(w->Changed()) << command;
         msgbox::TakeShown();
         EXPECT_TRUE(w->close()) << command;
