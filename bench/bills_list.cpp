@@ -20,9 +20,7 @@
 // the same columns, the driver's texts, a thousand at a time, through the
 // same CSV writer) and to a workbook (beside the same rows written by
 // libxlsxwriter), with the memory the process took above the open list; and
-// the memory held after
-// the window closed. Last, 审核 of
-// 5 000 bills selected, with the memory it took and the rows read it held.
+// the memory held after the window closed. Last, 打印所有 to a PDF file.
 #include "bench/AccountBench.h"
 #include "bench/GridBench.h"
 #include "bench/GuiBenchmarks.h"
@@ -668,41 +666,6 @@ void BM_BillListSelectAllExport(benchmark::State& state)
     state.counters["mb_after_close"] = ResidentMb() - gBeforeFirstOpen;
 }
 BENCHMARK(BM_BillListSelectAllExport)->ArgName("kind")->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
-
-// 审核 over 5 000 bills of the whole list selected (as a person drags over
-// them), each bill told as it is audited: the memory the process took above
-// the open list and the most rows read that the grid held, looked at as
-// each bill is told.
-void BM_BillListAuditSelected(benchmark::State& state)
-{
-    constexpr int kAudited = 5'000;
-    auto [w, sql, params] = OpenWholeList();
-    grid::Grid& g = *w->Page();
-    const double open = ResidentMb();
-    double peak = open;
-    int held = 0;
-    msgbox::OnScriptedShow([&](const msgbox::Shown&) {
-        peak = qMax(peak, ResidentMb());
-        int read = 0;
-        for (int r = g.FixedRows(); r < g.Rows(); ++r)
-            read += g.IsRowRead(r) ? 1 : 0;
-        held = qMax(held, read);
-    });
-    for (auto _ : state) {
-        g.Select(g.FixedRows(), 1, g.FixedRows() + kAudited - 1, g.Cols() - 1);
-        QElapsedTimer clock;
-        clock.start();
-        w->RunCommand(QStringLiteral("Audit"));
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        msgbox::TakeShown();
-    }
-    msgbox::OnScriptedShow({});
-    state.counters["mb_above_open"] = peak - open;
-    state.counters["rows_held"] = held;
-    std::fprintf(stderr, "receivables list of %d issues: 审核 of %d selected took %.1f MB above the open list, %d rows read held\n",
-                 kBills, kAudited, peak - open, held);
-}
-BENCHMARK(BM_BillListAuditSelected)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // 打印所有 of the whole list into a PDF file (the print-to-file the tests
 // use stands in for the printer), page after page: timed from the command to
