@@ -330,8 +330,10 @@ bool Recordset::FlushAdds()
     mHoldAdds = false;
     std::vector<HeldRow> held;
     held.swap(mHeld);
-    // A statement takes at most this many values (the server's limit is 65 535).
-    constexpr qsizetype kMaxValues = 30000;
+    // A statement takes at most this many values: the server's limit is
+    // 65 535; the file's driver finds each value's place by walking all the
+    // places before it, so many values in one statement cost their square.
+    const qsizetype maxValues = mConn->isServer() ? 30000 : 999;
     for (size_t first = 0; first < held.size();) {
         const std::vector<int>& columns = held[first].columns;
         const auto width = static_cast<qsizetype>(columns.size());
@@ -342,9 +344,9 @@ bool Recordset::FlushAdds()
         const QString marks = QLatin1Char('(') + sql::Marks(width) + QLatin1Char(')');
         QStringList rows;
         QVariantList values;
-        size_t next = first;
+        size_t next = first + 1;
         while (next < held.size() && held[next].columns == columns
-               && (rows.isEmpty() || values.size() + width <= kMaxValues))
+               && static_cast<qsizetype>(next - first + 1) * width <= maxValues)
             ++next;
         values.reserve(static_cast<qsizetype>(next - first) * width);
         for (size_t r = first; r < next; ++r) {

@@ -670,6 +670,39 @@ TEST(DbMarks, OnePlaceholderForEachValue)
 }
 
 
+// Added rows held back go in one insert for each run of rows with the same
+// columns, split where a statement would take more values than it may.
+TEST_P(DbTest, HeldRowsGoInFewInsertsUnderTheValueLimit)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Held (ID INTEGER PRIMARY KEY, A INTEGER, B VARCHAR(20))")));
+    auto rs = c().OpenRecordset(QStringLiteral("SELECT * FROM Held WHERE 1=0"));
+    ASSERT_TRUE(rs);
+    rs->HoldAdds();
+    constexpr int kRows = 25000;  // three values each: 75 000, past what one statement may hold
+    for (int id = 1; id <= kRows + 2; ++id) {
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("ID"), id);
+        rs->SetValue(QStringLiteral("A"), id % 7);
+        if (id <= kRows)
+            rs->SetValue(QStringLiteral("B"), QStringLiteral("b%1").arg(id));
+        ASSERT_TRUE(rs->Update());
+    }
+    int inserts = 0;
+    db::Connection::SetStatementHook([&inserts](const QString& sql) {
+        inserts += sql.startsWith(QStringLiteral("INSERT INTO Held")) ? 1 : 0;
+    });
+    const bool flushed = rs->FlushAdds();
+    db::Connection::SetStatementHook({});
+    ASSERT_TRUE(flushed) << c().LastErrorText().toStdString();
+    // Rows of one insert: 30 000 values on the server; 999 in the file,
+    // whose driver pays the square of a statement's values.
+    const int perInsert = GetParam() == db::Kind::Server ? 10000 : 333;
+    EXPECT_EQ(inserts, (kRows + perInsert - 1) / perInsert + 1) << "and one of the two rows without B";
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Held")).toInt(), kRows + 2);
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Held WHERE B = 'b' || ID AND A = ID % 7")).toInt(), kRows);
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM Held WHERE B IS NULL AND ID > ?"), {kRows}).toInt(), 2);
+}
+
 TEST_P(DbTest, ReservedWordColumnsCanBeWrittenThroughARecordset)
 {
     ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE Pos (ID INTEGER PRIMARY KEY, \"Left\" INTEGER, \"Top\" INTEGER)")));
