@@ -533,7 +533,7 @@ QString RowStore::text(int row, int column) const
         // Zero, the commonest figure, takes no memory of its own.
         return c.whole == 0 ? QStringLiteral("0") : QString::number(c.whole);
     case Kind::Real:
-        return c.real == 0 && !std::signbit(c.real) ? QStringLiteral("0") : QString::number(c.real, 'g', 15);
+        return NumberText(c.real);
     case Kind::Text:
         if (c.size < 0)
             return {};

@@ -1,6 +1,7 @@
 #include "platform/db/RowView.h"
 
 #include "platform/db/RowStore.h"
+#include "platform/text/DateText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,9 +13,6 @@
 
 namespace db {
 
-namespace {
-
-// As QString::number(v, 'g', 15), mostly without its slow digit generation.
 QString NumberText(double v)
 {
     if (v == 0)
@@ -31,8 +29,6 @@ QString NumberText(double v)
     return QString::fromLatin1(text, res.ptr - text);
 }
 
-}  // namespace
-
 QString CellText(const QVariant& v)
 {
     if (v.isNull())
@@ -41,9 +37,9 @@ QString CellText(const QVariant& v)
     case QMetaType::Double:
         return NumberText(v.toDouble());
     case QMetaType::QDateTime:  // server time columns and expressions
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return datetext::DateTime(v.toDateTime());
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return datetext::Date(v.toDate());
     default:
         return v.toString();
     }

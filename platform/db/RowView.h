@@ -14,6 +14,9 @@ class RowStore;
 
 // The text form of a stored value, as record sets give it: NULL gives "".
 QString CellText(const QVariant& value);
+// A number's text: QString::number(v, 'g', 15), mostly without its slow
+// digit generation.
+QString NumberText(double v);
 
 class RowView {
 public:

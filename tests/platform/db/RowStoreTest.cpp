@@ -80,15 +80,18 @@ TEST(RowStore, EveryValueReadsBackAsStoredWithItsTypeAndText)
     expectSame(store, row, 11, QVariant(QStringLiteral("G0002")));
 }
 
-// A number taken without its text is the number its text reads as, and the
-// text's length is known: for every value the shortcut takes, over a table of
-// edge cases and many decimals and sums.
-// A number's text is Qt's to 15 significant digits, a half rounded up as Qt
-// rounds it (the C++ library would go to the even digit) and -0 as 0.
+// A number's text, read or held, is Qt's to 15 significant digits, a half
+// rounded up as Qt rounds it (the C++ library would go to the even digit)
+// and -0 as 0.
 TEST(CellText, ANumberReadsAsQtWritesItToFifteenDigits)
 {
-    const auto expectQt = [](double v) {
-        ASSERT_EQ(db::CellText(QVariant(v)).toStdString(), QString::number(v, 'g', 15).toStdString());
+    db::RowStore stored(1);
+    const int row = stored.appendRow();
+    const auto expectQt = [&](double v) {
+        const std::string qt = QString::number(v, 'g', 15).toStdString();
+        ASSERT_EQ(db::CellText(QVariant(v)).toStdString(), qt);
+        stored.set(row, 0, QVariant(v));
+        ASSERT_EQ(stored.text(row, 0).toStdString(), qt) << "as the record set holds it";
     };
     for (const double v : {0.0, -0.0, 0.5, 2.675, 0.125, 123.45, -0.1, 1e14, 1e15, 999999999999999.5, 1e-4, 1e-5,
                            809001292797.5625, -235910405340274.5, 44363242695.53125, 1664482776844085.0, 5e-324,
@@ -105,6 +108,9 @@ TEST(CellText, ANumberReadsAsQtWritesItToFifteenDigits)
     }
 }
 
+// A number taken without its text is the number its text reads as, and the
+// text's length is known: for every value the shortcut takes, over a table of
+// edge cases and many decimals and sums.
 TEST(RowStore, APlainNumberIsWhatItsTextReadsAs)
 {
     std::vector<QVariant> values = {0, 42, -7, QVariant(std::numeric_limits<qint64>::min()),
