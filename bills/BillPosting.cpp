@@ -300,7 +300,7 @@ bool BillEngine::UpdateStockByLines(clsOrder& order, const BillLines& lines)
     // written by then, and nothing later in the operation changes what it
     // gives its party.
     std::optional<StockPosting::Rider> rider;
-    if (mConn.isServer() && mTotals.OnlyNoted(GetOrderTable(order.OrderType()), order.Code))
+    if (mConn.isServer() && !targets.empty() && mTotals.OnlyNoted(GetOrderTable(order.OrderType()), order.Code))
         if (auto parts = mTotals.SettleParts())
             rider = StockPosting::Rider{std::move(parts->first), std::move(parts->second)};
     bool rode = false;

@@ -264,10 +264,7 @@ bool Recordset::Update()
         mEdit = Edit::None;
         return true;
     }
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(columns.size()));
-    for (int i : columns)
-        names << quotedName(i);
+    const QStringList names = quotedNames(columns);
     bool ok;
     if (mEdit == Edit::Adding) {
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -323,6 +320,15 @@ const QString& Recordset::quotedName(int index)
     return quoted;
 }
 
+QStringList Recordset::quotedNames(const std::vector<int>& columns)
+{
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(columns.size()));
+    for (int i : columns)
+        names << quotedName(i);
+    return names;
+}
+
 bool Recordset::FlushAdds()
 {
     if (mEdit == Edit::Adding && !Update())
@@ -337,10 +343,7 @@ bool Recordset::FlushAdds()
     for (size_t first = 0; first < held.size();) {
         const std::vector<int>& columns = held[first].columns;
         const auto width = static_cast<qsizetype>(columns.size());
-        QStringList names;
-        names.reserve(width);
-        for (int i : columns)
-            names << quotedName(i);
+        const QStringList names = quotedNames(columns);
         const QString marks = QLatin1Char('(') + sql::Marks(width) + QLatin1Char(')');
         QStringList rows;
         QVariantList values;

@@ -104,6 +104,7 @@ private:
     bool atCell(int index) const { return mPos >= 0 && mPos < RecordCount() && index >= 0 && index < FieldCount(); }
     // The column's name quoted for statements, made once per column.
     const QString& quotedName(int index);
+    QStringList quotedNames(const std::vector<int>& columns);
     bool keyCondition(const std::vector<QVariant>& row, QString& where, QVariantList& params) const;
     // The insert of the row being added, run so that it returns the row.
     bool insertReturning(const QString& insert, const QVariantList& values);
