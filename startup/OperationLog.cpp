@@ -42,11 +42,13 @@ bool AddLogInfoEx(db::Connection& conn, const LogContext& who, const QString& bi
     QStringList marks;
     for (qsizetype i = 0; i < cols.size(); ++i)
         marks << QStringLiteral("?");
-    // The row stays out of the action's transaction when it fails.
-    if (!conn.ExecuteIsolated(QStringLiteral("Insert Into Sys_Log (") + cols.join(QLatin1Char(','))
-                                  + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                              values))
-        WriteErrLog(QStringLiteral("mdlJXC"), QStringLiteral("AddLogInfoEx"), {}, conn.LastErrorText());
+    // The row stays out of the action's transaction when it fails; on the
+    // server it goes with the commit.
+    conn.ExecuteIsolatedAtCommit(QStringLiteral("Insert Into Sys_Log (") + cols.join(QLatin1Char(','))
+                                     + QStringLiteral(") Values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+                                 values, [](const QString& error) {
+                                     WriteErrLog(QStringLiteral("mdlJXC"), QStringLiteral("AddLogInfoEx"), {}, error);
+                                 });
     return !conn.TransactionFailed();
 }
 

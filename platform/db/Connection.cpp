@@ -10,6 +10,7 @@
 #include "platform/db/RowView.h"
 #include "platform/db/Statements.h"
 #include "platform/db/StatementWatch.h"
+#include "platform/db/TextRun.h"
 #include "platform/db/WriterTurn.h"
 #include "platform/text/DateText.h"
 
@@ -898,6 +899,7 @@ void Connection::Close()
     mTxGaveWay = false;
     mTxFailed = false;
     mHeldLocks.clear();
+    mAtCommit.clear();
     // The driver goes first: statements dropped without it free nothing on a
     // session that is gone anyway (a lost one would complain of each).
     if (mDb.isValid()) {
@@ -1686,6 +1688,31 @@ bool Connection::executeOnce(const QString& sql, const QVariantList& params)
     });
 }
 
+void Connection::ExecuteIsolatedAtCommit(const QString& sql, const QVariantList& params,
+                                         std::function<void(const QString&)> failed)
+{
+    const auto refused = [&] {
+        if (failed)
+            failed(mLastError);
+    };
+    if (!isServer() || mTxDepth == 0 || calledWhileWaiting(sql)) {
+        if (!ExecuteIsolated(sql, params))
+            refused();
+        return;
+    }
+    if (refusedInFailedTransaction(sql)) {
+        refused();
+        return;
+    }
+    QString text = Inlined(*this, sql, params);
+    if (text.isEmpty()) {
+        fail(sql, QStringLiteral("the placeholders and the values do not match"));
+        refused();
+        return;
+    }
+    mAtCommit.push_back({std::move(text), mTxDepth, std::move(failed)});
+}
+
 bool Connection::ExecuteIsolated(const QString& sql, const QVariantList& params)
 {
     if (calledWhileWaiting(sql))
@@ -1962,6 +1989,7 @@ bool Connection::beginOnce()
     }
     mTxFailed = false;
     mHeldLocks.clear();
+    mAtCommit.clear();
     if (isServer()) {
         sent(QStringLiteral("BEGIN"));
         bool begun = false;
@@ -2033,9 +2061,11 @@ bool Connection::CommitTrans()
         // A savepoint that cannot be released means the transaction is gone.
         if (!ok && !mTxFailed)
             endTransaction(mLastError);
-        // Its locks now belong to the level around it.
+        // Its locks and rows now belong to the level around it.
         for (auto it = mHeldLocks.begin(); it != mHeldLocks.end(); ++it)
             it.value() = std::min(it.value(), mTxDepth - 1);
+        for (AtCommit& row : mAtCommit)
+            row.level = std::min(row.level, mTxDepth - 1);
         --mTxDepth;
         return ok;
     }
@@ -2053,22 +2083,79 @@ bool Connection::CommitTrans()
     }
     mTxDepth = 0;
     mHeldLocks.clear();
-    sent(QStringLiteral("COMMIT"));
+    std::vector<AtCommit> rows = std::exchange(mAtCommit, {});
     bool ok = false;
-    driverCall([&] { ok = mDb.commit(); });
-    if (!ok) {
-        fail(QStringLiteral("COMMIT"), mDb.lastError());
-        // The server may have kept it and only its answer was lost (or its
-        // connection was given up while it ran); one that ended the session
-        // instead kept nothing.
-        if ((mLostMet && !mNotTaken) || mCallGaveUp)
-            markUncertain();
-        else if (mLostMet)
-            mLostInTx = true;
-        driverCall([this] { mDb.rollback(); });
+    if (rows.empty()) {
+        sent(QStringLiteral("COMMIT"));
+        driverCall([&] { ok = mDb.commit(); });
+        if (!ok)
+            commitFailed(mDb.lastError());
+    } else {
+        ok = commitWithRows(rows);
     }
     dropRetired();
     return ok;
+}
+
+void Connection::commitFailed(const QSqlError& error)
+{
+    fail(QStringLiteral("COMMIT"), error);
+    // The server may have kept it and only its answer was lost (or its
+    // connection was given up while it ran); one that ended the session
+    // instead kept nothing.
+    if ((mLostMet && !mNotTaken) || mCallGaveUp)
+        markUncertain();
+    else if (mLostMet)
+        mLostInTx = true;
+    driverCall([this] { mDb.rollback(); });
+}
+
+bool Connection::commitWithRows(std::vector<AtCommit>& rows)
+{
+    // Each row in a savepoint of its own, then the commit, in one text. A
+    // row refused there is rolled back to its savepoint, told to its
+    // writer, and the rest sent again; any other failure is the commit's.
+    const QString savepoint = QStringLiteral("SAVEPOINT sp1; ");
+    const QString release = QStringLiteral("; RELEASE SAVEPOINT sp1; ");
+    const QString undo = QStringLiteral("ROLLBACK TO SAVEPOINT sp1; RELEASE SAVEPOINT sp1; ");
+    const int undoStatements = 2;
+    QString before;
+    size_t next = 0;
+    for (;;) {
+        QString text = before;
+        for (size_t i = next; i < rows.size(); ++i)
+            text += savepoint + rows[i].text + release;
+        text += QStringLiteral("COMMIT");
+        sent(text);
+        TextRun run;
+        PGconn* const pg = pgHandle(*this, mDb);
+        if (pg)
+            driverCall([&] { run = RunText(pg, text.toUtf8()); });
+        else
+            run = {0, {}, true, QSqlError(QStringLiteral("QPSQL: Unable to commit transaction"),
+                                          QStringLiteral("no connection to the server"), QSqlError::ConnectionError)};
+        if (!run.failed) {
+            if (run.lastCommand == "COMMIT")
+                return true;
+            // The server ended the transaction instead of keeping it.
+            commitFailed(QSqlError(QStringLiteral("QPSQL: Unable to commit transaction"),
+                                   QStringLiteral("the server rolled the transaction back"), QSqlError::TransactionError));
+            return false;
+        }
+        // The statement that failed, after the rollback to a refused row's savepoint.
+        const int at = run.ran - (before.isEmpty() ? 0 : undoStatements);
+        const size_t row = next + static_cast<size_t>(std::max(at, 0) / 3);
+        const bool rowRefused = at >= 0 && at % 3 == 1 && row < rows.size() && !isLostConnection(run.error)
+                             && run.error.nativeErrorCode() != QLatin1String("57014") && !mCallGaveUp;
+        if (!rowRefused) {
+            commitFailed(run.error);
+            return false;
+        }
+        if (rows[row].failed)
+            rows[row].failed(run.error.text());
+        next = row + 1;
+        before = undo;
+    }
 }
 
 void Connection::endFailedTransaction()
@@ -2076,6 +2163,7 @@ void Connection::endFailedTransaction()
     mTxDepth = 0;
     mTxGaveWay = false;
     mHeldLocks.clear();
+    mAtCommit.clear();
     mTxFailed = false;
     mTxFailure.clear();
     sent(QStringLiteral("ROLLBACK"));
@@ -2098,8 +2186,9 @@ bool Connection::RollbackTrans()
             if (!ok && !mTxFailed)
                 endTransaction(mLastError);
         }
-        // The savepoint's locks went with it.
+        // The savepoint's locks and rows went with it.
         mHeldLocks.removeIf([this](const auto& it) { return it.value() >= mTxDepth; });
+        std::erase_if(mAtCommit, [this](const AtCommit& row) { return row.level >= mTxDepth; });
         --mTxDepth;
         return ok;
     }
@@ -2110,6 +2199,7 @@ bool Connection::RollbackTrans()
     mTxDepth = 0;
     mTxGaveWay = false;
     mHeldLocks.clear();
+    mAtCommit.clear();
     sent(QStringLiteral("ROLLBACK"));
     bool ok = false;
     driverCall([&] { ok = mDb.rollback(); });

@@ -138,6 +138,14 @@ public:
     // TransactionFailed() tells whether the transaction survived. Outside a
     // transaction it is a plain Execute.
     bool ExecuteIsolated(const QString& sql, const QVariantList& params = {});
+    // The same for a row whose failure its writer only records (a log row),
+    // told to `failed` with why. On the server, inside a transaction, the row
+    // waits for the commit and goes in the commit's text, in a savepoint of
+    // its own: one refused there is left out and the commit goes on; one
+    // written inside a level that is rolled back is dropped. Elsewhere it
+    // runs at once.
+    void ExecuteIsolatedAtCommit(const QString& sql, const QVariantList& params,
+                                 std::function<void(const QString& error)> failed);
     // Server: runs `work` on the connection's driver thread as one call,
     // which this thread waits for once as for a statement (its wait hook,
     // 取消); the statements `work` sends through this connection run there
@@ -364,6 +372,17 @@ private:
     // After a failed statement in a transaction: whether the transaction is gone.
     bool transactionGone(bool lost) const;
     void endTransaction(const QString& why);
+    // Rows that go with the commit (ExecuteIsolatedAtCommit), values written in.
+    struct AtCommit {
+        QString text;
+        int level = 0;  // the transaction level that wrote it
+        std::function<void(const QString&)> failed;
+    };
+    // The outermost commit failed with `error`: told, as uncertain where the
+    // server may have kept it, and what is left rolled back.
+    void commitFailed(const QSqlError& error);
+    // Server: the commit with its rows in one text; false when the commit failed.
+    bool commitWithRows(std::vector<AtCommit>& rows);
     // Rolls back what is left of a failed transaction and ends the state.
     void endFailedTransaction();
     // Drops a failed statement now, or once the transaction has ended.
@@ -437,6 +456,7 @@ private:
     bool mTxFailedTimedOut = false;  // ... was a statement ended at its limit
     bool mTxFailedCancelled = false;  // ... was a statement ended at the person's word
     QHash<QString, int> mHeldLocks;  // lock name -> transaction level that took it
+    std::vector<AtCommit> mAtCommit;  // rows that go with the commit
     bool mBusy = false;          // the last failure was a busy file
     int mBusyWaitMs = -1;        // file: how long a write waits for its turn and for the lock
     quint64 mFileDevice = 0;     // the file's identity when it was opened

@@ -323,7 +323,7 @@ TEST_P(OperationLocks, ABatchSettlementsBillsRunTogetherOnTheDriverThread)
     QStringList sent;
     std::vector<std::thread::id> threads;
     db::Connection::SetStatementHook([&](const QString& sql) {
-        sent << sql.left(40);
+        sent << (testdb::IsCommit(sql) ? QStringLiteral("COMMIT") : sql.left(40));
         threads.push_back(std::this_thread::get_id());
     });
     bills::BatchSettlement batch(acc(), posting::SystemDb(), EngineOptions{});
@@ -382,7 +382,7 @@ TEST_P(OperationLocks, ANewBillsStatementsRunTogetherOnTheDriverThread)
     QStringList sent;
     std::vector<std::thread::id> threads;
     db::Connection::SetStatementHook([&](const QString& sql) {
-        sent << sql.left(40);
+        sent << (testdb::IsCommit(sql) ? QStringLiteral("COMMIT") : sql.left(40));
         threads.push_back(std::this_thread::get_id());
     });
     const OpOutcome out = ops.Save(o, lines);

@@ -5,10 +5,12 @@
 #include "platform/db/Transaction.h"
 #include "startup/OperationLog.h"
 #include "tests/support/TemplateSets.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <QDate>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 
@@ -109,6 +111,95 @@ TEST_P(OperationLog, AFailedRowStopsTheActionOnlyWhenItEndedTheTransaction)
         EXPECT_FALSE(tx.Commit());
     }
     EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM done")).toInt(), 2);
+}
+
+// Rows written inside a transaction: on the server they go with its commit,
+// in one text; a row refused there is left out, told in the error log, and
+// the others and the transaction are kept. A level rolled back takes its
+// rows with it, a released one hands them on.
+TEST_P(OperationLog, ARowRefusedInATransactionIsLeftOutAndTheRestKept)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE done (n INTEGER)")));
+    ASSERT_TRUE(c().Execute(
+        server ? QStringLiteral("ALTER TABLE Sys_Log ADD CONSTRAINT refused CHECK (BillCode <> 'BAD')")
+               : QStringLiteral("CREATE TRIGGER refused BEFORE INSERT ON Sys_Log WHEN NEW.BillCode = 'BAD' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    testenv::ProgramFolder program;
+    ASSERT_TRUE(program.Enter());
+    const auto log = [this](const char* code) {
+        return startup::AddLogInfoEx(c(), who, QString::fromLatin1(code), {}, QStringLiteral("增加操作"), 1);
+    };
+    QStringList sent;
+    db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
+    {
+        db::Transaction tx(c());
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO done VALUES (1)")));
+        EXPECT_TRUE(log("XS1"));
+        EXPECT_TRUE(log("BAD"));
+        ASSERT_TRUE(c().BeginTrans());
+        EXPECT_TRUE(log("GONE"));
+        ASSERT_TRUE(c().RollbackTrans());
+        ASSERT_TRUE(c().BeginTrans());
+        EXPECT_TRUE(log("XS2"));
+        ASSERT_TRUE(c().CommitTrans());
+        EXPECT_TRUE(log("BAD"));
+        EXPECT_TRUE(log("XS3"));
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO done VALUES (2)")));
+        EXPECT_TRUE(tx.Commit()) << c().LastErrorText().toStdString();
+    }
+    db::Connection::SetStatementHook({});
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM done")).toInt(), 2);
+    QStringList kept;
+    const auto rs = c().OpenRecordset(QStringLiteral("SELECT BillCode FROM Sys_Log ORDER BY ID"));
+    ASSERT_TRUE(rs);
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        kept << rs->Text(0);
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("XS1"), QStringLiteral("XS2"), QStringLiteral("XS3")}));
+    const QString told = testenv::ErrorLogLines().join(QLatin1Char('\n'));
+    EXPECT_EQ(told.count(QStringLiteral("AddLogInfoEx")), 2) << told.toStdString();
+    if (!server)
+        return;
+    // No row went before the commit: the first commit text carries them all,
+    // and after each refused one another carries the rest.
+    QStringList commits;
+    for (const QString& sql : std::as_const(sent)) {
+        if (testdb::IsCommit(sql))
+            commits << sql;
+        else
+            EXPECT_FALSE(sql.contains(QStringLiteral("Sys_Log"))) << sql.toStdString();
+    }
+    ASSERT_EQ(commits.size(), 3) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(commits[0].count(QStringLiteral("'BAD'")), 2);
+    EXPECT_EQ(commits[1].count(QStringLiteral("'BAD'")), 1);
+    EXPECT_EQ(commits[2].count(QStringLiteral("'BAD'")), 0);
+    for (const QString& again : {commits[1], commits[2]})
+        EXPECT_TRUE(again.startsWith(QStringLiteral("ROLLBACK TO SAVEPOINT")) && again.contains(QStringLiteral("'XS3'")));
+}
+
+// A transaction rolled back, or one a failure ended, keeps none of its rows.
+TEST_P(OperationLog, ATransactionNotKeptKeepsNoneOfItsRows)
+{
+    ASSERT_TRUE(c().Execute(QStringLiteral("CREATE TABLE done (n INTEGER PRIMARY KEY)")));
+    {
+        db::Transaction tx(c());
+        EXPECT_TRUE(startup::AddLogInfoEx(c(), who, QStringLiteral("XS1"), {}, QStringLiteral("增加操作"), 1));
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO done VALUES (1)")));
+        tx.Rollback();
+    }
+    EXPECT_EQ(rows(), 0);
+    // On the server a statement's failure ends the transaction.
+    if (GetParam() != db::Kind::Server)
+        return;
+    {
+        db::Transaction tx(c());
+        EXPECT_TRUE(startup::AddLogInfoEx(c(), who, QStringLiteral("XS2"), {}, QStringLiteral("增加操作"), 1));
+        ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO done VALUES (1)")));
+        EXPECT_FALSE(c().Execute(QStringLiteral("INSERT INTO done VALUES (1)")));
+        EXPECT_FALSE(tx.Commit());
+    }
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT count(*) FROM done")).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OperationLog, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

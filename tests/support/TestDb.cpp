@@ -169,6 +169,11 @@ int ForgetChanges(const QString& database)
     return read ? counted : -1;
 }
 
+bool IsCommit(const QString& sql)
+{
+    return sql == QLatin1String("COMMIT") || sql.endsWith(QLatin1String("; COMMIT"));
+}
+
 bool HasStatistics(db::Connection& c, const QString& table)
 {
     if (c.isServer())

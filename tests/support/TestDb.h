@@ -93,6 +93,9 @@ int ForgetChanges(const QString& database);
 // Whether the query planner holds statistics of the table (one analysed
 // while empty has none).
 bool HasStatistics(db::Connection& c, const QString& table);
+// Whether a statement sent is a transaction's commit: alone, or ending the
+// text that carries the rows that go with it.
+bool IsCommit(const QString& sql);
 // The rows the table held when its planner statistics were taken, as they
 // record it (0 when it has none).
 qint64 AnalysedRows(db::Connection& c, const QString& table);

@@ -305,7 +305,10 @@ TEST_P(BillWindowTest, ASavedBillShowsItsStoredHeadWithoutReadingItAgain)
     ASSERT_TRUE(saved);
     Messages();
     ASSERT_FALSE(sent.isEmpty());
-    const qsizetype commit = sent.lastIndexOf(QStringLiteral("COMMIT"));
+    qsizetype commit = -1;
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        if (testdb::IsCommit(sent[i]))
+            commit = i;
     ASSERT_GE(commit, 0) << sent.join(QLatin1Char('\n')).toStdString();
     // What the window reads afterwards (its lines, the statistics' look) reads no head.
     static const QRegularExpression headRead(QStringLiteral("From JXC_IOCK\\s+Where"),

@@ -223,6 +223,24 @@ TEST_F(Reconnect, ATransactionIsToldAsItEnded)
     EXPECT_EQ(via.FailureMessage(own), db::Connection::UncertainText());
     EXPECT_EQ(kept(), 2);
 
+    // A commit that carries rows written at the commit is told the same way,
+    // and its rows were kept with it, once.
+    proxy.LoseReplyTo("COMMIT");
+    int refused = 0;
+    {
+        db::Transaction tx(via);
+        ASSERT_TRUE(tx.IsActive()) << via.LastErrorText().toStdString();
+        ASSERT_TRUE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {7011}));
+        via.ExecuteIsolatedAtCommit(QStringLiteral("INSERT INTO kept VALUES (?)"), {7012},
+                                    [&refused](const QString&) { ++refused; });
+        EXPECT_FALSE(tx.Commit());
+    }
+    EXPECT_TRUE(proxy.Lost());
+    EXPECT_TRUE(via.LastErrorWasUncertain());
+    EXPECT_EQ(via.FailureMessage(own), db::Connection::UncertainText());
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(kept(), 4);
+
     proxy.LoseReplyTo("7003");
     {
         db::Transaction tx(via);
@@ -235,7 +253,7 @@ TEST_F(Reconnect, ATransactionIsToldAsItEnded)
     EXPECT_FALSE(via.LastErrorWasUncertain());
     EXPECT_TRUE(via.LastErrorBrokeTransaction());
     EXPECT_EQ(via.FailureMessage(own), own + QStringLiteral("：与数据库服务器的连接断开了，这次修改没有保存！"));
-    EXPECT_EQ(kept(), 2);
+    EXPECT_EQ(kept(), 4);
 
     // A statement's own failure is told as the caller tells it.
     EXPECT_FALSE(via.Execute(QStringLiteral("INSERT INTO kept VALUES (?)"), {QStringLiteral("not a number")}));
