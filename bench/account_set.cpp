@@ -13,6 +13,9 @@
 // its opening runs it, beside the same views made and the same recount
 // written by hand on a plain QSqlQuery. (The release before counted that
 // stock again goods by goods: 95.7 s on a file, 11.2 s on the server.)
+// And, on the file, a log-in after the set grew by 1 000 000 bill lines
+// behind the program's back, its file out of the system's cache, beside a
+// new set's log-in out of the cache alike.
 
 #include "bench/PairedRuns.h"
 #include "data/AccountUpgrade.h"
@@ -46,6 +49,8 @@
 #include <vector>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <iostream>
 
 namespace {
@@ -195,6 +200,8 @@ double handLogIn(db::Kind kind, const QString& code)
     return seconds;
 }
 
+bool fillLines(db::Connection& conn, int lines, int firstId = 1);
+
 // A new account set's first log-in (the set made beforehand) beside the
 // hand's log-in to it, in turns; a later log-in to another set timed once an
 // iteration apart.
@@ -263,11 +270,87 @@ void benchFirstLogIn(benchmark::State& state, db::Kind kind, const std::string& 
     }
 }
 
+// Each log-in to a file set that grew by 1 000 000 bill lines since its
+// last log-in, with the file out of the system's cache as after a
+// restart, beside the same log-in to a new set out of the cache alike: what
+// the log-in waits on should not grow with the history.
+void benchLogInAfterGrowth(benchmark::State& state)
+{
+    useKind(db::Kind::File);
+    constexpr int kGrownLines = 1000000;
+    const QString grown = startup::ExeName() + QStringLiteral("grown");
+    const QString small = startup::ExeName() + QStringLiteral("small");
+    for (const QString& code : {grown, small}) {
+        if (const QString error = startup::CreateFileAccountSet(code); !error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        gDBName = code;
+        gDBSource = startup::AccountSetFile(code);
+        if (!DBAdoConnect(gDbAdo)) {
+            state.SkipWithError("cannot log in");
+            return;
+        }
+        db::WaitAside();
+        gDbAdo.reset();
+    }
+    // Grown behind the program's back before each of its log-ins, as a bulk
+    // load does.
+    int grownBy = 0;
+    const auto grow = [&] {
+        db::Connection bulk;
+        bulk.Server = startup::AccountSetFile(grown);
+        if (!bulk.Open() || !fillLines(bulk, kGrownLines, grownBy + 1))
+            state.SkipWithError("cannot grow the account set");
+        grownBy += kGrownLines;
+    };
+    const auto evict = [](const QString& code) {
+        const QString file = startup::AccountSetFile(code);
+        for (const QString& part : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+            const int fd = ::open(QFile::encodeName(part).constData(), O_RDONLY);
+            if (fd < 0)
+                continue;
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+    };
+    double asideSum = 0;
+    int asideRuns = 0;
+    const auto logIn = [&](const QString& code, bool timeAside) {
+        if (timeAside)
+            grow();
+        evict(code);
+        gDBName = code;
+        gDBSource = startup::AccountSetFile(code);
+        const double seconds = benchpair::SecondsOf([&] {
+            if (!DBAdoConnect(gDbAdo))
+                state.SkipWithError("cannot log in");
+        });
+        const double aside = benchpair::SecondsOf([] { db::WaitAside(); });
+        if (timeAside) {
+            asideSum += seconds + aside;
+            ++asideRuns;
+        }
+        gDbAdo.reset();
+        return seconds;
+    };
+    benchpair::Compare(state, "log-in after 1 000 000 lines were added, out of the cache / a new set's, out of the cache (file)",
+                       {{}, [&] { return logIn(small, false); }, [&] { return logIn(grown, true); }});
+    if (asideRuns > 0) {
+        state.counters["aside_done_ms"] = asideSum / asideRuns * 1000;
+        std::fprintf(stderr, "log-in after the growth: what it started aside done %.1f ms after the log-in began (mean of %d)\n",
+                     state.counters["aside_done_ms"].value, asideRuns);
+    }
+    QFile::remove(startup::AccountSetFile(grown));
+    QFile::remove(startup::AccountSetFile(small));
+}
+
 // Fills the open account set with bill lines, in one transaction.
-bool fillLines(db::Connection& conn)
+bool fillLines(db::Connection& conn, int lines, int firstId)
 {
     db::Transaction tx(conn);
-    for (int i = 1; i <= kLines; ++i) {
+    for (int i = firstId; i < firstId + lines; ++i) {
         if (!conn.Execute(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, "
                                          "Amount, CJPrice, OriginPrice) Values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                           {i, QStringLiteral("XS%1").arg(i / 10, 8, 10, QLatin1Char('0')), i % 10,
@@ -316,7 +399,7 @@ void benchBackupRestore(benchmark::State& state, db::Kind kind, const std::strin
     gDBName = code;
     if (kind == db::Kind::File)
         gDBSource = startup::AccountSetFile(code);
-    if (!error.isEmpty() || !DBAdoConnect(gDbAdo) || !fillLines(*gDbAdo)) {
+    if (!error.isEmpty() || !DBAdoConnect(gDbAdo) || !fillLines(*gDbAdo, kLines)) {
         state.SkipWithError("cannot make the account set");
         return;
     }
@@ -569,6 +652,10 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Iterations(4);
     }
+    benchmark::RegisterBenchmark("LogInAfterGrowth/File", benchLogInAfterGrowth)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(3);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
