@@ -183,7 +183,10 @@ bool runReader(const QStringList& arguments, const QString& table, Rows& rows, Q
         buffer += process.readAllStandardOutput();
         state = frames.Take(buffer, rows);
     }
-    const bool ended = state == Frames::State::End && process.waitForFinished(5'000)
+    // Its end may have been seen already, while the caller's progress ran
+    // the events: waiting for it then says nothing.
+    const bool ended = state == Frames::State::End
+                       && (process.state() == QProcess::NotRunning || process.waitForFinished(5'000))
                        && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (!ended) {
         process.kill();

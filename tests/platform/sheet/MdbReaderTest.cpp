@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -14,6 +15,9 @@
 #include <QTemporaryDir>
 
 #include <optional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace sheettest {
 
@@ -179,6 +183,44 @@ TEST_F(MdbReaderTest, TheCallerStopsTheReadingAndTheReaderEnds)
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(f.readAll().trimmed())));
     EXPECT_FALSE(sheet::MdbReadTable(mdb(), QStringLiteral("客户"), rows, error, &reading));
     EXPECT_EQ(asked, 3);
+}
+
+// A reader whose end the program noticed while it showed the reading's
+// progress (its events run there) is read as one that ended in front of it.
+TEST_F(MdbReaderTest, AReaderThatEndedWhileTheProgressRanIsRead)
+{
+    const QString pid = dir.filePath(QStringLiteral("pid"));
+    const QString go = dir.filePath(QStringLiteral("go"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(go).constData(), 0600), 0);
+    // The field names; the rest once the test says so, then the end.
+    standIn("echo $$ > '" + pid.toUtf8() + "'\n"
+            "printf '\\001\\000\\000\\000\\002\\000\\000\\000ID'\n"
+            "read x < '" + go.toUtf8() + "'\n"
+            "printf '\\001\\000\\000\\000\\003\\000\\000\\000KH1'\n"
+            "printf '\\377\\377\\377\\377'");
+    bool ended = false;
+    sheet::MdbReading reading([&](const QString&, qint64 rows) {
+        if (ended || rows < 1)
+            return true;
+        QFile word(go);
+        if (!word.open(QIODevice::WriteOnly))
+            return false;
+        word.write("\n");
+        word.close();
+        QFile f(pid);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        // Waits for the reader's end without taking it from the program.
+        siginfo_t info{};
+        ended = waitid(P_PID, static_cast<id_t>(f.readAll().trimmed().toInt()), &info, WEXITED | WNOWAIT) == 0;
+        QCoreApplication::processEvents();
+        return true;
+    });
+    sheet::Rows rows;
+    QString error;
+    EXPECT_TRUE(sheet::MdbReadTable(mdb(), QStringLiteral("客户"), rows, error, &reading)) << error.toStdString();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(rows, (sheet::Rows{{QStringLiteral("ID")}, {QStringLiteral("KH1")}}));
 }
 
 }  // namespace sheettest
