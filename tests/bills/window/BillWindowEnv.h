@@ -21,6 +21,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "tests/support/AccountOptions.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 #include "tests/grids/GridDrive.h"
@@ -70,6 +71,9 @@ protected:
     void SetUp() override
     {
         SKIP_UNLESS_BACKEND(GetParam());
+        // The account options as the program has them before a set is opened,
+        // whatever a test before left.
+        testenv::ForgetAccountOptions();
         ASSERT_TRUE(programDir.isValid());
         gProgramPath = programDir.path();
         QDir(programDir.path()).mkpath(QStringLiteral("Log"));
@@ -103,6 +107,7 @@ protected:
         gDbSys.reset();
         gDicPerm.clear();
         gProgramPath.clear();
+        testenv::ForgetAccountOptions();
         msgbox::TakeShown();
     }
 
