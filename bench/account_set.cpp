@@ -200,8 +200,6 @@ double handLogIn(db::Kind kind, const QString& code)
     return seconds;
 }
 
-bool fillLines(db::Connection& conn, int lines, int firstId = 1);
-
 // A new account set's first log-in (the set made beforehand) beside the
 // hand's log-in to it, in turns; a later log-in to another set timed once an
 // iteration apart.
@@ -268,6 +266,23 @@ void benchFirstLogIn(benchmark::State& state, db::Kind kind, const std::string& 
         std::fprintf(stderr, "a later log-in %s: %.1f ms (mean of %zu)\n", label.c_str(), state.counters["later_login_ms"].value,
                      later.size());
     }
+}
+
+// Fills the open account set with bill lines, in one transaction.
+bool fillLines(db::Connection& conn, int lines, int firstId = 1)
+{
+    db::Transaction tx(conn);
+    for (int i = firstId; i < firstId + lines; ++i) {
+        if (!conn.Execute(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, "
+                                         "Amount, CJPrice, OriginPrice) Values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          {i, QStringLiteral("XS%1").arg(i / 10, 8, 10, QLatin1Char('0')), i % 10,
+                           QStringLiteral("JJ%1").arg(i % 500, 4, 10, QLatin1Char('0')), QStringLiteral("金属镜架"),
+                           QStringLiteral("总仓"), i % 7 + 1, 120.5, 150})) {
+            std::cerr << conn.LastErrorText().toStdString() << '\n';
+            return false;
+        }
+    }
+    return tx.Commit();
 }
 
 // Each log-in to a file set that grew by 1 000 000 bill lines since its
@@ -344,23 +359,6 @@ void benchLogInAfterGrowth(benchmark::State& state)
     }
     QFile::remove(startup::AccountSetFile(grown));
     QFile::remove(startup::AccountSetFile(small));
-}
-
-// Fills the open account set with bill lines, in one transaction.
-bool fillLines(db::Connection& conn, int lines, int firstId)
-{
-    db::Transaction tx(conn);
-    for (int i = firstId; i < firstId + lines; ++i) {
-        if (!conn.Execute(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, "
-                                         "Amount, CJPrice, OriginPrice) Values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {i, QStringLiteral("XS%1").arg(i / 10, 8, 10, QLatin1Char('0')), i % 10,
-                           QStringLiteral("JJ%1").arg(i % 500, 4, 10, QLatin1Char('0')), QStringLiteral("金属镜架"),
-                           QStringLiteral("总仓"), i % 7 + 1, 120.5, 150})) {
-            std::cerr << conn.LastErrorText().toStdString() << '\n';
-            return false;
-        }
-    }
-    return tx.Commit();
 }
 
 // The server's dump or restore program run by hand on the set `code`, its
