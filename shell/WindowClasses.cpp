@@ -121,6 +121,17 @@ bool RunRoutine(const QString& name, const QVariantList& args)
     return true;
 }
 
+Registrations CurrentRegistrations()
+{
+    return {factories(), routines()};
+}
+
+void RestoreRegistrations(Registrations kept)
+{
+    factories() = std::move(kept.windows);
+    routines() = std::move(kept.routines);
+}
+
 QWidget* MainWindow()
 {
     return mainWindow().data();

@@ -10,6 +10,7 @@
 // A window's name is its object name, or its class name when it has none.
 
 #include <functional>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -39,6 +40,15 @@ void UnregisterRoutine(const QString& name);
 bool HasRoutine(const QString& name);
 // Runs the routine; false when nobody registered it.
 bool RunRoutine(const QString& name, const QVariantList& args = {});
+
+// Every window class and routine registered, as it stands; put back with
+// RestoreRegistrations, so that a test leaves none of its own behind.
+struct Registrations {
+    QHash<QString, WindowFactory> windows;
+    QHash<QString, Routine> routines;
+};
+Registrations CurrentRegistrations();
+void RestoreRegistrations(Registrations kept);
 
 // The main window, once it exists.
 QWidget* MainWindow();

@@ -30,11 +30,7 @@ protected:
     void SetUp() override
     {
         SKIP_UNLESS_BACKEND(GetParam());
-        static bool registered = false;
-        if (!registered) {
-            RegisterProgram();
-            registered = true;
-        }
+        RegisterProgram();
         ASSERT_TRUE(program.Enter());
         // The program's own folders (work, pictures, backups) go under the
         // test's folder, never under the home of whoever runs it.

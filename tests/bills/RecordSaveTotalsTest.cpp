@@ -15,6 +15,7 @@
 #include "security/PasswordHash.h"
 #include "tests/bills/PostingSupport.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/OpenWindows.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -74,7 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        entrytest::DeleteOpenWindows<dlgCustomer>();
+        testenv::DeleteOpenWindows<dlgCustomer>();
         other.reset();
         EntryDb::TearDown();
     }

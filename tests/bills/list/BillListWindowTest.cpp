@@ -42,6 +42,7 @@
 #include "tests/support/Placeholders.h"
 #include "tests/support/PdfText.h"
 #include "tests/support/LossyProxy.h"
+#include "tests/support/OpenWindows.h"
 #include "tests/support/PeakMemory.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
@@ -216,6 +217,9 @@ protected:
         for (const QPointer<StandInOpener>& w : std::as_const(gStandIns))
             delete w.data();
         gStandIns.clear();
+        // The lists and previews a test opened go with it, closed or not.
+        db::WaitAside();
+        testenv::DeleteOpenWindows<dlgFindOrder, frmPreview>();
         // The bill window class the program registered comes back.
         if (realBillWindow)
             shell::RegisterWindowClass(QStringLiteral("dlgOrder"), realBillWindow);

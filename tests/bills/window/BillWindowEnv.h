@@ -21,7 +21,9 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "security/Permission.h"
+#include "print/frmPreview.h"
 #include "tests/support/AccountOptions.h"
+#include "tests/support/OpenWindows.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
 #include "tests/grids/GridDrive.h"
@@ -103,6 +105,8 @@ protected:
                 w->close();
             }
         windows.clear();
+        // A preview left open by an export the person did not open goes with the test.
+        testenv::DeleteOpenWindows<frmPreview>();
         gDbAdo.reset();
         gDbSys.reset();
         gDicPerm.clear();

@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -62,18 +61,6 @@ inline QString GridText(const grid::Grid& g, int row, const QString& key)
 inline void SetGridText(grid::Grid& g, int row, const QString& key, const QString& text)
 {
     g.SetTextMatrix(row, g.ColIndex(key), text);
-}
-
-// Deletes the top-level windows of class T that a test left open.
-template <class T>
-void DeleteOpenWindows()
-{
-    QList<QPointer<QWidget>> windows;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<T*>(w))
-            windows << w;
-    for (const QPointer<QWidget>& w : windows)
-        delete w.data();
 }
 
 // Runs `act` on the entry window once it is shown modally (from the event loop

@@ -46,6 +46,7 @@
 #include "startup/ParmSet.h"
 #include "startup/SystemDb.h"
 #include "tests/records/entry/EntryEnv.h"
+#include "tests/support/OpenWindows.h"
 #include "tests/support/Placeholders.h"
 #include "tests/support/ProgressLog.h"
 #include "tests/support/TestDb.h"
@@ -143,7 +144,7 @@ protected:
     }
     void TearDown() override
     {
-        entrytest::DeleteOpenWindows<dlgCustomer>();
+        testenv::DeleteOpenWindows<dlgCustomer>();
         gDbAdo.reset();
         gDbSys.reset();
         gDicPerm.clear();
