@@ -200,7 +200,7 @@ protected:
         gUserName = QStringLiteral("Admin");
         gUserID = 1;
         msgbox::TakeShown();
-        realBillWindow = shell::RegisterWindowClass(QStringLiteral("dlgOrder"), [](QWidget* owner) -> QWidget* {
+        shell::RegisterWindowClass(QStringLiteral("dlgOrder"), [](QWidget* owner) -> QWidget* {
             auto* w = new StandInOpener;
             w->setParent(owner, Qt::Window);
             w->setObjectName(QStringLiteral("dlgOrder"));
@@ -220,11 +220,6 @@ protected:
         // The lists and previews a test opened go with it, closed or not.
         db::WaitAside();
         testenv::DeleteOpenWindows<dlgFindOrder, frmPreview>();
-        // The bill window class the program registered comes back.
-        if (realBillWindow)
-            shell::RegisterWindowClass(QStringLiteral("dlgOrder"), realBillWindow);
-        else
-            shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
         gDbAdo.reset();
         gDbSys.reset();
         relay.reset();
@@ -373,7 +368,6 @@ protected:
     }
     std::unique_ptr<testdb::LossyProxy> relay;
     std::unique_ptr<testdb::Fresh> fresh;
-    shell::WindowFactory realBillWindow;
 };
 
 TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
@@ -586,16 +580,10 @@ TEST_P(BillListWindowTest, ALongListIsCountedAsideWhileTheWindowAnswers)
 TEST_P(BillListWindowTest, AListOpenedByItsCommandGoesWhenClosed)
 {
     addIssues();
-    const bool registered = shell::HasWindowClass(QStringLiteral("dlgFindOrder"));
+    // The program's lists; the bill window stays the test's stand-in.
     const shell::WindowFactory billWindow = shell::RegisterWindowClass(QStringLiteral("dlgOrder"), {});
     bills::RegisterBillsWindows();
     shell::RegisterWindowClass(QStringLiteral("dlgOrder"), billWindow);
-    const auto restore = qScopeGuard([registered] {
-        if (!registered) {
-            shell::UnregisterWindowClass(QStringLiteral("dlgFindOrder"));
-            shell::UnregisterWindowClass(QStringLiteral("dlgRelOrder"));
-        }
-    });
     const shell::DispatchRow* command = shell::FindDispatchRow(1404);
     ASSERT_TRUE(command);
     ASSERT_EQ(command->run(1404), QString());
@@ -822,11 +810,7 @@ TEST_P(BillListWindowTest, AnExportWhoseRowsCannotBeReadWritesNoFile)
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     exchange::RegisterExchangeRoutines();
-    const auto unregister = qScopeGuard([] {
-        exchange::SetDialogRunner({});
-        for (const char* r : {"ProcExport", "ProcExportExcel", "ProcExportToFile", "ExportRows", "ProcImport"})
-            shell::UnregisterRoutine(QLatin1String(r));
-    });
+    const auto plainDialogs = qScopeGuard([] { exchange::SetDialogRunner({}); });
     exchange::SetDialogRunner([&out](QDialog& d) {
         auto* wizard = qobject_cast<dlgExport*>(&d);
         if (!wizard)
@@ -1276,7 +1260,6 @@ TEST_P(BillListWindowTest, TheQueryFieldButtonsOpenTheirPickers)
     EXPECT_EQ(filled, (QStringList{QStringLiteral("Vender=明光眼镜厂"), QStringLiteral("Customer=Alpha")}));
     EXPECT_FALSE(testenv::CloseShownPlaceholder());
     picker.close();
-    shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
 }
 
 TEST_P(BillListWindowTest, EachCommandTestsItsRight)
@@ -1570,7 +1553,6 @@ TEST_P(BillListWindowTest, TheProjectOfTheSettlementAuditIsPickedFromTheProjects
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->Rows() - g->FixedRows(), 2);
     delete w;
-    shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
 }
 
 TEST(ProjectAuditCheck, TheFirstUnapprovedRequiredStepBlocks)

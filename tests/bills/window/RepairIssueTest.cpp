@@ -23,11 +23,6 @@ protected:
         // The issue is read from the tables; its bill window stays closed.
         shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
     }
-    void TearDown() override
-    {
-        bills::RegisterBillsWindows();
-        BillWindow::TearDown();
-    }
     // The repair's child grid: one goods line per (code, amount, edit flag).
     void Lines(grid::Grid& g, const std::vector<std::tuple<const char*, double, int>>& lines)
     {

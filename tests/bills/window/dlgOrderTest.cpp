@@ -1202,29 +1202,6 @@ TEST_P(BillWindowTest, APickedPartyReachesTheFieldAndTheBill)
     EXPECT_TRUE(shell::HasMethod(&w, "LoadOrderToGridByRow"));
 }
 
-// Stands a window class in for the test's life; the one registered before
-// (or none) comes back after, even when an assertion ends the test early.
-class StandInClass {
-public:
-    StandInClass(const QString& name, shell::WindowFactory factory)
-        : mName(name), mPrevious(shell::RegisterWindowClass(name, std::move(factory)))
-    {
-    }
-    ~StandInClass()
-    {
-        if (mPrevious)
-            shell::RegisterWindowClass(mName, mPrevious);
-        else
-            shell::UnregisterWindowClass(mName);
-    }
-    StandInClass(const StandInClass&) = delete;
-    StandInClass& operator=(const StandInClass&) = delete;
-
-private:
-    QString mName;
-    shell::WindowFactory mPrevious;
-};
-
 // Stands in for the goods window as a picker: remembers how it was shown.
 class GoodsPickerStandIn : public QWidget {
     Q_OBJECT
@@ -1247,7 +1224,7 @@ public:
 // stays open for further picks.
 TEST_P(BillWindowTest, TheHeadsGoodsPickerFollowsTheWindowsModality)
 {
-    const StandInClass picker(QStringLiteral("frmGoods"), [](QWidget* owner) { return new GoodsPickerStandIn(owner); });
+    shell::RegisterWindowClass(QStringLiteral("frmGoods"), [](QWidget* owner) { return new GoodsPickerStandIn(owner); });
     GoodsPickerStandIn::shownModal.clear();
     for (const int modal : {0, 1}) {
         SCOPED_TRACE(modal);
@@ -1300,7 +1277,7 @@ private:
 // whether a party is picked or the picker is closed without one.
 TEST_P(BillWindowTest, AHeadPickerMarksTheBillChangedPickedOrNot)
 {
-    const StandInClass picker(QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new PartyPickerStandIn(owner); });
+    shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new PartyPickerStandIn(owner); });
     const auto forget = qScopeGuard([] { PartyPickerStandIn::pickedName.clear(); });
     struct Case {
         int kind;
