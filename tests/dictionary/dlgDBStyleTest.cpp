@@ -417,7 +417,6 @@ TEST_P(DesignerDb, ThePreviewOpensOnTheAccountSetAndTheGridSettingsNeedACurrentR
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown.at(0).text, QStringLiteral("请选定要设置的表格！"));
     delete w;
-    shell::UnregisterRoutine(QStringLiteral("PreviewLayout"));
     gDbAdo.reset();
 }
 
@@ -482,7 +481,6 @@ TEST_P(DesignerDb, TheDesignDatabaseListsModuleGroupsAndNeverTakesTheAccountSetC
     EXPECT_TRUE(gDbAdo->IsOpen());
     EXPECT_EQ(gDbAdo->Server + gDbAdo->Database, account->conn().Server + account->conn().Database);
 
-    shell::UnregisterRoutine(QStringLiteral("PreviewLayout"));
     delete w;
     gDbAdo.reset();
     gProgramPath = savedPath;
@@ -516,7 +514,6 @@ TEST_P(DesignerDb, EveryLayoutRowIsNumberedAndABillHeadOffersNoPreview)
     w->ToolbarClick(QStringLiteral("PrintPreview"));
     EXPECT_FALSE(previewed);
     delete w;
-    shell::UnregisterRoutine(QStringLiteral("PreviewLayout"));
     gDbAdo.reset();
 }
 

@@ -73,12 +73,7 @@ std::unique_ptr<bills::dlgFindOrder> searchedList()
 QByteArray exported(bills::dlgFindOrder& w, const QTemporaryDir& folder, const QString& name, int kind = 2)
 {
     exchange::RegisterExchangeRoutines();
-    const auto unregister = qScopeGuard([] {
-        for (const char* r : {"ProcExport", "ProcExportExcel", "ProcExportToFile", "ExportRows", "ProcImport",
-                              "ProcImportProp", "ProcImportGrid", "ProcImportTable", "EmptyGridProc"})
-            shell::UnregisterRoutine(QLatin1String(r));
-        exchange::SetDialogRunner({});
-    });
+    const auto plainDialogs = qScopeGuard([] { exchange::SetDialogRunner({}); });
     exchange::SetDialogRunner([&folder, name, kind](QDialog& d) {
         auto& wizard = static_cast<dlgExport&>(d);
         wizard.lstType->setCurrentRow(kind);

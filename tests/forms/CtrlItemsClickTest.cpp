@@ -215,9 +215,6 @@ protected:
     void TearDown() override
     {
         host.reset();
-        shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
-        shell::UnregisterWindowClass(QStringLiteral("frmGoods"));
-        shell::UnregisterWindowClass(QStringLiteral("dlgTypeSet"));
         AccountSet::TearDown();
     }
     // Builds the host's fields from layout rows, one line per field.

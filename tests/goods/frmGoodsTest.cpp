@@ -865,7 +865,6 @@ TEST_P(GoodsWindow, AdvancedSearchListsGoodsOfEveryGroupByItsCondition)
     Exec(QStringLiteral("Update Pub_CJB Set SalePrice = 60 Where Code = 'J2'"));
     w.findChild<QToolButton*>(QStringLiteral("AdvSql"))->click();
     EXPECT_EQ(codes(), QStringList{"J1"});
-    shell::UnregisterWindowClass(QStringLiteral("dlgAdvSql"));
 }
 
 // The component toolbar moves the current row to the top and the bottom and
@@ -949,9 +948,6 @@ QStringList popupEntries(QWidget* viewport, const QString& choose = {}, QStringL
 // 保存, though the import dialog adds them after the button was pressed.
 TEST_P(GoodsWindow, ImportedComponentsAreSavedWithTheList)
 {
-    struct Restore {
-        ~Restore() { shell::UnregisterRoutine(QStringLiteral("ProcImportGrid")); }
-    } restore;
     gHideBom = 0;
     // The import dialog as the button opens it; the person imports one row a little later.
     shell::RegisterRoutine(QStringLiteral("ProcImportGrid"), [](const QVariantList& args) {
@@ -991,7 +987,6 @@ TEST_P(GoodsWindow, TheExportButtonExportsTheGoodsGrid)
             EXPECT_EQ(a->text(), QStringLiteral("导出"));
             a->trigger();
         }
-    shell::UnregisterRoutine(QStringLiteral("ProcExportExcel"));
     EXPECT_EQ(exported, w.grdPage);
 }
 

@@ -58,7 +58,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
-#include <QScopeGuard>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFocusEvent>
@@ -943,9 +942,6 @@ protected:
         for (frmReport* r : windows())
             r->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::UnregisterWindowClass(QStringLiteral("frmReport"));
-        for (const char* routine : {"ShowReport", "ShowRemind", "OpenRemindReport"})
-            shell::UnregisterRoutine(QString::fromLatin1(routine));
         ReportWindow::TearDown();
     }
     static QList<frmReport*> windows()
@@ -2773,7 +2769,6 @@ TEST_P(ReportWindow, ClickRunsModeMarksTheReminderCounts)
     QTreeWidget* marked = nullptr;
     shell::RegisterRoutine(QStringLiteral("MarkRemindCounts"),
                            [&marked](const QVariantList& a) { marked = qobject_cast<QTreeWidget*>(a.value(0).value<QObject*>()); });
-    const auto unregister = qScopeGuard([] { shell::UnregisterRoutine(QStringLiteral("MarkRemindCounts")); });
     w->close();
     w->Init(-1, QStringLiteral("AnlyList"), QString(), true);
     w->show();

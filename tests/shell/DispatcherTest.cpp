@@ -364,8 +364,6 @@ TEST_F(Dispatcher, AWindowWhoseInitFailsIsNotShownAndTheFailureIsLogged)
     shell::WinCmdMsg(1364);
     EXPECT_FALSE(QFile::exists(ErrLogPath()));
     EXPECT_TRUE(msgbox::TakeShown().isEmpty());
-    shell::UnregisterWindowClass(QStringLiteral("dlgSysLog"));
-    shell::UnregisterWindowClass(QStringLiteral("dlgSysSet"));
 }
 
 TEST_F(Dispatcher, ThePasswordWindowOpensModalForTheLoggedInUser)

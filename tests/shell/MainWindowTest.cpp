@@ -501,7 +501,6 @@ TEST_F(MainWindow, OwnedWindowsStayAboveAndAreListedInTheWindowMenu)
     });
     main->show();
     std::unique_ptr<QWidget> w(shell::NewWindow(QStringLiteral("PlainTestWindow"), main.get()));
-    shell::UnregisterWindowClass(QStringLiteral("PlainTestWindow"));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->parentWidget(), main.get());
     EXPECT_TRUE(w->isWindow());

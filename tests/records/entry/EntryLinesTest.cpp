@@ -144,8 +144,6 @@ TEST_P(EntryLines, TheSelButtonOpensThePickerOfTheLayout)
     });
     records::ObjectAddEdit(3, 2, list.get(), 6003, QStringLiteral("Member"), QString(), nullptr,
                            QStringLiteral("Mem_Group"), 1704);
-    for (const char* cls : {"frmGoods", "dlgRelOrder"})
-        shell::UnregisterWindowClass(QString::fromLatin1(cls));
     EXPECT_EQ(StandInLinePicker::calls, (QStringList{"InitRel(v_pub_cjb,BillDate,9951)", "goods1"}));
 }
 

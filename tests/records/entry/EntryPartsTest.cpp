@@ -202,8 +202,7 @@ protected:
 
 TEST_P(EntryPrint, TemplatesAddedInTheDesignerShowInTheReportFileBoxOnce)
 {
-    const auto before = shell::RegisterWindowClass(QStringLiteral("dlgDBStyle"),
-                                                   [](QWidget* o) { return new TemplateAddingDesigner(o); });
+    shell::RegisterWindowClass(QStringLiteral("dlgDBStyle"), [](QWidget* o) { return new TemplateAddingDesigner(o); });
     testenv::GrantAdministrator();
     QStringList files;
     WhenEntryShown([&](records::dlgInputEx& dlg) {
@@ -213,10 +212,6 @@ TEST_P(EntryPrint, TemplatesAddedInTheDesignerShowInTheReportFileBoxOnce)
         Press(dlg, QStringLiteral("Cancel"));
     });
     editMember();
-    if (before)
-        shell::RegisterWindowClass(QStringLiteral("dlgDBStyle"), before);
-    else
-        shell::UnregisterWindowClass(QStringLiteral("dlgDBStyle"));
     EXPECT_EQ(files, (QStringList{QStringLiteral("会员资料"), QStringLiteral("会员卡片")}));
 }
 

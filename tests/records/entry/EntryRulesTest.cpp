@@ -67,7 +67,6 @@ protected:
     void TearDown() override
     {
         records::assetHooks() = {};
-        shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
         SetFileDialogHook(nullptr);
         EntryDb::TearDown();
     }

@@ -72,8 +72,6 @@ protected:
     }
     void TearDown() override
     {
-        shell::UnregisterWindowClass(QStringLiteral("dlgCustomer"));
-        shell::UnregisterWindowClass(QStringLiteral("frmGoods"));
         delete FakeGoods::last.data();
         gSoftID = 60;
         gUseMember = 0;

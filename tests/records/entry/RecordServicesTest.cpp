@@ -7,7 +7,7 @@
 #include "records/mdlDoc.h"
 #include "records/RecordText.h"
 
-#include "tests/records/DictionaryWindows.h"
+#include "dictionary/DictionaryWindows.h"
 #include "dictionary/dlgDBStyle.h"
 #include "foundation/ShellUtil.h"
 #include "grids/dlgGridSet.h"
@@ -528,7 +528,7 @@ TEST_P(RecordServices, AdvancedQueryListFieldOffersItsEntries)
 
 TEST_P(RecordServices, AdvancedQueryDesignOpensTheLayoutForAdministratorsOnly)
 {
-    const recordstest::DictionaryWindows dictionary;
+    dict::RegisterDictionaryWindows();
     records::dlgAdvSql dlg;
     dlg.InitEx(9001, QStringLiteral("Mem_Optometry"), QString());
     dlg.show();

@@ -5,6 +5,7 @@
 #include "tests/support/TabOf.h"
 #include "tests/support/TemplateSets.h"
 #include "tests/records/DictionaryWindows.h"
+#include "dictionary/DictionaryWindows.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/dlgDBStyle.h"
 #include "dictionary/GroupTree.h"
@@ -1202,8 +1203,8 @@ TEST_P(RecordsWindow, TabSettingsNeedAnAdministratorToSave)
 
 TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
 {
-    const recordstest::DictionaryWindows dictionary;
-    for (const QString& name : recordstest::DictionaryWindows::names())
+    dict::RegisterDictionaryWindows();
+    for (const QString& name : recordstest::DictionaryWindowNames())
         ASSERT_TRUE(shell::HasWindowClass(name)) << name.toStdString();
     const shell::DispatchRow* row = shell::FindDispatchRow(1242);
     ASSERT_NE(row, nullptr);
@@ -1376,8 +1377,7 @@ public:
 TEST_P(RecordsWindow, ATabsDesignButtonDesignsTheTabsLayout)
 {
     DesignerStandIn::opened.clear();
-    const shell::WindowFactory previous = shell::RegisterWindowClass(
-        QStringLiteral("dlgDBStyle"), [](QWidget* owner) { return new DesignerStandIn(owner); });
+    shell::RegisterWindowClass(QStringLiteral("dlgDBStyle"), [](QWidget* owner) { return new DesignerStandIn(owner); });
     makeAdmin();
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
@@ -1392,10 +1392,6 @@ TEST_P(RecordsWindow, ATabsDesignButtonDesignsTheTabsLayout)
     QAction* windowDesign = customerwin::toolAction(w->tbrTop[1], QStringLiteral("Design"));
     ASSERT_NE(windowDesign, nullptr);
     windowDesign->trigger();
-    if (previous)
-        shell::RegisterWindowClass(QStringLiteral("dlgDBStyle"), previous);
-    else
-        shell::UnregisterWindowClass(QStringLiteral("dlgDBStyle"));
     EXPECT_EQ(DesignerStandIn::opened, (QList<QVariantList>{{9001, 3, QStringLiteral("DBTblDftRpt")},
                                                            {3002, 3, QStringLiteral("DBTblDftRpt")}}));
 }
@@ -1419,8 +1415,7 @@ public:
 TEST_P(RecordsWindow, ABillAddedOnARecordsTabNamesTheRecord)
 {
     BillWindowStandIn::opened.clear();
-    const shell::WindowFactory previous = shell::RegisterWindowClass(
-        QStringLiteral("dlgOrder"), [](QWidget* owner) { return new BillWindowStandIn(owner); });
+    shell::RegisterWindowClass(QStringLiteral("dlgOrder"), [](QWidget* owner) { return new BillWindowStandIn(owner); });
     makeAdmin();
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, MemGrade) Values (1, 'HY001', '王五', 2, '金卡会员')"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
@@ -1429,10 +1424,6 @@ TEST_P(RecordsWindow, ABillAddedOnARecordsTabNamesTheRecord)
     ASSERT_GE(redemption, 0);
     w->TabPropEx->setCurrentIndex(redemption);
     w->WinCmdMsg(1321);
-    if (previous)
-        shell::RegisterWindowClass(QStringLiteral("dlgOrder"), previous);
-    else
-        shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
     ASSERT_EQ(BillWindowStandIn::opened.size(), 1);
     const QVariantList& call = BillWindowStandIn::opened.first();
     EXPECT_EQ(call.value(1).toInt(), 47);
@@ -1449,8 +1440,7 @@ TEST_P(RecordsWindow, ABillAddedOnARecordsTabNamesTheRecord)
 TEST_P(RecordsWindow, TheBillOfAPropertyRowOpensInABillWindowBesideIt)
 {
     BillWindowStandIn::opened.clear();
-    const shell::WindowFactory previous = shell::RegisterWindowClass(
-        QStringLiteral("dlgOrder"), [](QWidget* owner) { return new BillWindowStandIn(owner); });
+    shell::RegisterWindowClass(QStringLiteral("dlgOrder"), [](QWidget* owner) { return new BillWindowStandIn(owner); });
     makeAdmin();
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID) Values (1, 'HY001', '王五', 2)"));
     exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, ObjID, CustomerCode, Customer) Values "
@@ -1476,10 +1466,6 @@ TEST_P(RecordsWindow, TheBillOfAPropertyRowOpensInABillWindowBesideIt)
     w->ProcSeeOrder(41);
     EXPECT_EQ(BillWindowStandIn::opened.size(), 1);
     EXPECT_EQ(msgbox::TakeShown().size(), 1);
-    if (previous)
-        shell::RegisterWindowClass(QStringLiteral("dlgOrder"), previous);
-    else
-        shell::UnregisterWindowClass(QStringLiteral("dlgOrder"));
 }
 
 // Goods picked for a goods tab (the picker calls InsertMtl by name): each
@@ -1976,9 +1962,6 @@ TEST_P(RecordsWindow, ATabImportsOnlyWithTheRightItsAddNeeds)
     ASSERT_FALSE(shell::HasRoutine(QStringLiteral("ProcImportProp")));
     QList<QVariantList> imports;
     shell::RegisterRoutine(QStringLiteral("ProcImportProp"), [&](const QVariantList& a) { imports << a; });
-    const struct Unregister {
-        ~Unregister() { shell::UnregisterRoutine(QStringLiteral("ProcImportProp")); }
-    } unregister;
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
     w->TabPropEx->setCurrentIndex(5);
@@ -2331,9 +2314,6 @@ TEST_P(RecordPictures, ExportOnThePicturesTabExportsThePictureGrid)
     gImgBrowMode = 2;
     QList<QVariantList> exports;
     shell::RegisterRoutine(QStringLiteral("ProcExport"), [&](const QVariantList& a) { exports << a; });
-    const struct Unregister {
-        ~Unregister() { shell::UnregisterRoutine(QStringLiteral("ProcExport")); }
-    } unregister;
     exec(QStringLiteral("Insert Into Mem_Img (ID, ObjID, FilePath, FileName, FileExt) Values (1, 1, 'hy', '正面', 'jpg')"));
     dlgCustomer* w = openKind(3, nullptr, 1704);
     w->grdPage->SetRow(1);
@@ -2434,13 +2414,6 @@ TEST_P(RecordsWindow, PrintAndReminderOpenTheReportWindow)
     QList<QVariantList> report, remind;
     shell::RegisterRoutine(QStringLiteral("ShowReport"), [&](const QVariantList& a) { report << a; });
     shell::RegisterRoutine(QStringLiteral("OpenRemindReport"), [&](const QVariantList& a) { remind << a; });
-    const struct Unregister {
-        ~Unregister()
-        {
-            shell::UnregisterRoutine(QStringLiteral("ShowReport"));
-            shell::UnregisterRoutine(QStringLiteral("OpenRemindReport"));
-        }
-    } unregister;
     dlgCustomer* w = openKind(3, nullptr, 1704);
     QAction* print = customerwin::toolAction(w->tbrTop[1], QStringLiteral("PrintPreview"));
     ASSERT_NE(print, nullptr);
@@ -2463,9 +2436,6 @@ TEST_P(RecordsWindow, PrintingAsksThePrintRight)
 {
     QList<QVariantList> report;
     shell::RegisterRoutine(QStringLiteral("ShowReport"), [&](const QVariantList& a) { report << a; });
-    const struct Unregister {
-        ~Unregister() { shell::UnregisterRoutine(QStringLiteral("ShowReport")); }
-    } unregister;
     dlgCustomer* w = openKind(3, nullptr, 1704);
     QAction* print = customerwin::toolAction(w->tbrTop[1], QStringLiteral("PrintPreview"));
     ASSERT_NE(print, nullptr);
