@@ -4,7 +4,6 @@
 #include "tests/support/ComboTexts.h"
 #include "tests/support/TabOf.h"
 #include "tests/support/TemplateSets.h"
-#include "tests/records/DictionaryWindows.h"
 #include "dictionary/DictionaryWindows.h"
 #include "dictionary/GroupIndex.h"
 #include "dictionary/dlgDBStyle.h"
@@ -1204,8 +1203,8 @@ TEST_P(RecordsWindow, TabSettingsNeedAnAdministratorToSave)
 TEST_P(RecordsWindow, AGroupsEntryLayoutIsTheOneChosenInTheDesigner)
 {
     dict::RegisterDictionaryWindows();
-    for (const QString& name : recordstest::DictionaryWindowNames())
-        ASSERT_TRUE(shell::HasWindowClass(name)) << name.toStdString();
+    for (const char* name : {"dlgDBStyle", "dlgStyle", "dlgTypeSet", "dlgTypeSetEx"})
+        ASSERT_TRUE(shell::HasWindowClass(QString::fromLatin1(name))) << name;
     const shell::DispatchRow* row = shell::FindDispatchRow(1242);
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->run(1242).isEmpty());

@@ -1,6 +1,6 @@
-// Linked into the test programs that reach the shell: each test starts with
-// the windows and routines registered as the program started, whatever the
-// test before it registered and left.
+// Linked into the test programs that reach the shell: the windows and
+// routines a test (its fixture included) registers or removes are put back
+// as they stood before it, once it has ended.
 #include "shell/WindowClasses.h"
 
 #include <gtest/gtest.h>
