@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <limits>
-#include <tuple>
 #include <optional>
 #include <QDate>
 #include <QHash>
@@ -19,6 +18,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariant>
+#include <tuple>
 #include <utility>
 
 namespace {
