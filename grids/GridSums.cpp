@@ -14,7 +14,7 @@
 
 #include <algorithm>
 #include <memory>
-
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,13 +29,6 @@ bool IsPriceKey(const QString& lowerKey)
 {
     return lowerKey == QLatin1String("price") || lowerKey == QLatin1String("agio")
         || lowerKey == QLatin1String("cjprice") || lowerKey == QLatin1String("originprice");
-}
-
-// Columns whose total is a ratio of other totals.
-bool IsRatioKey(const QString& lowerKey)
-{
-    return lowerKey == QLatin1String("persumlr") || lowerKey == QLatin1String("peramount")
-        || lowerKey == QLatin1String("persumprice") || lowerKey == QLatin1String("sumlrrate");
 }
 
 double CellNumber(const grid::Grid& grid, int row, int col)
@@ -71,17 +64,18 @@ QString RuleValue(const grid::Grid& grid, int row, const QString& rule)
     return GeneralNumberText(factor * CellNumber(grid, row, part) / CellNumber(grid, row, base));
 }
 
-// The columns a sum row adds up.
+// The columns a sum row adds up. The caption column keeps the row's caption,
+// number column or not: a sum row that lost it would count as a data row.
 std::vector<int> SummedCols(const grid::Grid& grid, bool withPrices, const QList<int>* filled = nullptr)
 {
     std::vector<int> cols;
+    const int caption = SumCaptionCol(grid);
     for (int c = grid.FixedCols(); c < grid.Cols(); ++c) {
-        if (!IsNumberCol(grid, c))
+        if (!IsNumberCol(grid, c) || c == caption)
             continue;
         if (filled && (*filled)[c - grid.FixedCols()] < 0)
             continue;
-        const QString key = grid.ColKey(c).toLower();
-        if (IsRatioKey(key) || (!withPrices && IsPriceKey(key)) || !SumRuleOf(grid, c).isEmpty())
+        if ((!withPrices && IsPriceKey(grid.ColKey(c).toLower())) || !SumRuleOf(grid, c).isEmpty())
             continue;
         cols.push_back(c);
     }
@@ -107,39 +101,41 @@ void AddRows(grid::Grid& grid, int sumRow, const std::vector<int>& cols, int fro
         out.SetTextMatrix(sumRow, cols[i], GeneralNumberText(sums[i]));
 }
 
-// Sets a sum row's number cells (by `types`' columns) back: 0 where the
-// column is summed, empty where it holds unit prices or a ruled column.
+// Sets a sum row's number cells (by `types`' columns) back: 0, also under
+// the unit prices, which are not summed; empty where the column has a rule.
 void Zero(grid::Grid& grid, int row, const grid::Grid& types)
 {
     for (int c = types.FixedCols(); c < types.Cols(); ++c)
-        if (IsNumberCol(types, c)) {
-            const bool unsummed = IsPriceKey(types.ColKey(c).toLower()) || !SumRuleOf(types, c).isEmpty();
-            grid.SetTextMatrix(row, c, unsummed ? QString() : QStringLiteral("0"));
-        }
+        if (IsNumberCol(types, c))
+            grid.SetTextMatrix(row, c, SumRuleOf(types, c).isEmpty() ? QStringLiteral("0") : QString());
 }
 
-// The ratio columns of a sum row from its totals. A base of 0 gives 0 for the
-// profit rates and 100 for the changes against the previous period.
+// The ratio columns of a sum row from the row's totals, where the row has
+// the columns they come from; otherwise they keep their sum. A base of 0
+// gives 0 for the profit rate on the amount, 100 for the changes against
+// the previous period, and leaves the profit rate on cost at its sum.
 void ComputeRatios(grid::Grid& grid, int row)
 {
     const auto col = [&](const char* key) { return grid.ColIndex(QLatin1String(key)); };
     const auto value = [&](int c) { return CellNumber(grid, row, c); };
     const auto put = [&](int c, double v) { grid.SetTextMatrix(row, c, GeneralNumberText(v)); };
-    const auto rate = [&](const char* target, const char* part, const char* base, double zeroBase) {
+    const auto rate = [&](const char* target, const char* part, const char* base, std::optional<double> zeroBase) {
         const int t = col(target);
         const int b = col(base);
         if (t < 0 || b < 0)
             return;
         const int p = col(part);
-        if (value(b) == 0)
-            put(t, zeroBase);
-        else if (p >= 0)
+        if (value(b) == 0) {
+            if (zeroBase)
+                put(t, *zeroBase);
+        } else if (p >= 0) {
             put(t, 100 * value(p) / value(b));
+        }
     };
     rate("PerSumLR", "SumLR", "SumRealPrice", 0);
     rate("PerAmount", "IncAmount", "PreAmount", 100);
     rate("PerSumPrice", "IncSumPrice", "PreSumPrice", 100);
-    rate("SumLRRate", "SumLR", "SumCost", 0);
+    rate("SumLRRate", "SumLR", "SumCost", std::nullopt);
 }
 
 // The ratio columns of a sum row (of `types`' columns), then the columns the

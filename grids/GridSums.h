@@ -3,14 +3,17 @@
 // first visible data column, and the sum strip under a line or result grid.
 // Sums live in the cells as texts; a cell's number is the number its text
 // begins with. Only number columns (data type 3 or 5) are summed; sum rows
-// themselves never count towards another total, and ratio columns are worked
-// out from the row's totals instead of being summed. A column whose grid
-// definition gives a sum rule (clsGridCol::SumRule) is never summed: its cell
-// in a sum row is the total of another column or the ratio of the row's
-// totals that the rule names, or empty.
+// themselves never count towards another total (a total over data rows and
+// their subtotals would count each row twice). The ratio columns (PerSumLR,
+// PerAmount, PerSumPrice, SumLRRate) of every sum row are worked out from the
+// row's totals where the row has the columns they come from, not left as a
+// sum of rates. A column whose grid definition gives a sum rule
+// (clsGridCol::SumRule) is never summed: its cell in a sum row is the total
+// of another column or the ratio of the row's totals that the rule names, or
+// empty.
 // The routines that leave the unit prices out (price, agio, cjprice,
-// originprice) leave their cells empty too. Number and date columns widen to
-// what is loaded and summed into them (GridFigures).
+// originprice) show 0 under them. Number and date columns widen to what is
+// loaded and summed into them (GridFigures).
 
 #include <QString>
 
@@ -48,12 +51,13 @@ void AddGridSumRowEx(grid::Grid& grid, bool onlySubtotalRows, bool append);
 void UpdateGridSumRow(grid::Grid& grid);
 // The totals of the grid into row 0 of its sum strip, which has the same columns.
 void UpdateSumGrid(grid::Grid& grid, grid::Grid& sumGrid);
-// The columns a sum strip adds up: number columns without the unit prices,
-// the ratios and the columns the grid definition gives a sum rule.
+// The columns a sum strip adds up: number columns without the unit prices
+// and the columns the grid definition gives a sum rule.
 std::vector<int> SumStripCols(const grid::Grid& grid);
 // Row 0 of the sum strip from sums of `cols` already added up over the
 // grid's data rows: "合计：", the sums, the ratios and the ruled columns;
-// unsummed columns stay empty. With no data rows only zeros. The grid's
+// unit prices show 0, ruled columns without a value stay empty. With no
+// data rows only zeros. The grid's
 // columns widen to the strip's figures.
 void WriteSumStrip(grid::Grid& grid, grid::Grid& sumGrid, const std::vector<int>& cols, const std::vector<double>& sums);
 

@@ -129,7 +129,8 @@ TEST_F(GridSums, AKeptResultReadsEachRowFromItsRecord)
     EXPECT_EQ(RowTexts(g, 252), (QStringList{"", Sub, "23500"}));
 }
 
-// Ratio columns of sum rows are worked out from the row's totals.
+// Ratio columns of sum rows, subtotals too, are worked out from the row's
+// totals, not left as a sum of rates.
 TEST_F(GridSums, RatioColumnsAreComputedFromTotals)
 {
     Shape(g, {"Code", "SumLR:5", "SumRealPrice:5", "PerSumLR:5", "PreAmount:5", "IncAmount:5", "PerAmount:5",
@@ -156,26 +157,54 @@ TEST_F(GridSums, RatioColumnsAreComputedFromTotals)
     }
 }
 
+// A ratio column whose inputs the grid lacks is summed like any figure (the
+// shares of a whole add up to 100).
+TEST_F(GridSums, RatioColumnsWithoutTheirInputsAreSummed)
+{
+    Shape(g, {"Code", "SumAmount:5", "PerAmount:5"});
+    auto rs = Records({"Code", "SumAmount", "PerAmount"}, {{"A", 3, 30}, {"A", 2, 20}, {"B", 5, 50}});
+    ASSERT_TRUE(LoadGridByRsSum(g, *rs, true, true, true, 0));
+    ASSERT_EQ(g.Rows(), 7);
+    EXPECT_EQ(RowTexts(g, 3, 1), (QStringList{Sub, "5", "50"}));
+    EXPECT_EQ(RowTexts(g, 6, 1), (QStringList{Tot, "10", "100"}));
+    UpdateGridSumRow(g);
+    EXPECT_EQ(RowTexts(g, 6, 1), (QStringList{Tot, "10", "100"}));
+}
+
+// A number column that heads the rows (a month) keeps the caption of a sum
+// row, so that the row is still told from the data rows.
+TEST_F(GridSums, ANumberCaptionColumnKeepsTheSumRowsCaption)
+{
+    Shape(g, {"Month:3", "Amount:5"});
+    auto rs = Records({"Month", "Amount"}, {{1, 2}, {2, 3}});
+    ASSERT_TRUE(LoadGridByRsSum(g, *rs, false, true, true, 0));
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(RowTexts(g, 3, 1), (QStringList{Tot, "5"}));
+    UpdateGridSumRow(g);
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(RowTexts(g, 3, 1), (QStringList{Tot, "5"}));
+}
+
 TEST_F(GridSums, TotalRowAtTheFootIsRecomputedWithoutCountingSumRows)
 {
     Shape(g, {"Code", "Amount:5", "Price:5", "SumP:3"});
     Fill(g, {{"A", "2", "10", "20"}, {Sub, "2", "10", "20"}, {"B", "1", "5", "5"}});
     UpdateGridSumRow(g);
     ASSERT_EQ(g.Rows(), 5);
-    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "3", "", "25"}));  // no total of a unit price
+    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "3", "0", "25"}));  // a unit price is not summed: 0
     EXPECT_TRUE(g.IsSubtotal(4));
 
     g.SetTextMatrix(1, 2, "7");
     UpdateGridSumRow(g);
     EXPECT_EQ(g.Rows(), 5);
-    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "8", "", "25"}));
+    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "8", "0", "25"}));
 
     // After every data row went the total row shows 0.
     g.RemoveItem(3);
     g.RemoveItem(2);
     g.RemoveItem(1);
     UpdateGridSumRow(g);
-    EXPECT_EQ(RowTexts(g, 1, 1), (QStringList{Tot, "0", "", "0"}));
+    EXPECT_EQ(RowTexts(g, 1, 1), (QStringList{Tot, "0", "0", "0"}));
 }
 
 TEST_F(GridSums, AppendedTotalRows)
@@ -186,11 +215,11 @@ TEST_F(GridSums, AppendedTotalRows)
     AddGridSumRow(g, nullptr, false);
     EXPECT_EQ(RowTexts(g, 3, 1), (QStringList{Tot, "5", "1.7"}));
     AddGridSumRowEx(g, true, true);
-    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "3", ""}));
+    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "3", "0"}));
     g.SetTextMatrix(1, 2, "10");
     AddGridSumRowEx(g, false, false);  // the last row is the total row
     EXPECT_EQ(g.Rows(), 5);
-    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "13", ""}));
+    EXPECT_EQ(RowTexts(g, 4, 1), (QStringList{Tot, "13", "0"}));
 }
 
 TEST_F(GridSums, SumStripHoldsTheTotalsUnderTheGrid)
@@ -201,16 +230,16 @@ TEST_F(GridSums, SumStripHoldsTheTotalsUnderTheGrid)
     Shape(sum, {"ID", "Code", "Amount:5", "Price:5", "SumLR:5", "SumCost:5", "SumLRRate:5"}, 0);
     sum.SetRows(1);
 
-    UpdateSumGrid(g, sum);  // empty grid: zeros, no unit price and no caption
-    EXPECT_EQ(RowTexts(sum, 0, 1), (QStringList{"", "", "0", "", "0", "0", "0"}));
+    UpdateSumGrid(g, sum);  // empty grid: zeros, the unit price's too, and no caption
+    EXPECT_EQ(RowTexts(sum, 0, 1), (QStringList{"", "", "0", "0", "0", "0", "0"}));
 
     Fill(g, {{"1", "A", "2", "10", "5", "20", "25"}, {"2", "B", "1", "8", "3", "0", "0"}, {"", Sub, "3", "", "8", "20", ""}});
     UpdateSumGrid(g, sum);
-    EXPECT_EQ(RowTexts(sum, 0, 1), (QStringList{"", Tot, "3", "", "8", "20", "40"}));
+    EXPECT_EQ(RowTexts(sum, 0, 1), (QStringList{"", Tot, "3", "0", "8", "20", "40"}));
 
     g.SetTextMatrix(1, 6, "0");
     UpdateSumGrid(g, sum);
-    EXPECT_EQ(sum.TextMatrix(0, 7), "0");  // no cost: a rate of 0
+    EXPECT_EQ(sum.TextMatrix(0, 7), "25");  // no cost: the rate keeps its sum
 }
 
 // Columns whose definition gives a sum rule are never summed: a ratio's sum

@@ -103,17 +103,18 @@ TEST_P(TemplateGrids, SalesLinesWithListsAndTheirSumStrip)
     EXPECT_EQ(sum.TextMatrix(0, page.ColIndex("CLCode")), kTotalCaption);
     EXPECT_EQ(sum.TextMatrix(0, amount), "6");
     EXPECT_EQ(sum.TextMatrix(0, page.ColIndex("SumP")), "540");
-    EXPECT_EQ(sum.TextMatrix(0, page.ColIndex("Price")), "");
+    EXPECT_EQ(sum.TextMatrix(0, page.ColIndex("Price")), "0");
     EXPECT_TRUE(sum.ColHidden(sum.ColIndex("SumCost")));
 
     SaveGridColWidth(&page, 9);
     EXPECT_TRUE(page.ColHidden(page.ColIndex("CostPrice")));
 }
 
-// Every line grid of the bills totals its quantities and amounts in the sum
-// strip and leaves every unit price, discount and rate without a total.
-TEST_P(TemplateGrids, LineGridSumStripsLeaveUnitPricesEmpty)
+// Every line grid of the bills totals its number columns in the sum strip;
+// under the unit prices and the discount it shows 0.
+TEST_P(TemplateGrids, LineGridSumStripsShowZeroUnderUnitPrices)
 {
+    int prices = 0;
     for (int type : {5, 6, 9, 19, 20, 28}) {
         grid::Grid page;
         grid::Grid sum;
@@ -126,22 +127,20 @@ TEST_P(TemplateGrids, LineGridSumStripsLeaveUnitPricesEmpty)
             for (int c = page.FixedCols(); c < page.Cols(); ++c)
                 page.SetTextMatrix(r, c, c == SumCaptionCol(page) ? QStringLiteral("G") : QStringLiteral("2"));
         UpdateSumGrid(page, sum);
-        int prices = 0;
         for (int c = page.FixedCols(); c < page.Cols(); ++c) {
             const int dataType = page.ColDataType(c);
             if ((dataType != 3 && dataType != 5) || c == SumCaptionCol(page) || page.ColKey(c) == QLatin1String("ID"))
                 continue;
-            const QString caption = page.TextMatrix(0, c);
-            const bool unitPrice = (caption.contains(QStringLiteral("价")) && !caption.contains(QStringLiteral("额"))) ||
-                                   QStringList{QStringLiteral("折扣"), QStringLiteral("税率"), QStringLiteral("单位积分"),
-                                               QStringLiteral("来源类型"), QStringLiteral("使用期限")}
-                                       .contains(caption);
+            const QString key = page.ColKey(c).toLower();
+            const bool unitPrice = QStringList{QStringLiteral("price"), QStringLiteral("agio"), QStringLiteral("cjprice"),
+                                               QStringLiteral("originprice")}
+                                       .contains(key);
             prices += unitPrice ? 1 : 0;
-            EXPECT_EQ(sum.TextMatrix(0, c), unitPrice ? QString() : QStringLiteral("4"))
-                << type << " " << page.ColKey(c).toStdString() << " " << caption.toStdString();
+            EXPECT_EQ(sum.TextMatrix(0, c), unitPrice ? QStringLiteral("0") : QStringLiteral("4"))
+                << type << " " << key.toStdString();
         }
-        EXPECT_GT(prices, 0) << type;
     }
+    EXPECT_GT(prices, 0);
 }
 
 TEST_P(TemplateGrids, AmountsAndQuantitiesShowTheOptionsDecimals)

@@ -628,10 +628,10 @@ TEST_P(ReportWindow, ThePrintedPieCountsTheRowsNotTheirTotal)
     }
 }
 
-// Total rows add up quantities and amounts only: 购销对比分析's 销进比 is the
-// ratio of the totals and 销售占比% their share, shown as a percent; the unit
-// prices of 分类进销存明细 have no total.
-TEST_P(ReportWindow, TotalRowsAddUpNeitherRatiosNorPrices)
+// Total rows add up no ratios: 购销对比分析's 销进比 is the ratio of the
+// totals and 销售占比% their share, shown as a percent. Other figures add
+// up, the unit prices of 分类进销存明细 too.
+TEST_P(ReportWindow, TotalRowsAddUpNoRatios)
 {
     grantReports(QStringLiteral("|65|420|"));
     ASSERT_TRUE(w->SelectReport(65));
@@ -660,15 +660,16 @@ TEST_P(ReportWindow, TotalRowsAddUpNeitherRatiosNorPrices)
     w->chkShowXJ->setChecked(true);
     w->chkShowZJ->setChecked(true);
     ASSERT_TRUE(w->RunReport());
-    int sums = 0;
-    for (int r = g.FixedRows(); r < g.Rows(); ++r) {
-        if (!IsSumRow(g, r))
-            continue;
-        ++sums;
-        for (const char* key : {"CostPrice", "SalePrice"})
-            EXPECT_EQ(g.TextMatrix(r, g.ColIndex(QLatin1String(key))), QString()) << key << " row " << r;
+    const int last = g.Rows() - 1;
+    ASSERT_EQ(g.TextMatrix(last, SumCaptionCol(g)), kTotalCaption);
+    for (const char* key : {"CostPrice", "SalePrice"}) {
+        double rows = 0;
+        for (int r = g.FixedRows(); r < last; ++r)
+            if (!IsSumRow(g, r))
+                rows += number(r, key);
+        EXPECT_GT(rows, 0) << key;
+        EXPECT_NEAR(number(last, key), rows, 1e-9) << key;
     }
-    EXPECT_GE(sums, 2);
 }
 
 // 库存月报 by colour and size shows the colour and size of each row.
@@ -859,9 +860,8 @@ TEST_P(ChangedReportWindow, StockWarningListsGoodsBeyondEitherLimit)
 }
 
 // The total of the stock warnings counts each goods' stock once: a 全部仓库
-// row holds the warehouse rows of its goods. Stock limits have no total, in
-// the warnings and in 商品库存查询.
-TEST_P(ChangedReportWindow, StockTotalsCountEachGoodsOnceAndNoLimits)
+// row holds the warehouse rows of its goods. 商品库存查询 has no such rows.
+TEST_P(ChangedReportWindow, StockTotalsCountEachGoodsOnce)
 {
     ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set UpAmount = 1 Where CLCode = 'G1' And CKName = 'W1'")));
     ASSERT_TRUE(acc().Execute(QStringLiteral("Update JXC_CKCJB Set DownAmount = 50 Where CLCode = 'G2' And CKName = 'W1'")));
@@ -888,16 +888,12 @@ TEST_P(ChangedReportWindow, StockTotalsCountEachGoodsOnceAndNoLimits)
         fieldOf(QStringLiteral("CKName"))->setEditText(QString::fromLatin1(c.warehouse));
         ASSERT_TRUE(w->RunReport());
         EXPECT_DOUBLE_EQ(total("Amount").toDouble(), c.counted) << c.warehouse;
-        EXPECT_EQ(total("DownAmount"), QString()) << c.warehouse;
-        EXPECT_EQ(total("UpAmount"), QString()) << c.warehouse;
     }
 
     ASSERT_TRUE(w->SelectReport(315));
     w->chkShowZJ->setChecked(true);
     ASSERT_TRUE(w->RunReport());
     EXPECT_DOUBLE_EQ(total("Amount").toDouble(), stock("G1", "%") + stock("G2", "%"));
-    EXPECT_EQ(total("DownAmount"), QString());
-    EXPECT_EQ(total("UpAmount"), QString());
 }
 
 // Alternatives typed with ";" find each; an empty one, as a trailing ";"
@@ -2141,8 +2137,8 @@ TEST_P(ReportWindow, TheTemplateBoxShowsNamesWithoutTheFileSuffix)
     EXPECT_TRUE(text.contains(QStringLiteral("库存月报"))) << text.toStdString();
 }
 
-// 销售毛利月报 with 显示总计 ends in a total row of its amounts; the month,
-// the change against the month before and its rate have no total.
+// 销售毛利月报 with 显示总计 ends in a total row of its figures; the rate of
+// change against the month before has no total (a sum of rates is none).
 TEST_P(ReportWindow, SalesGainByMonthHasItsTotalRowWhenAsked)
 {
     grantReports(QStringLiteral("|64|"));
@@ -2160,7 +2156,7 @@ TEST_P(ReportWindow, SalesGainByMonthHasItsTotalRowWhenAsked)
     const int total = g.Rows() - 1;
     EXPECT_EQ(g.TextMatrix(total, SumCaptionCol(g)), kTotalCaption);
     ASSERT_TRUE(IsSumRow(g, total));
-    for (const char* key : {"SumCJPrice", "SumPrice", "SumCostPrice", "SumCessP", "SumGain"}) {
+    for (const char* key : {"SumCJPrice", "SumPrice", "SumCostPrice", "SumCessP", "SumGain", "IncSumGain"}) {
         const int c = g.ColIndex(QLatin1String(key));
         double months = 0;
         for (int r = g.FixedRows(); r < total; ++r)
@@ -2168,8 +2164,7 @@ TEST_P(ReportWindow, SalesGainByMonthHasItsTotalRowWhenAsked)
         EXPECT_NEAR(g.TextMatrix(total, c).toDouble(), months, 1e-6) << key;
     }
     EXPECT_GT(g.TextMatrix(total, g.ColIndex(QStringLiteral("SumPrice"))).toDouble(), 0);
-    for (const char* key : {"IncSumGain", "PerSumGain"})
-        EXPECT_EQ(g.TextMatrix(total, g.ColIndex(QLatin1String(key))), QString()) << key;
+    EXPECT_EQ(g.TextMatrix(total, g.ColIndex(QStringLiteral("PerSumGain"))), QString());
 
     const auto [preview, text] = printed();
     ASSERT_TRUE(preview);
