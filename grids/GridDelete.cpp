@@ -116,7 +116,7 @@ void SelectChildRows(grid::Grid& grid, bool select)
     }
 }
 
-bool GridDelSelRows(grid::Grid& grid, const QString& message, int colIndex, bool ask)
+bool GridDelSelRows(grid::Grid& grid, const QString& message, int colIndex)
 {
     if (grid.Editable() == grid::Edit::None)
         return false;
@@ -148,7 +148,7 @@ bool GridDelSelRows(grid::Grid& grid, const QString& message, int colIndex, bool
     SelectChildRows(grid, true);
 
     bool removed = false;
-    if (!ask || msgbox::AskYesNo(text, grid.window())) {
+    if (msgbox::AskYesNo(text, grid.window())) {
         const QList<int> rows = SelectedRowList(grid);
         for (auto it = rows.crbegin(); it != rows.crend(); ++it)
             grid.RemoveItem(*it);

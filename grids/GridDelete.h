@@ -19,9 +19,8 @@ void SelectChildRows(grid::Grid& grid, bool select);
 // Asks (heading: the message, or "删除下列行：") and removes the selected rows,
 // a node row with its subtree, from the last to the first ("请选定要删除的行！"
 // when no data row is selected). The column index names the column listed per
-// row (0: the row's visible cells). Without `ask` the rows go without the
-// question (rows that hold nothing). True when rows went.
-bool GridDelSelRows(grid::Grid& grid, const QString& message = {}, int colIndex = 0, bool ask = true);
+// row (0: the row's visible cells). True when rows went.
+bool GridDelSelRows(grid::Grid& grid, const QString& message = {}, int colIndex = 0);
 // Asks whether the selected rows may be deleted together with their data
 // ("没有选中行，无法删除!" when no data row is selected). In: the heading,
 // empty for the default; out: the rows as listed. On Yes, rows holds every

@@ -637,20 +637,7 @@ void OrderLines::ProcAddDelMtl(int operation)
             }
         }
     }
-    // Lines without goods (voucher lines without any entry) hold nothing to
-    // lose: they go without the question.
-    bool empty = true;
-    for (int i = 0; i < grdPage->SelectedRows() && empty; ++i) {
-        const int r = grdPage->SelectedRow(i);
-        if (mState.lineKind == 4) {
-            for (int c = 1; c < grdPage->Cols() && empty; ++c)
-                empty = grdPage->ColKey(c) == QLatin1String("ID") || grdPage->TextMatrix(r, c).trimmed().isEmpty();
-        } else {
-            const auto m = goods::RowMtl(*grdPage, r);
-            empty = !m || m->Code.trimmed().isEmpty();
-        }
-    }
-    if (GridDelSelRows(*grdPage, {}, 0, !empty))
+    if (GridDelSelRows(*grdPage))
         linesChanged();
     RefreshRowNo(*grdPage);
     UpdateSumGrid(*grdPage, *grdSum);

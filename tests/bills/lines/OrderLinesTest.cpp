@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
 #include <QString>
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,9 +79,9 @@ TEST_P(GoodsLines, TypedCodeAndQuantityReachTheHead)
     EXPECT_DOUBLE_EQ(order->TotalPrice, 270);
 }
 
-// The sum row under the lines adds up quantities and amounts; a unit price
-// (list, deal, cost price), the discount and the tax rate have no total.
-TEST_P(GoodsLines, TheSumRowTotalsQuantitiesAndAmountsButNoUnitPrices)
+// The sum row under the lines adds up its number columns; under the unit
+// prices (list, deal and sale price) and the discount it shows 0.
+TEST_P(GoodsLines, TheSumRowTotalsItsFiguresAndShowsZeroUnderUnitPrices)
 {
     Open(linestest::kSalesIssue);
     const char* codes[] = {"A001", "A002"};
@@ -96,15 +97,14 @@ TEST_P(GoodsLines, TheSumRowTotalsQuantitiesAndAmountsButNoUnitPrices)
             t += Cell(r, key).toDouble();
         return t;
     };
-    for (const char* key : {"Amount", "SumP"})
+    for (const char* key : {"Amount", "SumP", "CostPrice"})
         EXPECT_DOUBLE_EQ(sum.TextMatrix(0, Col(key)).toDouble(), total(key)) << key;
     EXPECT_DOUBLE_EQ(total("Amount"), 4);
-    for (const char* key : {"OriginPrice", "Agio", "CJPrice", "Price", "CostPrice", "Cess", "JF"}) {
+    EXPECT_GT(total("CostPrice"), 0);
+    for (const char* key : {"OriginPrice", "Agio", "CJPrice", "Price"}) {
         ASSERT_GT(Col(key), 0) << key;
-        EXPECT_EQ(sum.TextMatrix(0, Col(key)), QString()) << key;
-        EXPECT_EQ(sum.DisplayText(0, Col(key)), QString()) << key;
+        EXPECT_EQ(sum.TextMatrix(0, Col(key)), QStringLiteral("0")) << key;
     }
-    EXPECT_NE(Cell(First(), "CostPrice"), QString());  // the lines do show their cost
 }
 
 // The same text again changes nothing, not even the changed flag.
@@ -300,28 +300,35 @@ TEST_P(GoodsLines, ACodeThatFindsNoGoodsIsAnswered)
     EXPECT_EQ(Line(row)->Name, QStringLiteral("镜架"));
 }
 
-// An empty line goes without a question; a line with goods is asked about,
-// and No keeps it.
-TEST_P(GoodsLines, DeletingAnEmptyLineAsksNothing)
+// Every deletion of lines is asked about, an empty line's too; No keeps the
+// line, Yes deletes it.
+TEST_P(GoodsLines, DeletingLinesAsksFirstEvenForAnEmptyLine)
 {
     Open(linestest::kSalesIssue);
     Type(AddEmptyLine(), "CLCode", QStringLiteral("A001"));
     const int empty = AddEmptyLine();
     ASSERT_EQ(DataRows(), 2);
-    msgbox::TakeShown();
-    G().Select(empty, Col("CLCode"));
-    lines->ProcAddDelMtl(4);
-    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
-    ASSERT_EQ(DataRows(), 1);
-
-    G().Select(First(), Col("CLCode"));
-    msgbox::ScriptAnswers({msgbox::Answer::No});
-    lines->ProcAddDelMtl(4);
-    const auto shown = msgbox::TakeShown();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("删除下列行：")));
-    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("A001")));
-    EXPECT_EQ(DataRows(), 1);
+    struct Case {
+        const char* what;
+        bool emptyLine;
+        msgbox::Answer answer;
+        int rowsLeft;
+    } const cases[] = {
+        {"empty line, No", true, msgbox::Answer::No, 2},
+        {"empty line, Yes", true, msgbox::Answer::Yes, 1},
+        {"goods line, No", false, msgbox::Answer::No, 1},
+    };
+    for (const Case& c : cases) {
+        msgbox::TakeShown();
+        G().Select(c.emptyLine ? empty : First(), Col("CLCode"));
+        msgbox::ScriptAnswers({c.answer});
+        lines->ProcAddDelMtl(4);
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1) << c.what;
+        EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("删除下列行："))) << c.what;
+        EXPECT_EQ(shown[0].text.contains(QStringLiteral("A001")), !c.emptyLine) << c.what;
+        EXPECT_EQ(DataRows(), c.rowsLeft) << c.what;
+    }
 }
 
 // With no line, or none selected, the person is told to choose one.
@@ -735,6 +742,31 @@ TEST_P(GoodsLines, UncountedStockTakeLinesStartFromTheBookStock)
     EXPECT_DOUBLE_EQ(m->Amount(), 0);
     EXPECT_EQ(Cell(First(), "PDAmount"), "10");
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Amount From JXC_CKCJB Where CLCode='A001'")).toDouble(), 15);
+}
+
+// A stock-take whose layout shows no book stock still counts against it: an
+// uncounted line moves nothing, a counted one the difference (a line kept
+// at its empty book stock would post the whole stock again).
+TEST_P(GoodsLines, AStockTakeLayoutWithoutBookStockStillCountsAgainstIt)
+{
+    Exec(QStringLiteral("Insert Into JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) Values (1, 'R1', 31, "
+                        "'2026-12-01 10:00:00', 0)"));
+    Exec(QStringLiteral("Insert Into JXC_IOCKCJB (ID, BillCode, CLCode, CKName, Amount, IOType, EditFlag) Values "
+                        "(1, 'R1', 'A001', '门店仓', 10, 1, 0)"));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From GridDisp Where GridType = ? And Key = 'QMAmount'"),
+                                {linestest::kStockTake.grid}));
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    Open(linestest::kStockTake);
+    ASSERT_LT(Col("QMAmount"), 0);
+    for (const auto& [count, difference] : {std::pair{0.0, 0.0}, std::pair{7.0, -3.0}}) {
+        auto src = goods::GetMtlFromDBByCode(QStringLiteral("A001"), 3);
+        src->SetAmount(count);
+        lines->InsertMtl(goods::MtlArg(src), true);
+        const auto m = Line(G().Row());
+        EXPECT_DOUBLE_EQ(m->QMAmount, 10) << count;
+        EXPECT_DOUBLE_EQ(m->Amount(), difference) << count;
+    }
 }
 
 // Filling a stock-take again takes the book stock anew and keeps what was counted.
