@@ -65,7 +65,7 @@ constexpr int kCategoryRight = 1362;
 // Whether an operation on the items is refused (the refusal is shown).
 bool categoryRefused(int operation)
 {
-    return IsInvalidOperMsg(kCategoryRight, operation) || IsInvalidOperMsg(kCategoryFunction, operation);
+    return IsInvalidOperMsg(kCategoryRight, operation);
 }
 const QString kTypeDetail = QStringLiteral("Pub_TypeDetail");
 
@@ -272,7 +272,7 @@ void dlgTypeSet::FormLoad()
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
-    if ((mlngMsgID > 0 && IsInvalidOper(mlngMsgID, 3)) || IsInvalidOper(kCategoryFunction, 3))
+    if (mlngMsgID > 0 && IsInvalidOper(mlngMsgID, 3))
         grdPage->SetEditable(grid::Edit::None);
     mlngShowCode = GetSettingValue(windowName() + QStringLiteral("ShowCode"), 1).toInt();
     LoadFormPosEx(this, mstrKey);
