@@ -431,8 +431,6 @@ void dlgCustomer::ProcEquipBF()
                                              mstrTableGroup, rightId(), nullptr, 0, 0);
     if (saved != 1)
         return;
-    if (!msgbox::AskYesNo(QStringLiteral("确定要报废该资产吗？"), this))
-        return;
     if (!records::CopyAssetToScrapped(conn(), assetId))
         msgbox::Warn(QStringLiteral("资产报废失败！"), this);
 }

@@ -1727,7 +1727,8 @@ TEST_P(RecordsWindow, AnAddedVendorShowsItsDetailsAtOnce)
 
 // Scrapping an asset (command 1341 of the assets' records window, a kind no
 // menu of this edition opens): the asset is edited in the scrapping layout,
-// then copied into the scrapped assets, each value as its field takes it.
+// then, once saved there, copied into the scrapped assets, each value as its
+// field takes it.
 TEST_P(RecordsWindow, ScrappingCopiesTheAssetOnceWithNoDateAsNoValue)
 {
     // The kind's list (its grid and view) and the scrapping layout.
@@ -1755,8 +1756,10 @@ TEST_P(RecordsWindow, ScrappingCopiesTheAssetOnceWithNoDateAsNoValue)
             entrytest::Type(dlg, QStringLiteral("Name"), name);
             entrytest::Press(dlg, QStringLiteral("OK"));
         });
-        msgbox::ScriptAnswers({msgbox::Answer::Yes});
+        msgbox::TakeShown();
         w->WinCmdMsg(1341);
+        // Saved in the scrapping layout, the asset is scrapped without a further question.
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty()) << name.toStdString();
     };
     scrap(QStringLiteral("旧验光仪"));
     scrap(QStringLiteral("报废验光仪"));
