@@ -194,8 +194,11 @@ std::optional<QString> clsOrder::ColumnText(const QString& column) const
 std::unique_ptr<clsOrder> clsOrder::Clone() const
 {
     auto c = std::make_unique<clsOrder>();
-    // ID and Code stay empty: the copy becomes a new bill with its own number.
+    // The copy keeps the id and number; a caller making a new bill of it
+    // gives it its own.
+    c->ID = ID;
     c->ObjID = ObjID;
+    c->Code = Code;
     c->HTCode = HTCode;
     c->ProjName = ProjName;
     c->InDepartMent = InDepartMent;

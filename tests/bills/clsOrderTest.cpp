@@ -61,7 +61,9 @@ TEST(clsOrder, OpenAndChangeAmounts)
     }
 }
 
-TEST(clsOrder, CloneStartsANewBillFromTheSource)
+// A copy keeps the id and number of its source; the callers that make a
+// new bill of it give it its own.
+TEST(clsOrder, CloneCopiesTheHeadWithItsIdAndNumber)
 {
     clsOrder src;
     src.ID = 17;
@@ -89,8 +91,8 @@ TEST(clsOrder, CloneStartsANewBillFromTheSource)
     src.TKTypeT = QStringLiteral("冲抵往来");
 
     const auto copy = src.Clone();
-    EXPECT_EQ(copy->ID, 0);
-    EXPECT_TRUE(copy->Code.isEmpty());
+    EXPECT_EQ(copy->ID, 17);
+    EXPECT_EQ(copy->Code, QStringLiteral("PZ-0001"));
     EXPECT_EQ(copy->OrderType(), 5101);
     EXPECT_TRUE(copy->HasCW);
     EXPECT_EQ(copy->FlagE, 0);
