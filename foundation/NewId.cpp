@@ -106,15 +106,14 @@ std::optional<int> GetNewID(db::Connection& conn, const QString& tableName, cons
                   QStringLiteral("GetNewID"), tableName);
 }
 
-std::optional<int> GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName,
-                                   const QDate& billDate)
+std::optional<int> GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName)
 {
     lockAllocation(conn, tableName);
     const QString where = QStringLiteral("Where %1=? And %2=?")
                               .arg(db::sql::Year(QStringLiteral("BillDate")), db::sql::Month(QStringLiteral("BillDate")));
     return nextOf(conn,
                   aggregate(conn, OnFailure::EndTransaction, QStringLiteral("max"), tableName, fieldOrId(fieldName), where,
-                            {billDate.year(), billDate.month()}),
+                            {gNewIdYear, gNewIdMonth}),
                   QStringLiteral("GetNewIDOfMonth"), tableName);
 }
 

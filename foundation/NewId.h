@@ -7,7 +7,6 @@
 // the row in the same transaction therefore never hands out an id that
 // another user is about to insert. Outside a transaction nothing is locked.
 
-#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -25,11 +24,14 @@ int GetMinValue(db::Connection& conn, const QString& tableName, const QString& f
 // query, which the caller must not take for an empty table. On the server a
 // failed query inside a transaction ends it: the caller's operation stops.
 std::optional<int> GetNewID(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
-// Largest value plus 1 among the rows whose BillDate lies in the year and
-// month of `billDate` (the new bill's date); 1 when there is none; nothing
-// (logged) for a failed query.
-std::optional<int> GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName = {},
-                                   const QDate& billDate = QDate::currentDate());
+// The year and month GetNewIDOfMonth counts in. Nothing sets them, so it
+// counts in year 0, month 0, finds no row and gives 1.
+inline int gNewIdYear = 0;
+inline int gNewIdMonth = 0;
+// Largest value plus 1 among the rows whose BillDate lies in the year
+// gNewIdYear and month gNewIdMonth; 1 when there is none; nothing (logged)
+// for a failed query.
+std::optional<int> GetNewIDOfMonth(db::Connection& conn, const QString& tableName, const QString& fieldName = {});
 
 // For a caller that reads the largest id within a statement of its own,
 // inside the transaction that inserts the row and after taking the table's

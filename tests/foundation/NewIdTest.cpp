@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <QDate>
 #include <QDateTime>
 #include <QLatin1String>
+#include <QScopeGuard>
 #include <QString>
 #include <thread>
 #include <vector>
@@ -75,28 +75,36 @@ TEST_P(NewIdTest, ValuesBeyondTheWholeNumberRangeGiveTheDefault)
     EXPECT_EQ(GetNewID(c(), QStringLiteral("Wide"), QStringLiteral("Amount")), std::nullopt);
 }
 
-TEST_P(NewIdTest, NewIdOfMonthCountsInTheBillsYearAndMonth)
+// The month's next number counts in the program-wide year and month, which
+// nothing sets: a table full of this month's bills still gives 1.
+TEST_P(NewIdTest, NewIdOfMonthCountsInTheProgramsYearAndMonth)
 {
+    fill({5, 6});
+    EXPECT_EQ(GetNewIDOfMonth(c(), QStringLiteral("Bills"), QStringLiteral("OrderNo")), 1);
+    EXPECT_EQ(GetNewIDOfMonth(c(), QStringLiteral("Bills")), 1);
+
+    // Set, they name the month counted in.
+    fill({});
     ASSERT_TRUE(c().Execute(QStringLiteral("INSERT INTO Bills (ID, OrderNo, BillDate) VALUES "
                                            "(1, 4, '2026-03-01 09:00:00'), (2, 7, '2026-03-31'), "
                                            "(3, 9, '2026-04-02'), (4, 30, '2025-03-15')")));
+    const auto restore = qScopeGuard([] { gNewIdYear = gNewIdMonth = 0; });
     const struct {
-        QDate date;
+        int year, month;
         const char* field;
         int next;
     } cases[] = {
-        {QDate(2026, 3, 15), "OrderNo", 8},   // the month's largest, not the table's
-        {QDate(2026, 4, 1), "OrderNo", 10},
-        {QDate(2025, 3, 1), "OrderNo", 31},   // same month of another year
-        {QDate(2026, 5, 1), "OrderNo", 1},    // a month without bills starts at 1
-        {QDate(2026, 3, 1), "", 3},           // empty field: the id
+        {2026, 3, "OrderNo", 8},  // the month's largest, not the table's
+        {2025, 3, "OrderNo", 31},  // same month of another year
+        {2026, 5, "OrderNo", 1},  // a month without bills starts at 1
+        {2026, 3, "", 3},  // empty field: the id
     };
-    for (const auto& k : cases)
-        EXPECT_EQ(GetNewIDOfMonth(c(), QStringLiteral("Bills"), QLatin1String(k.field), k.date), k.next)
-            << k.date.toString(Qt::ISODate).toStdString() << " " << k.field;
-    // Without a date it counts in the current month.
-    fill({5, 6});
-    EXPECT_EQ(GetNewIDOfMonth(c(), QStringLiteral("Bills"), QStringLiteral("OrderNo")), 61);
+    for (const auto& k : cases) {
+        gNewIdYear = k.year;
+        gNewIdMonth = k.month;
+        EXPECT_EQ(GetNewIDOfMonth(c(), QStringLiteral("Bills"), QLatin1String(k.field)), k.next)
+            << k.year << "-" << k.month << " " << k.field;
+    }
 }
 
 TEST_P(NewIdTest, AFailedLookUpOfAValueLeavesTheCallersTransactionUsable)
