@@ -1950,8 +1950,12 @@ bool dlgInputEx::SaveAuthInfo()
     const QString result = cmbAuthResult->currentText().trimmed();
     const QString note = cmbAuthNote->currentText();
     const int id = mAdoRs && mAdoRs->RecordCount() > 0 ? mAdoRs->Int(QStringLiteral("ID")) : 0;
-    if (id <= 0 || step <= 0)
+    // Without a stored record (or a step read for it) there is nothing to
+    // approve: no step is recorded for record 0.
+    if (id <= 0 || step <= 0) {
+        msgbox::Warn(QStringLiteral("没有要审核的记录，审核没有保存！"), this);
         return false;
+    }
     const int last = GetMaxStepNo(mlngGridType);
     int newStep = step;
     QString status;

@@ -455,6 +455,28 @@ TEST_P(EntryApproval, AStepThatCannotBeReadIsNotTakenForTheLast)
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Member Where ID=5 And AuthStepNo > 0")), 0);
 }
 
+// Approval mode on no stored record (the list row's record is gone): OK
+// records no step for record 0, says so and keeps the window open.
+TEST_P(EntryApproval, ApprovingNoStoredRecordRecordsNothingAndSaysSo)
+{
+    Exec(QStringLiteral("Delete From Member Where ID=5"));
+    QStringList told;
+    bool stillShown = false;
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        Shown();
+        dlg.cmbAuthResult->setCurrentText(QStringLiteral("通过"));
+        Press(dlg, QStringLiteral("OK"));
+        told = Shown();
+        stillShown = dlg.isVisible();
+        Press(dlg, QStringLiteral("Cancel"));
+    });
+    EXPECT_NE(editMember(5), 1);
+    EXPECT_EQ(told, QStringList{QStringLiteral("没有要审核的记录，审核没有保存！")});
+    EXPECT_TRUE(stillShown);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From OA_AuthStep")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Member Where AuthStepNo > 0")), 0);
+}
+
 TEST_P(EntryApproval, ApprovingNeedsTheApproveRight)
 {
     Deny(1704, 5);
