@@ -12,7 +12,9 @@ void UpdateContractSupply(RollupQuery& q, int contractId)
 {
     if (const auto latest = q.FirstChild(QStringLiteral("HT_CLGY"), contractId, QStringLiteral("CLDate")))
         q.Exec(QStringLiteral("Update HTB Set CLGY=? Where ID=?"), {latest->Text(QStringLiteral("CLGY")), contractId});
-    // An empty sum, or no supply left, is a cost of 0.
+    // The material cost is the sum of the supply rows' costs: 0 when none of
+    // them holds a cost or none is left, never the figure of rows since
+    // emptied or deleted.
     const double cost = q.SumByObjID(QStringLiteral("HT_CLGY"), contractId, QStringLiteral("SumP"));
     q.Exec(QStringLiteral("Update HTB Set SumCLCB=? Where ID=?"), {cost, contractId});
 }
