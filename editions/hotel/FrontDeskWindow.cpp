@@ -338,9 +338,10 @@ void FrontDeskWindow::Load()
             mHotel.YZDays = 1;
             mHotel.YJMoney = mHotel.YZDays * mHotel.PriceYJ;
         }
-        // The list price follows the way the room is charged.
-        mHotel.OriginPrice = mHotel.HourJF != 0 ? mHotel.PriceHour : mHotel.PriceDay;
-        mHotel.Price = mHotel.OriginPrice;
+        // The list price follows the way the stay is charged, as the room's
+        // own list price and its row have it: a day stay at the day price,
+        // never at the hourly rate.
+        mHotel.Price = mHotel.GetOriginPrice();
         mHotel.Agio = 1;
         mHotel.CusCount = 1;
         ShowRoom();

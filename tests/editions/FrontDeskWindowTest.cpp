@@ -1024,6 +1024,27 @@ TEST_P(FrontDeskWindowTest, EnterInTheDiscountPricesTheRoomsOfTheGrid)
     }
 }
 
+// A room opens at the price of the way its stay is charged: a day stay at
+// the day price, in the head as in its row, an hourly one at the hour price.
+TEST_P(FrontDeskWindowTest, ARoomOpensAtThePriceOfTheWayItIsCharged)
+{
+    Exec(QStringLiteral("Update Hotel Set HourJF=1 Where Code='102'"));
+    const struct {
+        const char* room;
+        double price;
+    } cases[] = {{"101", 200}, {"102", 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        dlgOrder& w = open(room(QString::fromLatin1(c.room)), FrontDeskStep::OpenRoom);
+        const clsHotel& stay = desk(w).Room();
+        EXPECT_DOUBLE_EQ(stay.OriginPrice, c.price);
+        EXPECT_DOUBLE_EQ(stay.Price, c.price);
+        grid::Grid& g = *w.Lines()->grdPage;
+        EXPECT_EQ(cell(g, g.FixedRows(), QStringLiteral("OriginPrice")), QString::number(c.price));
+        closeUnsaved(&w);
+    }
+}
+
 // A room's row takes its discount, hourly charge, price and list price as
 // typed; each works the others out, and the room opens at that price.
 TEST_P(FrontDeskWindowTest, ARoomsRowTakesItsPriceDiscountAndCharge)
