@@ -990,6 +990,60 @@ TEST_P(GoodsWindow, TheExportButtonExportsTheGoodsGrid)
     EXPECT_EQ(exported, w.grdPage);
 }
 
+// 批量修改 changes goods, 导入 adds them, 导出 exports the catalogue: each
+// needs the window's right for that (modify, add, print or export), on every
+// way to it, as 修改货品, 增加 and the goods print do.
+TEST_P(GoodsWindow, BatchEditImportAndExportNeedTheirRights)
+{
+    int imported = 0, exported = 0;
+    shell::RegisterRoutine(QStringLiteral("ProcImport"), [&imported](const QVariantList&) { ++imported; });
+    shell::RegisterRoutine(QStringLiteral("ProcExportExcel"), [&exported](const QVariantList&) { ++exported; });
+    const auto toolbar = [this](const char* key) {
+        for (QAction* a : win->tbrTop->actions())
+            if (a->objectName().compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                a->trigger();
+    };
+    const struct {
+        const char* what;
+        int position;
+    } cases[] = {{"batch", 3}, {"import", 2}, {"export", 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gDicPerm.clear();
+        Deny(1245, c.position);
+        frmGoods& w = open(0, nullptr);
+        emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
+        w.grdPage->Select(w.grdPage->FixedRows(), 1);
+        msgbox::TakeShown();
+        // A batch box that opens regardless is noted and closed.
+        bool boxOpened = false;
+        QTimer::singleShot(0, [&boxOpened] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                boxOpened = true;
+                box->close();
+            }
+        });
+        if (QLatin1String(c.what) == QLatin1String("batch"))
+            w.WinCmdMsg(-2);
+        else
+            toolbar(c.what);
+        testenv::RunReadyEvents();
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].text, NoRightMessage(gUserName));
+        EXPECT_FALSE(boxOpened);
+        EXPECT_EQ(imported + exported, 0);
+        win.reset();
+    }
+    // With the rights, they run.
+    gDicPerm.clear();
+    open(0, nullptr);
+    toolbar("import");
+    toolbar("export");
+    EXPECT_EQ(imported, 1);
+    EXPECT_EQ(exported, 1);
+}
+
 // 重算并刷新库存 on the stock tab recounts the shown goods from the bills in
 // every warehouse the tab lists, adding the stock row where the bills hold
 // stock; the other goods stay as they are.
@@ -1191,6 +1245,49 @@ TEST_P(GoodsWindow, EntriesOfTheOpenButtonsMenuRunOnce)
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("导入商品库将替换当前的全部商品分组、商品资料和物料清单，确定要导入吗？"),
                                     QStringLiteral("导入成功，请退出该界面后，再重新开启！")}));
     SetFileDialogHook(nullptr);
+}
+
+// A goods-library file holds goods, groups, prices and components, no
+// warehouses and no stock: browsing it, the stock tab stays empty rather
+// than showing the account set's stock, and nothing is written for it.
+TEST_P(GoodsWindow, ALibraryFilesGoodsShowNoStock)
+{
+    struct Restore {
+        int runInfo = gRunInfo;
+        ~Restore() { gRunInfo = runInfo; }
+    } restore;
+    gRunInfo = 0;
+    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
+    ASSERT_TRUE(data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary));
+    testenv::GrantAdministrator();
+    const QString library = programDir.path() + QStringLiteral("/商品库.mtl");
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{library}; });
+    grid::Grid& stock = framesStockTab();
+    frmGoods& w = *win;
+    w.grdPage->Select(1, 1);
+    ASSERT_GT(stock.Rows(), stock.FixedRows());  // the account set's warehouses
+    const QVariant stored = acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB"));
+
+    QAction* openAction = nullptr;
+    for (QAction* a : w.tbrGroup->actions())
+        if (a->objectName() == QLatin1String("Open"))
+            openAction = a;
+    ASSERT_NE(openAction, nullptr);
+    auto* openButton = qobject_cast<QToolButton*>(w.tbrGroup->widgetForAction(openAction));
+    ASSERT_NE(openButton, nullptr);
+    testui::PickFromDropDown(*openButton, QStringLiteral("Save"));
+    ASSERT_TRUE(QFileInfo::exists(library));
+    openButton->click();  // 打开
+    SetFileDialogHook(nullptr);
+    ASSERT_TRUE(w.windowTitle().endsWith(library)) << w.windowTitle().toStdString();
+    emit w.treeGroup->itemClicked(node(QStringLiteral("镜架")), 0);
+    ASSERT_GT(w.grdPage->Rows(), w.grdPage->FixedRows());
+    w.grdPage->Select(w.grdPage->FixedRows(), 1);
+    w.TabProp->setCurrentIndex(1);
+    w.TabProp->setCurrentIndex(0);
+    EXPECT_EQ(stock.Rows(), stock.FixedRows());
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")), stored);
+    msgbox::TakeShown();
 }
 
 TEST_P(GoodsWindow, PicturesAreCopiedNamedAndOutliveTheirOriginals)

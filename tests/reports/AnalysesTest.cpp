@@ -253,6 +253,28 @@ TEST_P(ChangedShopDay, DetailLedgerRowsLeaveWhatTheyDoNotCarryEmpty)
     }
 }
 
+// The closing unit cost is the stock's cost over its quantity. Sold out to
+// one piece at the sale price, the goods' net value at bill prices is
+// negative, which no unit cost is.
+TEST_P(ChangedShopDay, DetailLedgerClosingUnitCostIsTheCostOfTheStock)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, FlagE) VALUES "
+                                             "(900, 'OUT', 41, '2026-03-28 10:00:00', 0)")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_IOCKCJB (ID, BillCode, CLCode, CLName, Unit, XHType, CodeEx, CKName, IOType, Amount, Price, CJPrice, "
+        "SumP, CostPrice, EditFlag) SELECT 900, 'OUT', CLCode, CLName, Unit, XHType, CodeEx, CKName, -1, 14, 20, 20, 147, "
+        "10.5, 0 FROM JXC_IOCKCJB WHERE BillCode = 'R1' AND CLCode = 'G1'")));
+    auto r = reports::RunAnalysis(acc(), march(413));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const auto closing = [&](const char* column) {
+        return cell(*r.rs, "CLCode", "G1", column, "OrderCaption", QStringLiteral("期末"));
+    };
+    ASSERT_DOUBLE_EQ(closing("Amount"), 1);
+    EXPECT_LT(closing("SumPrice"), 0);
+    EXPECT_GT(closing("CostPrice"), 0);
+    EXPECT_NEAR(closing("CostPrice"), closing("SumP") / closing("Amount"), 1e-9);
+}
+
 // Movements of one day and type come in bill and line order on both back
 // ends, whatever order the lines were stored in: the ledger prints one way.
 TEST_P(ChangedShopDay, DetailLedgersOrderTiedMovementsByBillAndLine)
