@@ -944,6 +944,27 @@ protected:
     }
 };
 
+// Money lines are added and deleted under the window's add and delete
+// rights, as goods lines are.
+TEST_P(MoneyLines, AddingAndDeletingNeedTheirRights)
+{
+    Open(linestest::kMoneyReceipt, QStringLiteral("XSSK1"));
+    state.msgId = 1404;
+    lines->ProcAddDelFee(2);
+    ASSERT_EQ(DataRows(), 1);
+    for (const auto& [operation, rights] : {std::pair{2, "AXAAAAA"}, std::pair{4, "AAAXAAA"}}) {
+        gDicPerm.insert(PermKey(gUserID, 1404), clsPerm{gUserID, {}, {}, {}, QString::fromLatin1(rights), {}, 1404});
+        G().Select(First(), 1);
+        msgbox::TakeShown();
+        lines->ProcAddDelFee(operation);
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1) << operation;
+        EXPECT_EQ(shown[0].text, NoRightMessage(gUserName)) << operation;
+        EXPECT_EQ(DataRows(), 1) << operation;
+    }
+    gDicPerm.clear();
+}
+
 // Open money of an issue taken into a receipt; an amount beyond it is refused.
 TEST_P(MoneyLines, TakeOverAndRefuseTooMuch)
 {
