@@ -1198,20 +1198,30 @@ static void pressPictureButton(frmGoods& w, const char* key)
     ADD_FAILURE() << key;
 }
 
+// The program folder with the template of goods-library files, run from
+// the program folder, and the path of a library file beside it.
+struct LibraryFolder {
+    int runInfo = gRunInfo;
+    bool ready = false;
+    QString library;
+    explicit LibraryFolder(const QString& programPath) : library(programPath + QStringLiteral("/商品库.mtl"))
+    {
+        gRunInfo = 0;
+        QDir(programPath).mkpath(QStringLiteral("Data"));
+        ready = data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary);
+    }
+    ~LibraryFolder() { gRunInfo = runInfo; }
+};
+
 // The goods' pictures are copies in the picture folder, named when added,
 // several at once; they outlive their originals, and a workstation without
 // the copy opens them from the account set on the server.
 TEST_P(GoodsWindow, EntriesOfTheOpenButtonsMenuRunOnce)
 {
-    struct Restore {
-        int runInfo = gRunInfo;
-        ~Restore() { gRunInfo = runInfo; }
-    } restore;
-    gRunInfo = 0;
-    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
-    ASSERT_TRUE(data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary));
+    const LibraryFolder folder(programDir.path());
+    ASSERT_TRUE(folder.ready);
     testenv::GrantAdministrator();
-    const QString library = programDir.path() + QStringLiteral("/商品库.mtl");
+    const QString library = folder.library;
     int asked = 0;
     SetFileDialogHook([&](const FileDialogRequest&) {
         ++asked;
@@ -1252,15 +1262,10 @@ TEST_P(GoodsWindow, EntriesOfTheOpenButtonsMenuRunOnce)
 // than showing the account set's stock, and nothing is written for it.
 TEST_P(GoodsWindow, ALibraryFilesGoodsShowNoStock)
 {
-    struct Restore {
-        int runInfo = gRunInfo;
-        ~Restore() { gRunInfo = runInfo; }
-    } restore;
-    gRunInfo = 0;
-    QDir(programDir.path()).mkpath(QStringLiteral("Data"));
-    ASSERT_TRUE(data::WriteTemplateFile(goods::GoodsLibraryTemplate(), data::TemplateKind::GoodsLibrary));
+    const LibraryFolder folder(programDir.path());
+    ASSERT_TRUE(folder.ready);
     testenv::GrantAdministrator();
-    const QString library = programDir.path() + QStringLiteral("/商品库.mtl");
+    const QString library = folder.library;
     SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{library}; });
     grid::Grid& stock = framesStockTab();
     frmGoods& w = *win;
