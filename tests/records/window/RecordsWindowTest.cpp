@@ -1022,7 +1022,7 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     w->treeNavigate->NodeClick(net);
     EXPECT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("HY001")});
 
-    // Reporting the card lost: a wrong password, an empty one, then the right one.
+    // Reporting the card lost: a wrong password, then the right one.
     const auto answer = [](const QString& text) {
         QTimer::singleShot(0, [text] {
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -1034,9 +1034,6 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     };
     w->grdPage->SetRow(1);
     answer(QStringLiteral("9999"));
-    w->WinCmdMsg(20031);
-    EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
-    answer(QString());
     w->WinCmdMsg(20031);
     EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
     answer(QStringLiteral("1234"));
@@ -1052,9 +1049,10 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
 }
 
-// 会员卡挂失 asks for the member's password with a prompt shown whole that
-// promises nothing the check does not keep; after it the details pane shows
-// the stored state, and dates the record does not hold show blank.
+// 会员卡挂失 asks for the member's password with a prompt shown whole, which
+// says that an empty entry stands for the operator logged in; after it the
+// details pane shows the stored state, and dates the record does not hold
+// show blank.
 TEST_P(RecordsWindow, CardLossShowsItsWholePromptAndThePaneShowsTheStoredRecord)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, UseFlag, Pwd) Values (1, 'HY001', '王五', 2, '可用', ?)"),
@@ -1081,7 +1079,7 @@ TEST_P(RecordsWindow, CardLossShowsItsWholePromptAndThePaneShowsTheStoredRecord)
             }
     });
     w->WinCmdMsg(20031);
-    EXPECT_EQ(prompt, QStringLiteral("会员卡号:HY001  会员姓名：王五"));
+    EXPECT_EQ(prompt, QStringLiteral("会员卡号:HY001  会员姓名：王五\r\n\r\n注意密码为空则默认是当前登陆操作员的密码"));
     EXPECT_TRUE(whole);
     EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("不可用"));
     state = w->mCtrlItems->GetItem(QStringLiteral("UseFlag"));
@@ -1089,13 +1087,14 @@ TEST_P(RecordsWindow, CardLossShowsItsWholePromptAndThePaneShowsTheStoredRecord)
     EXPECT_EQ(state->Text(), QStringLiteral("不可用"));
 }
 
-// A password an older set or an import kept as typed opens the card as typed;
-// an empty entry opens only a card without a password, stored either way.
+// A password an older set or an import kept as typed opens the card as typed,
+// one stored scrambled as typed too; an empty entry is the operator's, who is
+// logged in, and opens every card; a card without a password takes no other.
 TEST_P(RecordsWindow, APasswordKeptAsTypedOpensTheCard)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, UseFlag, Pwd) Values (1, 'HY001', '王五', 2, '可用', '8888'), "
-                        "(2, 'HY002', '赵六', 2, '可用', Null), (3, 'HY003', '钱七', 2, '可用', ?)"),
-         {password::Hash(QStringLiteral("1234"))});
+                        "(2, 'HY002', '赵六', 2, '可用', Null), (3, 'HY003', '钱七', 2, '可用', ?), (4, 'HY004', '孙八', 2, '可用', ?)"),
+         {password::Hash(QStringLiteral("1234")), password::Hash(QStringLiteral("5678"))});
     dlgCustomer* w = openKind(3, nullptr, 1704);
     const auto lose = [&](int row, const QString& typed) {
         QTimer::singleShot(0, [typed] {
@@ -1118,13 +1117,13 @@ TEST_P(RecordsWindow, APasswordKeptAsTypedOpensTheCard)
         QStringList told;
         const char* state;
     } cases[] = {
-        {1, "", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
         {1, "8889", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
         {1, "8888", {}, "不可用"},
         {2, "1", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
         {2, "", {}, "不可用"},
-        {3, "", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
+        {3, "1235", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
         {3, "1234", {}, "不可用"},
+        {4, "", {}, "不可用"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
