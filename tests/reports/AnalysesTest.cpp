@@ -452,6 +452,26 @@ TEST_P(ChangedShopDay, BankAndCurrencyTotals)
     EXPECT_DOUBLE_EQ(r.rs->Number("SumPriceEx"), 77);
 }
 
+// Each figure's change is in per cent of its own previous figure: goods
+// given away (amount 0) still show the change of their quantity.
+TEST_P(ChangedShopDay, EachChangeIsInPerCentOfItsOwnBase)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, InOutType, FlagE) VALUES "
+        "(901, 'Z1', 41, '2026-02-10 09:00:00', -1, 0), (902, 'Z2', 41, '2026-03-10 09:00:00', -1, 0)")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, IOType, Amount, Price, SumP) VALUES "
+        "(901, 'Z1', 1, 'G9', '赠品', 'W1', -1, 5, 0, 0), (902, 'Z2', 1, 'G9', '赠品', 'W1', -1, 15, 0, 0)")));
+    auto in = march(63);
+    in.period = 3;
+    const auto r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G9", "PreAmount"), 5);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G9", "PreSumPrice"), 0);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G9", "PerAmount"), 200);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G9", "PerSumPrice"), 100);
+}
+
 // The opening of an account: closing less in plus out when it moved in the
 // range; else all before the start, also when the start lies after the end.
 TEST_P(ChangedShopDay, TheOpeningOfABankAccountIsAllBeforeTheStartWithoutMovementsInTheRange)

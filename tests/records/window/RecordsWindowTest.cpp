@@ -553,6 +553,53 @@ TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
     EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 100);
 }
 
+// Delete then Enter in a field the entry layout requires (名称 of a customer)
+// is refused as the entry window refuses it; an optional field may be emptied.
+TEST_P(RecordsWindow, AnEmptiedRequiredFieldIsRefusedInPlace)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    grid::Grid& g = *w->grdPage;
+    g.SetRow(1);
+    g.setFocus();
+    const struct {
+        const char* key;
+        QStringList told;
+        const char* stored;
+    } cases[] = {{"Name", {QStringLiteral("名称*不能为空")}, "张三"}, {"Email", {}, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        g.SetCol(g.ColIndex(QString::fromLatin1(c.key)));
+        QTest::keyClick(&g, Qt::Key_Delete);
+        ASSERT_TRUE(g.IsEditing());
+        QTest::keyClick(g.EditWindow(), Qt::Key_Return);
+        EXPECT_EQ(shownTexts(), c.told);
+        EXPECT_EQ(scalar(QStringLiteral("Select COALESCE(%1, '') From Pub_Customer Where ID = 1").arg(QLatin1String(c.key))),
+                  QString::fromUtf8(c.stored));
+    }
+}
+
+// 删除名称为空的记录 deletes the nameless records shown without a question and
+// without an operation-log row; the sums follow.
+TEST_P(RecordsWindow, NamelessRecordsGoWithoutAQuestion)
+{
+    addCustomer(4, QStringLiteral("KH004"), QString(), 2, 7, QString());
+    addCustomer(5, QStringLiteral("KH005"), QString(), 2, 9, QString());
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    ASSERT_EQ(w->grdPage->Rows() - w->grdPage->FixedRows(), 5);
+    const int logged = scalar(QStringLiteral("Select Count(*) From Sys_Log")).toInt();
+    msgbox::TakeShown();
+    w->WinCmdMsg(1343);
+    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_EQ(column(*w, QStringLiteral("Code")),
+              (QStringList{QStringLiteral("KH001"), QStringLiteral("KH002"), QStringLiteral("KH003")}));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")), QStringLiteral("3"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Sys_Log")).toInt(), logged);
+    const int total = w->grdSum->ColIndex(QStringLiteral("TotalJE"));
+    if (total > 0 && w->grdSum->isVisible())
+        EXPECT_DOUBLE_EQ(w->grdSum->TextMatrix(0, total).remove(QLatin1Char(',')).toDouble(), 390);
+}
+
 // Enter in the list walks on by the machine setting KeyEnter: one column to
 // the right (the list has no goods code or quantity), or nowhere with "不移动".
 TEST_P(RecordsWindow, EnterWalksOnByTheKeyEnterSetting)
@@ -1330,8 +1377,9 @@ TEST_P(FixtureTabs, AGoodsNameShowsItsStockBesideIt)
     EXPECT_EQ(asked, QStringList{QStringLiteral("J1")});
     EXPECT_TRUE(w->lblTip->isVisible());
     EXPECT_TRUE(w->lblTip->text().contains(QStringLiteral("总仓:5")));
+    // Its top left corner at the cell's bottom right corner, on the screen.
     const QRect cell = g.CellRectPixels(1, g.ColIndex(QStringLiteral("CLName")));
-    EXPECT_EQ(w->lblTip->x(), cell.right() + 1);
+    EXPECT_EQ(w->lblTip->mapToGlobal(QPoint(0, 0)), g.mapToGlobal(QPoint(cell.right() + 1, cell.bottom() + 1)));
     // Another column hides it.
     g.Select(1, g.ColIndex(QStringLiteral("CLCode")));
     EXPECT_FALSE(w->lblTip->isVisible());
