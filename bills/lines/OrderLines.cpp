@@ -437,19 +437,18 @@ void OrderLines::readAgioFlag(clsMtl& mtl) const
 void OrderLines::takeHeadDiscount(clsMtl& mtl) const
 {
     readAgioFlag(mtl);
-    if (mtl.AgioFlag != 1) {
-        mtl.SetAgio(1);
+    if (mtl.AgioFlag != 1)
         return;
-    }
+    double agio = 1;
     if (mState.hotelMode) {
         const double room = mHost.RoomAgio();
-        mtl.SetAgio(room == 0 ? 1 : room);
-        return;
+        agio = room == 0 ? 1 : room;
+    } else {
+        agio = lines::AgioFromList(mtl.GroupName, headAgio(), mState.order ? mState.order->Remark : QString());
     }
-    const double agio = headAgio();
-    mtl.SetAgio(agio);
-    if (mState.order)
-        UpdateMtlAgio(mtl, agio, mState.order->Remark);
+    // Without a discount of the bill the goods' own stands.
+    if (agio != 1)
+        mtl.SetAgio(agio);
 }
 
 void OrderLines::fillStockTake(clsMtl& mtl, int row)
