@@ -1419,6 +1419,38 @@ TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinte
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("1"));
 }
 
+// The grouped template (套打), printed from the bill window, names each line's
+// bill as it does from the bill list: its number, date and party.
+TEST_P(BillWindowTest, TheGroupedTemplateFromTheBillWindowNamesTheBillsDateAndParty)
+{
+    const PrintSettings settings;
+    dlgOrder& w = SavedSale();
+    const QString date = Value(QStringLiteral("Select BillDate From JXC_IOCK Where Code=?"), {w.Order()->Code}).left(10);
+    ASSERT_FALSE(date.isEmpty());
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "equal codes merged" : "line by line");
+        w.chkMergeCode->setChecked(merged);
+        const int at = w.cmbFile->findText(QStringLiteral("销售出库单(套打)"));
+        ASSERT_GE(at, 0);
+        w.cmbFile->setCurrentIndex(at);
+        w.ClickButton(QStringLiteral("PrintPreview"));
+        auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+        ASSERT_NE(preview, nullptr);
+        QTRY_VERIFY(preview->Loaded());
+        const report::Report& rep = preview->Filled();
+        ASSERT_EQ(rep.detail.RecordCount(), 1);
+        QStringList texts;
+        for (int r = 1; r <= rep.sheet.Rows(); ++r)
+            for (int c = 1; c <= rep.sheet.Cols(); ++c)
+                texts << rep.sheet.Text(r, c);
+        for (const QString& wanted : {w.Order()->Code, date, QStringLiteral("张先生")})
+            EXPECT_TRUE(texts.contains(wanted)) << wanted.toStdString() << " in " << texts.join(QLatin1Char('|')).toStdString();
+        preview->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Messages(), QStringList());
+}
+
 TEST_P(BillWindowTest, ABillWhoseLinesCannotBeReadDoesNotPrintWithoutThem)
 {
     const PrintSettings settings;
