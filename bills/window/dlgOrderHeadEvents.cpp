@@ -187,6 +187,9 @@ bool dlgOrder::partyLookup(forms::ControlItem& item, bool customer)
     bills::OrderPartyFill fill = partyFill();
     const QString typed = item.Text().trimmed();
     auto rs = fill.FindExact(customer, typed);
+    // A party's whole code finds it as its name does: no list of one to choose from.
+    if (rs && rs->RecordCount() == 0 && !typed.isEmpty())
+        rs = fill.FindByCode(customer, typed);
     if (!rs)
         return false;
     if (rs->RecordCount() == 0) {

@@ -51,6 +51,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QDialog>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -1023,6 +1024,48 @@ TEST_P(BillWindowTest, AMemberCardBringsTheDiscountAndAReopenedBillKeepsItsOwn)
     w.ClickButton(QStringLiteral("Add"));
     EXPECT_FALSE(w.UpdateByCustomerCode(QStringLiteral("NOPE")));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("编号NOPE不存在，请重新输入!")});
+}
+
+// A customer or vendor is found by one Enter on its name or its whole code;
+// only a part of them opens the list to choose from.
+TEST_P(BillWindowTest, OneEnterFindsThePartyByItsNameOrItsWholeCode)
+{
+    const struct {
+        int kind;
+        const char* field;
+        const char* typed;
+        const char* found;
+        bool listed;
+    } cases[] = {{41, "customer", "C01", "张先生", false},
+                 {41, "customer", "张先生", "张先生", false},
+                 {41, "customer", "张", "张先生", true},
+                 {31, "vender", "V01", "明光眼镜厂", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        dlgOrder& w = Open(k.kind, 0);
+        forms::ControlItem* field = w.Field(QString::fromLatin1(k.field));
+        ASSERT_NE(field, nullptr);
+        QWidget* box = field->cmbBox ? static_cast<QWidget*>(field->cmbBox) : static_cast<QWidget*>(field->txtBox);
+        ASSERT_NE(box, nullptr);
+        QApplication::setActiveWindow(&w);
+        field->SetText(QString::fromUtf8(k.typed));
+        box->setFocus();
+        bool listed = false;
+        // A list that opens is taken with Enter on its first row.
+        QTimer::singleShot(0, [&listed] {
+            if (auto* list = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                listed = true;
+                QTest::keyClick(list, Qt::Key_Return);
+            }
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(listed, k.listed);
+        EXPECT_EQ(Get(w, QString::fromLatin1(k.field)), QString::fromUtf8(k.found));
+        EXPECT_NE(QApplication::focusWidget(), box);
+        w.SetChanged(false);
+        w.close();
+        Messages();
+    }
 }
 
 // A member whose discount was never set (stored 0 or empty) takes no
