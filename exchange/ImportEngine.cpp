@@ -494,7 +494,8 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
         else if (!o.autoGroup)
             byRule.insert(QStringLiteral("groupname"), QStringLiteral("没有勾选【自动匹配分组】，分组为选定的导入组"));
         LeftOutColumns leftOut(in, t, o.table);
-        leftOut.checkAll(byRule, o.autoGroup ? QStringList{QStringLiteral("GroupName")} : QStringList{});
+        const bool groupsByName = o.autoGroup && !groupIdField.isEmpty();
+        leftOut.checkAll(byRule, groupsByName ? QStringList{QStringLiteral("GroupName")} : QStringList{});
         if (!leftOut.accepted(ask, procName)) {
             out.ended = true;
             return out;
