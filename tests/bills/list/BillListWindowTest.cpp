@@ -29,6 +29,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/RowView.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/Units.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/msgbox/ShowHook.h"
 #include "platform/report/DataSet.h"
@@ -699,6 +700,23 @@ TEST_P(BillListWindowTest, SelectingEveryBillOfALongListReadsNone)
     db::Connection::SetStatementHook({});
     EXPECT_EQ(g->SelectedRows(), total);
     EXPECT_EQ(keyed, 0);
+    w->close();
+}
+
+// A bill number as the program numbers a sales issue (prefix, day, user,
+// running number) shows whole in its list.
+TEST_P(BillListWindowTest, ABillNumberShowsWholeInItsList)
+{
+    const QString code = QStringLiteral("XSCK202612180201");
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCKCJB Set BillCode=? Where BillCode='S1'"), {code}));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set Code=? Where Code='S1'"), {code}));
+    auto* w = openIssueList();
+    click(w, "FindOrder");
+    grid::Grid* g = w->Page();
+    const int col = g->ColIndex(QStringLiteral("Code"));
+    ASSERT_GT(col, 0);
+    ASSERT_GE(g->FindRow(code, g->FixedRows(), col), g->FixedRows());
+    EXPECT_GE(grid::TwipsToPixels(g->ColWidth(col)), g->fontMetrics().horizontalAdvance(code) + 8);
     w->close();
 }
 
