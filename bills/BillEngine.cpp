@@ -602,7 +602,7 @@ bool BillEngine::RecountCrmInfo(const clsOrder& order)
     const bool customer = t == 41 || t == 42 || t == 81;
     if (!vendor && !customer)
         return true;
-    PartyShare party;
+    TotalsParty party;
     party.table = vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer");
     party.code = order.CustomerCode;
     party.name = vendor ? order.Vender : order.Customer;

@@ -13,14 +13,14 @@
 
 namespace {
 
-const QString kColumns = QStringLiteral("Code, OrderType, CustomerCode, Vender, Customer, TotalPrice, InOutType, FlagE");
+const QString kColumns = QStringLiteral("Code, OrderType, CustomerCode, Vender, Customer, FlagE");
 
 QString key(const QString& table, const QString& code)
 {
     return table + QChar(1) + code;
 }
 
-// A party's share of a text column that may be NULL: NULL matches no party.
+// A party's text column that may be NULL: NULL matches no party.
 bool textOf(const db::Recordset& rs, const QString& field, QString& out)
 {
     const QVariant v = rs.Value(field);
@@ -50,14 +50,14 @@ QString paidOf(int t, const QString& code, const QString& name)
         .arg(code, t == 0 ? QStringLiteral("Vender") : QStringLiteral("Customer"), name);
 }
 
-int kindOf(const PartyShare& party)
+int kindOf(const TotalsParty& party)
 {
     return party.table == QStringLiteral("Pub_Vender") ? 0 : 1;
 }
 
 }  // namespace
 
-std::optional<PartyShare> ShareOfHead(const QString& headTable, const db::Recordset& rs)
+std::optional<TotalsParty> PartyOfHead(const QString& headTable, const db::Recordset& rs)
 {
     const int t = rs.Int(QStringLiteral("OrderType"));
     const bool goods = headTable.compare(QStringLiteral("JXC_IOCK"), Qt::CaseInsensitive) == 0;
@@ -67,17 +67,12 @@ std::optional<PartyShare> ShareOfHead(const QString& headTable, const db::Record
     // Void bills never count.
     if ((!vendor && !customer) || rs.Int(QStringLiteral("FlagE")) < 0)
         return std::nullopt;
-    PartyShare s;
-    s.table = vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer");
-    if (!textOf(rs, QStringLiteral("CustomerCode"), s.code)
-        || !textOf(rs, vendor ? QStringLiteral("Vender") : QStringLiteral("Customer"), s.name))
+    TotalsParty p;
+    p.table = vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer");
+    if (!textOf(rs, QStringLiteral("CustomerCode"), p.code)
+        || !textOf(rs, vendor ? QStringLiteral("Vender") : QStringLiteral("Customer"), p.name))
         return std::nullopt;
-    const double total = rs.Number(QStringLiteral("TotalPrice"));
-    if (goods)
-        s.volume = (vendor ? 1 : -1) * total * rs.Int(QStringLiteral("InOutType"));
-    else
-        s.paid = total;
-    return s;
+    return p;
 }
 
 bool PartyTotals::Counts(const QString& headTable)
@@ -92,7 +87,7 @@ void PartyTotals::NoteRow(const QString& headTable, const QString& code, const d
         return;
     const QString k = key(headTable, code);
     if (!mBefore.contains(k))
-        mBefore.insert(k, ShareOfHead(headTable, rs));
+        mBefore.insert(k, PartyOfHead(headTable, rs));
 }
 
 void PartyTotals::NoteNew(const QString& headTable, const QString& code)
@@ -126,10 +121,10 @@ bool PartyTotals::Settle(db::Connection& conn)
         return settleInOne(conn);
     // The parties the heads named before, then those they name now (one
     // query per head table), each once.
-    QMap<QString, PartyShare> parties;
-    const auto add = [&parties](const std::optional<PartyShare>& s) {
-        if (s)
-            parties.insert(s->table + QChar(1) + s->code + QChar(1) + s->name, *s);
+    QMap<QString, TotalsParty> parties;
+    const auto add = [&parties](const std::optional<TotalsParty>& p) {
+        if (p)
+            parties.insert(p->table + QChar(1) + p->code + QChar(1) + p->name, *p);
     };
     QMap<QString, QStringList> codes;
     for (auto it = mBefore.cbegin(); it != mBefore.cend(); ++it) {
@@ -145,9 +140,9 @@ bool PartyTotals::Settle(db::Connection& conn)
         if (!rs)
             return false;
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
-            add(ShareOfHead(it.key(), *rs));
+            add(PartyOfHead(it.key(), *rs));
     }
-    for (const PartyShare& p : std::as_const(parties))
+    for (const TotalsParty& p : std::as_const(parties))
         if (!Recount(conn, p))
             return false;
     // Later changes are noted afresh from the heads as they now stand.
@@ -156,7 +151,7 @@ bool PartyTotals::Settle(db::Connection& conn)
     return true;
 }
 
-bool PartyTotals::Recount(db::Connection& conn, const PartyShare& party)
+bool PartyTotals::Recount(db::Connection& conn, const TotalsParty& party)
 {
     const int t = kindOf(party);
     const QVariantList who{party.code, party.name};
@@ -176,23 +171,18 @@ bool PartyTotals::Recount(db::Connection& conn, const PartyShare& party)
 
 namespace {
 
-// The share each head of `headTable` among `count` codes gives its party now,
-// as rows (t: 0 vendor, 1 customer; c code; n name; v volume; p paid),
-// as ShareOfHead counts it.
-QString nowShares(const QString& headTable, qsizetype count)
+// The party each head of `headTable` among `count` codes counts for now, as
+// rows (t: 0 vendor, 1 customer; c code; n name), as PartyOfHead reads it.
+QString nowParties(const QString& headTable, qsizetype count)
 {
     const bool goods = headTable.compare(QStringLiteral("JXC_IOCK"), Qt::CaseInsensitive) == 0;
     const QString where = QStringLiteral(" From ") + headTable + QStringLiteral(" Where Code In (") + db::sql::Marks(count)
                         + QStringLiteral(") And COALESCE(FlagE,0)>=0 And CustomerCode Is Not Null And ");
-    const QString total = QStringLiteral("COALESCE(TotalPrice,0)");
-    const QString volume = total + QStringLiteral("*COALESCE(InOutType,0)");
-    if (goods)
-        return QStringLiteral("Select 0, CustomerCode, Vender, ") + volume + QStringLiteral(", 0") + where
-             + QStringLiteral("Vender Is Not Null And OrderType In (31,33) Union All Select 1, CustomerCode, Customer, -")
-             + volume + QStringLiteral(", 0") + where + QStringLiteral("Customer Is Not Null And OrderType In (41,42)");
-    return QStringLiteral("Select 0, CustomerCode, Vender, 0, ") + total + where
-         + QStringLiteral("Vender Is Not Null And OrderType=71 Union All Select 1, CustomerCode, Customer, 0, ") + total + where
-         + QStringLiteral("Customer Is Not Null And OrderType=81");
+    const QString vendors = goods ? QStringLiteral("OrderType In (31,33)") : QStringLiteral("OrderType=71");
+    const QString customers = goods ? QStringLiteral("OrderType In (41,42)") : QStringLiteral("OrderType=81");
+    return QStringLiteral("Select 0, CustomerCode, Vender") + where + QStringLiteral("Vender Is Not Null And ") + vendors
+         + QStringLiteral(" Union All Select 1, CustomerCode, Customer") + where
+         + QStringLiteral("Customer Is Not Null And ") + customers;
 }
 
 }  // namespace
@@ -206,15 +196,14 @@ QString PartyTotals::recounts(QVariantList& params) const
     QMap<QString, QStringList> codes;
     for (auto it = mBefore.cbegin(); it != mBefore.cend(); ++it) {
         codes[it.key().section(QChar(1), 0, 0)] << it.key().section(QChar(1), 1);
-        const std::optional<PartyShare>& s = it.value();
-        if (!s)
+        const std::optional<TotalsParty>& p = it.value();
+        if (!p)
             continue;
-        parts << QStringLiteral("Select CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS TEXT), CAST(0 AS NUMERIC), "
-                                "CAST(0 AS NUMERIC)");
-        params << kindOf(*s) << s->code << s->name;
+        parts << QStringLiteral("Select CAST(? AS INTEGER), CAST(? AS TEXT), CAST(? AS TEXT)");
+        params << kindOf(*p) << p->code << p->name;
     }
     for (auto it = codes.cbegin(); it != codes.cend(); ++it) {
-        parts << nowShares(it.key(), it.value().size());
+        parts << nowParties(it.key(), it.value().size());
         for (int i = 0; i < 2; ++i)
             for (const QString& c : it.value())
                 params << c;
@@ -222,7 +211,7 @@ QString PartyTotals::recounts(QVariantList& params) const
     const QString code = QStringLiteral("d.c");
     const QString name = QStringLiteral("d.n");
     return QStringLiteral("d(t, c, n) As (Select Distinct t, c, n From (") + parts.join(QStringLiteral(" Union All "))
-         + QStringLiteral(") As s(t, c, n, v, p)), r(t, c, n, v, p) As (Select d.t, d.c, d.n, CASE WHEN d.t=0 THEN ")
+         + QStringLiteral(") As s(t, c, n)), r(t, c, n, v, p) As (Select d.t, d.c, d.n, CASE WHEN d.t=0 THEN ")
          + volumeOf(0, code, name) + QStringLiteral(" ELSE ") + volumeOf(1, code, name)
          + QStringLiteral(" END, CASE WHEN d.t=0 THEN ") + paidOf(0, code, name) + QStringLiteral(" ELSE ")
          + paidOf(1, code, name) + QStringLiteral(" END From d)");

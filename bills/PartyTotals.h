@@ -19,19 +19,17 @@ class Connection;
 class Recordset;
 }
 
-// What one head adds to its party's totals.
-struct PartyShare {
+// A vendor or customer whose totals bills count for.
+struct TotalsParty {
     QString table;  // Pub_Vender or Pub_Customer
     QString code;
     QString name;
-    double volume = 0;
-    double paid = 0;
 };
 
-// The share of the head row at the record set's current row (read from the
-// head table `headTable`); none for a void head, a head of a kind that counts
-// for no party, or a head without party.
-std::optional<PartyShare> ShareOfHead(const QString& headTable, const db::Recordset& rs);
+// The party whose totals the head row at the record set's current row (read
+// from the head table `headTable`) counts for; none for a void head, a head of
+// a kind that counts for no party, or a head without party.
+std::optional<TotalsParty> PartyOfHead(const QString& headTable, const db::Recordset& rs);
 
 class PartyTotals {
 public:
@@ -48,7 +46,7 @@ public:
     bool Settle(db::Connection& conn);
     // Recounts the totals of one party from all its bills (void ones left
     // out). False when a statement failed.
-    static bool Recount(db::Connection& conn, const PartyShare& party);
+    static bool Recount(db::Connection& conn, const TotalsParty& party);
     bool Pending() const { return !mBefore.isEmpty(); }
     // Whether the only head noted is `code` of `headTable`.
     bool OnlyNoted(const QString& headTable, const QString& code) const;
@@ -75,7 +73,7 @@ private:
     static QString update(const QString& table, int t);
     // The recounts and the vendors' update: what both forms begin with.
     QString recountsAndVendors(QVariantList& params) const;
-    // head table + code -> share before (none when it gave nothing)
-    QHash<QString, std::optional<PartyShare>> mBefore;
+    // head table + code -> the party it counted for before (none when it counted for none)
+    QHash<QString, std::optional<TotalsParty>> mBefore;
     bool mSettled = false;
 };
