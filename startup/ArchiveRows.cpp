@@ -231,6 +231,12 @@ namespace {
 constexpr qsizetype kLineBytes = 1 << 20;
 qsizetype gRowLimit = qsizetype(256) << 20;
 
+// An encoding's name as a message shows it.
+QString shownEncoding(const QString& name)
+{
+    return name == QLatin1String("UTF8") ? QStringLiteral("UTF-8") : name;
+}
+
 // The line that ends a table's rows.
 constexpr char kEndMark[] = "\\.\n";
 constexpr qsizetype kEndMarkBytes = 3;
@@ -368,7 +374,7 @@ bool ArchiveRows::header(const QByteArray& text)
     const QString l = utf8(text);
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (utf8.hasError() || (!ascii && mEncoding != QLatin1String("UTF8")))
-        return refuse(BackupFault::Damaged, QStringLiteral("数据的列表中有读不出的文字（编码 %1）").arg(mEncoding));
+        return refuse(BackupFault::Damaged, QStringLiteral("数据的列表中有读不出的文字（编码 %1）").arg(shownEncoding(mEncoding)));
     QString table;
     QStringList columns;
     if (!ReadCopyHeader(l, table, columns))
@@ -421,7 +427,7 @@ bool ArchiveRows::rowsFailed()
 {
     const QString state = mTo.LastErrorState();
     if (state == QLatin1String("22021") || state == QLatin1String("22P05"))
-        return failed(QStringLiteral("表 %1 中有不是 %2 编码的文字").arg(mTable, mEncoding));
+        return failed(QStringLiteral("表 %1 中有不是 %2 编码的文字").arg(mTable, shownEncoding(mEncoding)));
     if (state == QLatin1String("22001"))
         return failed(QStringLiteral("表 %1 中有文字超过了列的长度").arg(mTable));
     return failed(QStringLiteral("表 %1 中有列存放不了的值").arg(mTable));

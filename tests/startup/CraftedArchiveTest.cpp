@@ -13,6 +13,7 @@
 #include "foundation/Globals.h"
 #include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
+#include "platform/db/CopyIn.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountConnection.h"
@@ -311,6 +312,41 @@ TEST(ArchiveText, CopyLinesAndDefinitionsAreReadStrictly)
         {QStringLiteral("sly"), QStringLiteral("text")},
     };
     EXPECT_EQ(types.value(QStringLiteral("work_copy")), expected);
+}
+
+// The rows of pg_restore's text come in pieces that split them anywhere: in
+// a header, in a row, in the block's end mark. However split, every row is
+// taken as it stands (a row that begins like the end mark too) and the
+// statements around them are read whole.
+TEST(ArchiveText, RowsAreTakenHoweverTheTextIsSplit)
+{
+    SKIP_UNLESS_BACKEND(db::Kind::Server);
+    testdb::Fresh fresh(db::Kind::Server);
+    ASSERT_TRUE(fresh.Made()) << fresh.MadeError().toStdString();
+    db::Connection& c = fresh.conn();
+    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE t (id integer, name varchar(20))")));
+    const QByteArray text = "--\n-- PostgreSQL database dump\n--\n\nSET client_encoding = 'UTF8';\n"
+                            "SET standard_conforming_strings = on;\n\n"
+                            "COPY public.t (id, name) FROM stdin;\n"
+                            "1\t\xe9\x95\x9c\xe6\x9e\xb6\n"
+                            "2\t\\\\.\n"
+                            "3\t\\N\n"
+                            "\\.\n\n\n";
+    for (const qsizetype step : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), text.size()}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(c.Execute(QStringLiteral("TRUNCATE t")));
+        db::CopyIn to;
+        ASSERT_TRUE(to.Open(c.Server, c.User, c.Password, fresh.name()) && to.Execute(QStringLiteral("BEGIN")));
+        startup::ArchiveRows rows(to, {QStringLiteral("3; 0 1 TABLE DATA public t shop")}, {{QStringLiteral("t"), {QStringLiteral("id"), QStringLiteral("name")}}},
+                                  {}, {});
+        bool taken = true;
+        for (qsizetype at = 0; at < text.size() && taken; at += step)
+            taken = rows.Take(text.mid(at, step));
+        EXPECT_TRUE(taken && rows.Finish()) << rows.Detail().toStdString() << rows.Error().toStdString();
+        ASSERT_TRUE(to.Execute(QStringLiteral("COMMIT")));
+        EXPECT_EQ(c.Scalar(QStringLiteral("SELECT string_agg(id || ':' || coalesce(name, 'null'), ' ' ORDER BY id) FROM t")).toString(),
+                  QStringLiteral("1:镜架 2:\\. 3:null"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CraftedArchive, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -817,7 +817,7 @@ TEST_P(RestoreDefinitions, ABackupOfADatabaseWithoutAnEncodingIsReadAsUtf8)
     QFile::remove(ErrLogPath());
     bool refused = false;
     EXPECT_EQ(restore(gbk, refused),
-              QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！（表 pub_cjb 中有不是 UTF8 编码的文字）"));
+              QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！（表 pub_cjb 中有不是 UTF-8 编码的文字）"));
     EXPECT_TRUE(refused);
     EXPECT_TRUE(testenv::ErrorLogLines().join(QLatin1Char('\n')).contains(QStringLiteral("invalid byte sequence")));
     EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")), QStringLiteral("live"));
