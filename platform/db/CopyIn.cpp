@@ -81,6 +81,8 @@ bool CopyIn::Open(const QString& server, const QString& user, const QString& pas
                             "-c jit=off", nullptr};
     close();
     mGaveUp = false;
+    mError.clear();
+    mState.clear();
     run([&] { mConn = PQconnectdbParams(keys, values, 0); });
     if (PQstatus(mConn) != CONNECTION_OK)
         return fail();
