@@ -62,10 +62,13 @@
 namespace {
 
 constexpr int kCategoryRight = 1362;
-// Whether an operation on the items is refused (the refusal is shown).
+// Whether an operation on the items is refused (the refusal is shown). The
+// category right is not in this edition's rights catalogue, so it allows
+// everyone; the rights an administrator sets are those of the 类别维护
+// function.
 bool categoryRefused(int operation)
 {
-    return IsInvalidOperMsg(kCategoryRight, operation);
+    return IsInvalidOperMsg(kCategoryRight, operation) || IsInvalidOperMsg(kCategoryFunction, operation);
 }
 const QString kTypeDetail = QStringLiteral("Pub_TypeDetail");
 
@@ -272,7 +275,7 @@ void dlgTypeSet::FormLoad()
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
-    if (mlngMsgID > 0 && IsInvalidOper(mlngMsgID, 3))
+    if ((mlngMsgID > 0 && IsInvalidOper(mlngMsgID, 3)) || IsInvalidOper(kCategoryFunction, 3))
         grdPage->SetEditable(grid::Edit::None);
     mlngShowCode = GetSettingValue(windowName() + QStringLiteral("ShowCode"), 1).toInt();
     LoadFormPosEx(this, mstrKey);

@@ -145,37 +145,29 @@ TEST_P(TypeSetWindow, TheWholeWindowNeedsTheCategoryFunctionsRight)
     EXPECT_TRUE(ShownTexts().isEmpty());
 }
 
-// The items are guarded by the category right (and the opening command's);
-// the rights of the home page's 类别维护 beyond opening the whole window do
-// not reach them.
-TEST_P(TypeSetWindow, ItemsChangeByTheCategoryRightNotByTheCategoryFunctions)
+TEST_P(TypeSetWindow, ItemsChangeOnlyWithTheCategoryFunctionsRight)
 {
-    for (int operation : {2, 3, 4})
+    // Opened without a command (as the bill window's 设置 does), the window
+    // still asks for the rights of the home page's 类别维护.
+    for (int operation : {2, 4}) {
+        gDicPerm.clear();
         DenyRight(kCategoryFunction, operation);
+        ASSERT_TRUE(Open(QStringLiteral("41K")));
+        // Refused at once: the refusal is the only box (a question would be answered 是).
+        w->grdPage->SetRow(1);
+        w->ToolbarClick(operation == 2 ? QStringLiteral("Add") : QStringLiteral("Delete"));
+        const QStringList shown = ShownTexts();
+        ASSERT_EQ(shown.size(), 1) << operation;
+        EXPECT_TRUE(shown[0].startsWith(QStringLiteral("用户"))) << operation;
+        EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK")), QStringList{"3"}) << operation;
+    }
+    // Without the modify right its cells take no typing.
+    gDicPerm.clear();
+    DenyRight(kCategoryFunction, 3);
     ASSERT_TRUE(Open(QStringLiteral("41K")));
-    ShownTexts();
-    grid::Grid& g = *w->grdPage;
-    g.SetRow(g.Rows() - 1);
-    w->ToolbarClick(QStringLiteral("Add"));
-    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK")), QStringList{"4"});
-    testgrids::TypeInto(g, g.Row(), g.ColIndex(QStringLiteral("Name")), QStringLiteral("新仓"));
-    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK WHERE Name = ?"), {QStringLiteral("新仓")}),
-              QStringList{"1"});
-    msgbox::ScriptAnswers({msgbox::Answer::Yes});
-    w->ToolbarClick(QStringLiteral("Delete"));
-    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK")), QStringList{"3"});
-    const QStringList asked = ShownTexts();
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_FALSE(asked[0].startsWith(QStringLiteral("用户"))) << asked[0].toStdString();
-
-    // Without the category right's delete: refused at once (a question would be answered 是).
-    DenyRight(1362, 4);
-    g.SetRow(1);
-    w->ToolbarClick(QStringLiteral("Delete"));
-    const QStringList shown = ShownTexts();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("用户")));
-    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK")), QStringList{"3"});
+    testgrids::TypeInto(*w->grdPage, 1, w->grdPage->ColIndex(QStringLiteral("Name")), QStringLiteral("改名仓"));
+    EXPECT_EQ(Column(ado(), QStringLiteral("SELECT COUNT(*) FROM JXC_CK WHERE Name = ?"), {QStringLiteral("改名仓")}),
+              QStringList{"0"});
 }
 
 TEST_P(TypeSetWindow, CheckSelectAndReadOnlyModes)
