@@ -133,11 +133,12 @@ TEST_P(LineCommands, TheLineToolbarAddsAndDeletesVoucherLines)
     click("Add");
     ASSERT_EQ(g.Rows() - g.FixedRows(), 2);
     EXPECT_EQ(g.TextMatrix(g.FixedRows() + 1, 0), QStringLiteral("2"));
-    // An empty line goes at once; one with an entry after the question.
+    // An empty line goes after the question, as one with an entry does.
     g.Select(g.FixedRows(), 1);
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
     click("Delete");
     EXPECT_EQ(g.Rows() - g.FixedRows(), 1);
-    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(Messages().size(), 1);
     g.SetTextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("SubCode")), QStringLiteral("1001"));
     g.Select(g.FixedRows(), 1);
     msgbox::ScriptAnswers({msgbox::Answer::No});
