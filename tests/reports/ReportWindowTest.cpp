@@ -244,6 +244,25 @@ TEST_P(ReportWindow, CatalogueListsTheGroupsAndRunsALedger)
     EXPECT_TRUE(total);
 }
 
+// A built-in report shows its bar at once, with the analysis' own text,
+// however short the run.
+TEST_P(ReportWindow, AnAnalysisShowsItsBarAtOnce)
+{
+    ASSERT_TRUE(w->SelectReport(73));
+    march();
+    const testenv::BusyWaitScope waiting;
+    QStringList texts;
+    const testenv::WaitBarWatch watch(
+        [&](busy::ServerWaitBar& bar) {
+            texts << bar.findChild<QLabel*>()->text();
+            return true;
+        },
+        true);
+    ASSERT_TRUE(w->RunReport());
+    EXPECT_EQ(texts, QStringList{QStringLiteral("正在进行商品库存统计")});
+    EXPECT_EQ(cellOf("CLCode", "G1", "QMAmount").toDouble(), 15);
+}
+
 TEST_P(ReportWindow, ConfiguredReportWithChartAndConditions)
 {
     ASSERT_TRUE(w->SelectReport(9409));
