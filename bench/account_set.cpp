@@ -455,8 +455,8 @@ constexpr int kConsumed = 40000;
 constexpr int kGuestBills = 4000;
 
 // The set `code` as the release before leaves it: version 13, stock views
-// that count no consumption and without the indexes this release reads
-// consumption by, 20 000 receipts of 500 goods into two warehouses with
+// that count no consumption and without the index this release reads the
+// guest of a consumption line by, 20 000 receipts of 500 goods into two warehouses with
 // their stock stored, and kConsumed consumption lines of them in
 // kGuestBills guest bills, each bill with its head.
 bool makeOlderSet(db::Connection& conn)
@@ -490,7 +490,7 @@ bool makeOlderSet(db::Connection& conn)
                                                        "CASE WHEN i % 3 = 0 THEN '总仓' ELSE '门店仓' END, 0, 1 FROM n")
                                             .arg(kGuestBills)
                                             .arg(goods))
-        && run(QStringLiteral("DROP INDEX ix_Hotel_XFMX_CLCode")) && run(QStringLiteral("DROP INDEX ix_Hotel_BKKD_BillCode"))
+        && run(QStringLiteral("DROP INDEX ix_Hotel_BKKD_BillCode"))
         && run(QStringLiteral("DROP VIEW v_cjIO")) && run(QStringLiteral("DROP VIEW v_cjkc"))
         && run(QStringLiteral("CREATE VIEW v_cjkc AS SELECT L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
                               "FROM JXC_IOCKCJB L"))
@@ -519,7 +519,7 @@ QSqlDatabase bareConnection(const db::Connection& made, const QString& name)
     return db;
 }
 
-// The stock views and the indexes they read made again and the stored stock
+// The stock views and the index they read made again and the stored stock
 // of what was consumed counted in one grouped statement, written by hand on
 // a plain QSqlQuery.
 double handRecount(const db::Connection& made)
@@ -531,7 +531,7 @@ double handRecount(const db::Connection& made)
         if (!db.isOpen())
             return 0;
         QStringList shipped;
-        for (const char* v : {"VIEW v_cjXF", "VIEW v_cjkc", "VIEW v_cjIO", "INDEX ix_Hotel_XFMX_CLCode", "INDEX ix_Hotel_BKKD_BillCode"})
+        for (const char* v : {"VIEW v_cjXF", "VIEW v_cjkc", "VIEW v_cjIO", "INDEX ix_Hotel_BKKD_BillCode"})
             for (const QString& st : data::TemplateSchemaStatements(data::TemplateKind::Account))
                 if (st.trimmed().startsWith(QStringLiteral("CREATE %1 ").arg(QLatin1String(v)), Qt::CaseInsensitive))
                     shipped << st;

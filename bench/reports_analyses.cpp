@@ -923,7 +923,7 @@ BENCHMARK(MoneyReportHeldWindow)
     ->Iterations(5);
 BENCHMARK(SalesCostGainWindow)->Apply(pairedBackends);
 BENCHMARK(ConfiguredReportWindowBesideHand)->Apply(pairedBackends);
-BENCHMARK(StockLedgerWindowBesideHand)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(StockLedgerWindowBesideHand)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 int main(int argc, char** argv)
 {

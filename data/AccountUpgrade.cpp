@@ -64,9 +64,9 @@ constexpr ChangedView kChangedViews[] = {
 // Indexes added since: an account set that lacks one gets the shipped one.
 // Receivables and payables lists read their bills in the partners' order; a
 // held user's money reads its lines with the warehouses of what they settle;
-// the stock views read consumption by goods and its guest by bill number.
+// the stock views read the guest of each consumption line by its bill.
 constexpr const char* kAddedIndexes[] = {"ix_JXC_IOCK_Partner", "ix_JXC_IOCK_CodeCK", "ix_JXC_SFDetail_Share",
-                                         "ix_Hotel_XFMX_CLCode", "ix_Hotel_BKKD_BillCode"};
+                                         "ix_Hotel_BKKD_BillCode"};
 
 void logFailure(const QString& context, const QString& text)
 {

@@ -4061,9 +4061,6 @@ CREATE INDEX ix_SC_YSDetail_BillCode ON SC_YSDetail (BillCode);
 CREATE UNIQUE INDEX ux_CW_Cert_Code ON CW_Cert (Code);
 CREATE INDEX ix_CW_CertDetail_BillCode ON CW_CertDetail (BillCode);
 CREATE INDEX ix_Hotel_XFMX_BillCode ON Hotel_XFMX (BillCode);
--- The stock of one goods item, in one warehouse or in all, counts what the
--- front desk consumed of it (v_cjkc, v_cjIO).
-CREATE INDEX ix_Hotel_XFMX_CLCode ON Hotel_XFMX (CLCode, CKName);
 -- The guest of a consumption line is read by its bill's number (v_cjXF).
 CREATE INDEX ix_Hotel_BKKD_BillCode ON Hotel_BKKD (BillCode);
 
