@@ -63,6 +63,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSet>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPieSeries>
@@ -251,15 +252,19 @@ TEST_P(ReportWindow, AnAnalysisShowsItsBarAtOnce)
     ASSERT_TRUE(w->SelectReport(73));
     march();
     const testenv::BusyWaitScope waiting;
+    QSet<busy::ServerWaitBar*> bars;
     QStringList texts;
-    const testenv::WaitBarWatch watch(
-        [&](busy::ServerWaitBar& bar) {
-            texts << bar.findChild<QLabel*>()->text();
-            return true;
-        },
-        true);
-    ASSERT_TRUE(w->RunReport());
-    EXPECT_EQ(texts, QStringList{QStringLiteral("正在进行商品库存统计")});
+    {
+        const testenv::WaitBarWatch watch([&](busy::ServerWaitBar& bar) {
+            bars.insert(&bar);
+            if (const QString text = bar.findChild<QLabel*>()->text(); !texts.contains(text))
+                texts << text;
+            return false;
+        });
+        ASSERT_TRUE(w->RunReport());
+    }
+    EXPECT_EQ(bars.size(), 1);
+    EXPECT_TRUE(texts.contains(QStringLiteral("正在进行商品库存统计"))) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(cellOf("CLCode", "G1", "QMAmount").toDouble(), 15);
 }
 

@@ -832,10 +832,14 @@ TEST_P(Chooser, AnUpgradeShowsOneStepBarThatMovesAndServesTheWindows)
         QList<int> values;
         bool served = false, over = true;
     };
+    // The bars up while the upgrade's transaction is open (a statement of
+    // the log-in around it may show the waits' own bar).
     const auto upgrading = [&](Seen& seen) {
         return [&seen, this](busy::ServerWaitBar& bar) {
+            if (!gDbAdo || gDbAdo->TransactionDepth() == 0)
+                return false;
             seen.bars.insert(&bar);
-            seen.served = seen.served || (gDbAdo && gDbAdo->TransactionDepth() > 0);
+            seen.served = true;
             seen.over = seen.over && bar.parentWidget() == chooser.get();
             if (const QString text = bar.findChild<QLabel*>()->text(); !seen.texts.contains(text))
                 seen.texts << text;
