@@ -226,6 +226,10 @@ bool trimConsumedWarehouses(db::Connection& conn)
 // stored. The goods' posting locks are taken first, as bills take them.
 bool recountConsumedStock(db::Connection& conn)
 {
+    // A set just restored on the server has no planner statistics: without
+    // them its reads of the consumption are planned as over a handful of rows.
+    if (conn.isServer() && !run(conn, QStringLiteral("ANALYZE Hotel_XFMX, Hotel_BKKD, Pub_CJB, JXC_IOCK, JXC_IOCKCJB, JXC_CKCJB")))
+        return false;
     auto rs = conn.OpenRecordset(QStringLiteral("SELECT DISTINCT CLCode FROM v_cjXF"));
     if (!rs) {
         logFailure(QStringLiteral("v_cjXF"), conn.LastErrorText());
@@ -239,10 +243,6 @@ bool recountConsumedStock(db::Connection& conn)
         logFailure(QStringLiteral("keylocks"), conn.LastErrorText());
         return false;
     }
-    // A set just restored on the server has no planner statistics: without
-    // them the grouped pass is planned as over a handful of rows.
-    if (conn.isServer() && !run(conn, QStringLiteral("ANALYZE Hotel_XFMX, Hotel_BKKD, Pub_CJB, JXC_IOCK, JXC_IOCKCJB, JXC_CKCJB")))
-        return false;
     // Each warehouse and goods consumed, with its stock in the ledger, read
     // once: a stored row takes it, and a row is added where there is stock.
     return run(conn, QStringLiteral(
