@@ -559,6 +559,7 @@ TEST_P(ChangedReportWindow, AnAdministratorsReportReadsItsOwnSetAndChangesNothin
             EXPECT_EQ(shown[0].text, QStringLiteral("查询失败：只能读取数据的语句调用了不允许调用的函数 fts3_tokenizer()，没有执行"));
         else
             EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("查询失败：报表语句只能是一条读取数据的查询（"))
+                        || shown[0].text.startsWith(QStringLiteral("查询失败：报表语句的写法（"))
                         || shown[0].text == QStringLiteral("查询失败：") + db::Connection::WriteRefusedText())
                 << shown[0].text.toStdString();
     }

@@ -904,16 +904,16 @@ TEST_P(DbTest, AFileReadStaysWithinItsBoundsAndItsLimit)
     }
     // A value as large as a record's picture is read; the connection's own
     // statements make larger ones as before. printf() formats as before.
-    EXPECT_TRUE(conn->Execute(QStringLiteral("UPDATE Goods SET Name = zeroblob(30000000) WHERE ID = 1")));
-    auto rs = conn->OpenReadOnly(QStringLiteral("SELECT Name, printf('%05.1f|%-3s|%.*c|%s', 2.25, 'ab', 3, '-', '') AS f, "
+    EXPECT_TRUE(c().Execute(QStringLiteral("UPDATE Goods SET Name = zeroblob(30000000) WHERE ID = 1")));
+    auto rs = c().OpenReadOnly(QStringLiteral("SELECT Name, printf('%05.1f|%-3s|%.*c|%s', 2.25, 'ab', 3, '-', '') AS f, "
                                                 "printf('') AS e, format('%d%%', 7) AS g FROM Goods ORDER BY ID"));
-    ASSERT_TRUE(rs) << conn->LastErrorText().toStdString();
+    ASSERT_TRUE(rs) << c().LastErrorText().toStdString();
     EXPECT_EQ(rs->Value(QStringLiteral("Name")).toByteArray().size(), 30000000);
     EXPECT_EQ(rs->Text(QStringLiteral("f")), QStringLiteral("002.3|ab |---|"));
     EXPECT_TRUE(rs->IsNull(QStringLiteral("e")));
     EXPECT_EQ(rs->Text(QStringLiteral("g")), QStringLiteral("7%"));
     rs.reset();
-    EXPECT_EQ(conn->Scalar(QStringLiteral("SELECT length(zeroblob(40000000))")).toInt(), 40000000);
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT length(zeroblob(40000000))")).toInt(), 40000000);
 }
 
 // On a file a read-only statement calls the functions of reports (texts,
