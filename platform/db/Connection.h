@@ -241,7 +241,7 @@ public:
     static void SetStatementLimits(int readMs, int writeMs);
     // File: the most bytes one value (or row) that OpenReadOnly's statement
     // makes may hold, and the most bytes of texts and bytes its rows may keep
-    // (64 MB and 512 MB); a read that goes past either ends with
+    // (32 MB and 512 MB); a read that goes past either ends with
     // ReadTooBigText. Tests set them smaller; taken by the reads from then on.
     static void SetFileReadBounds(int valueBytes, qint64 rowBytes);
     static QString ReadTooBigText();

@@ -19,7 +19,7 @@ bool digit(QChar c)
 
 bool at(const QString& s, int i, const char* what)
 {
-    return s.mid(i, static_cast<int>(qstrlen(what))) == QLatin1String(what);
+    return QStringView(s).mid(i).startsWith(QLatin1String(what));
 }
 
 bool oneOf(QChar c, const char* chars)
