@@ -883,7 +883,7 @@ TEST_P(DbTest, AFileReadStaysWithinItsBoundsAndItsLimit)
          false, false},
         {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT printf('%.*c', 500000, 'x') AS v FROM n",
          true, false},
-        {"WITH RECURSIVE r(i, s) AS (SELECT 1, replace(printf('%.*c', 1000000, 'x'), 'x', printf('%.*c', 30, 'x')) "
+        {"WITH RECURSIVE r(i, s) AS (SELECT 1, replace(printf('%.*c', 1000000, 'x'), 'x', printf('%.*c', 8, 'x')) "
          "UNION ALL SELECT i + 1, substr(s || 'y', 2) FROM r) SELECT max(i) AS n FROM r",
          false, true},
     };
