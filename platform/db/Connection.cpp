@@ -42,6 +42,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <poll.h>
+#include <time.h>
 #include <sys/stat.h>
 
 namespace db {
@@ -162,6 +163,15 @@ PGconn* pgHandle(const db::Connection& conn, const QSqlDatabase& db)
 bool leftFailed(PGconn* pg)
 {
     return pg && PQtransactionStatus(pg) == PQTRANS_INERROR;
+}
+
+// Milliseconds of the system's coarse monotonic clock (a few milliseconds
+// apart, read at a fraction of the fine clock's cost).
+qint64 coarseMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 // A plain read, which changes no data.
@@ -1461,6 +1471,9 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
     // the thread's wait serves the windows and may end it at the person's word.
     constexpr qint64 kMomentMs = 150;
     constexpr qint64 kServeMs = 15;
+    // Looked at every few steps: the coarse clock, which costs the read
+    // little; the limit is passed by the fine one.
+    const qint64 started = coarseMs();
     QElapsedTimer ran;
     ran.start();
     qint64 served = 0;
@@ -1468,8 +1481,8 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
     std::unique_ptr<FileWait> wait;
     const std::function<bool()> before = mProgress;
     mProgress = [&] {
-        const qint64 ms = ran.elapsed();
-        if (mReadLimitMs > 0 && ms >= mReadLimitMs) {
+        const qint64 ms = coarseMs() - started;
+        if (mReadLimitMs > 0 && ms >= mReadLimitMs && ran.elapsed() >= mReadLimitMs) {
             timedOut = true;
             return false;
         }
