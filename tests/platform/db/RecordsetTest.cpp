@@ -801,6 +801,19 @@ TEST_P(DbTest, InlinedValuesMatchBoundValues)
     // Too few or too many values give no statement.
     EXPECT_TRUE(db::Inlined(c(), sql, values.mid(1)).isEmpty());
     EXPECT_TRUE(db::Inlined(c(), sql, values + QVariantList{1}).isEmpty());
+
+    // A "?" in a comment or in a text as the database reads them is no mark;
+    // a value holding a NUL, where both databases end a statement, is none.
+    const QString marked = GetParam() == Kind::Server
+                               ? QStringLiteral("SELECT E'\\'?' AS q, $x$?$x$ AS r, ? AS a /* ? /* ? */ ? */ --\r, ? AS b")
+                               : QStringLiteral("SELECT '?' AS q, ? AS a /* ? */ -- ?\n, ? AS b");
+    EXPECT_TRUE(db::Inlined(c(), marked, {QStringLiteral("v")}).isEmpty());
+    const QString two = db::Inlined(c(), marked, {QStringLiteral("v"), QStringLiteral("w")});
+    auto read = c().OpenRecordset(two);
+    ASSERT_TRUE(read) << two.toStdString() << c().LastErrorText().toStdString();
+    EXPECT_EQ(read->Text(QStringLiteral("q")) + read->Text(QStringLiteral("a")) + read->Text(QStringLiteral("b")),
+              GetParam() == Kind::Server ? QStringLiteral("'?vw") : QStringLiteral("?vw"));
+    EXPECT_TRUE(db::Inlined(c(), QStringLiteral("SELECT ? AS a"), {QStringLiteral("a") + QChar(0) + QStringLiteral("b")}).isEmpty());
 }
 
 TEST_P(DbTest, AReadOnlyStatementReadsAndChangesNothing)
