@@ -891,7 +891,15 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     if (stored.trimmed().isEmpty())
         return false;
     // The user's sort order of the report's columns (自定义排列顺序).
-    const reports::SqlPart sql = reports::ComposeReportSql(stored, conditions, GetSearchSqlString(mlngGridType, false));
+    QString refused;
+    const std::optional<reports::SqlPart> composed =
+        reports::ComposeReportSql(stored, conditions, gDbAdo->isServer(), GetSearchSqlString(mlngGridType, false), &refused);
+    if (!composed) {
+        WriteErrLog(this, QStringLiteral("LoadRsToGrid"), stored, refused);
+        msgbox::Warn(QStringLiteral("查询失败：") + refused, this);
+        return false;
+    }
+    const reports::SqlPart& sql = *composed;
     // The ledger may have grown past its statistics since they were taken.
     db::KeepStatistics(*gDbAdo);
     // The rows of the user's warehouses and groups only, whatever the report
@@ -945,8 +953,16 @@ bool frmReport::runAnalysis()
     if (mlngGridType == 210 || mlngGridType == 313) {
         reports::PeriodRule own = rule;
         own.dateCode = mReport.dateCode;
-        in.composed =
-            reports::ComposeReportSql(mReport.sqlQuery, reports::DateCondition(own, f, fieldConditions()) + ownFigures());
+        QString refused;
+        const std::optional<reports::SqlPart> composed = reports::ComposeReportSql(
+            mReport.sqlQuery, reports::DateCondition(own, f, fieldConditions()) + ownFigures(), gDbAdo->isServer(), {},
+            &refused);
+        if (!composed) {
+            WriteErrLog(this, QStringLiteral("runAnalysis"), mReport.sqlQuery, refused);
+            msgbox::Warn(QStringLiteral("统计失败：") + refused, this);
+            return false;
+        }
+        in.composed = *composed;
         in.groupRights = reports::GroupRestrictions();
     }
 
