@@ -419,6 +419,13 @@ db::Connection& frmGoods::conn() const
     return mFileConn ? *mFileConn : *gDbAdo;
 }
 
+// The stock comes from the window's data: a goods-library file as a rule
+// holds no warehouses and no stock, and then shows none.
+bool frmGoods::holdsStock() const
+{
+    return !mFileConn || (mFileConn->TableExists(QStringLiteral("JXC_CK")) && mFileConn->TableExists(QStringLiteral("JXC_CKCJB")));
+}
+
 int frmGoods::rightId() const
 {
     return mlngMsgID != 0 ? mlngMsgID : goods::kGoodsCommand;
@@ -905,8 +912,8 @@ void frmGoods::LoadProp(int index, const std::shared_ptr<clsMtl>& mtl)
     if (index == 0) {
         const auto s = goods::StockStatement(code);
         grdProp[0]->SetRows(grdProp[0]->FixedRows());
-        if (mtl && !mFileConn)
-            LoadGridBySQL(*grdProp[0], *gDbAdo, s.sql, true, 0, false, s.params);
+        if (mtl && holdsStock())
+            LoadGridBySQL(*grdProp[0], conn(), s.sql, true, 0, false, s.params);
     } else if (index == 1) {
         grdProp[1]->SetRows(grdProp[1]->FixedRows());
         if (mtl)

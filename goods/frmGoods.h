@@ -155,6 +155,8 @@ private:
     // Rights are tested on the window's command id, on 1245 for a picker.
     int rightId() const;
     bool denied(int position, bool message = true) const;
+    // Whether the window's data holds warehouses and their stock.
+    bool holdsStock() const;
     // Adds (2), copies (8) or edits (3) a goods; 1 when it was saved.
     int EnterGoods(int operation, qint64 id, qint64 group);
     void ProcAddMtl(bool copy);

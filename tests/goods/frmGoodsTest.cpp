@@ -14,6 +14,7 @@
 #include "goods/MtlArg.h"
 #include "goods/MtlGrid.h"
 #include "goods/MtlLookup.h"
+#include "goods/MtlPriceFile.h"
 #include "records/dlgReCode.h"
 #include "security/DataPermission.h"
 #include "grids/clsGridDisp.h"
@@ -1275,10 +1276,12 @@ TEST_P(GoodsWindow, EntriesOfTheOpenButtonsMenuRunOnce)
     SetFileDialogHook(nullptr);
 }
 
-// A goods-library file holds goods, groups, prices and components, no
+// The stock tab shows the stock of the data the window browses. A
+// goods-library file holds goods, groups, prices and components, no
 // warehouses and no stock: browsing it, the stock tab stays empty rather
-// than showing the account set's stock, and nothing is written for it.
-TEST_P(GoodsWindow, ALibraryFilesGoodsShowNoStock)
+// than showing the account set's stock, and nothing is written for it; a
+// file that does hold warehouses shows its own stock.
+TEST_P(GoodsWindow, ALibraryFilesGoodsShowTheFilesStock)
 {
     const LibraryFolder folder(programDir.path());
     ASSERT_TRUE(folder.ready);
@@ -1309,6 +1312,24 @@ TEST_P(GoodsWindow, ALibraryFilesGoodsShowNoStock)
     w.TabProp->setCurrentIndex(1);
     w.TabProp->setCurrentIndex(0);
     EXPECT_EQ(stock.Rows(), stock.FixedRows());
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")), stored);
+
+    {
+        db::Connection file;
+        ASSERT_TRUE(goods::OpenGoodsFile(file, library));
+        ASSERT_TRUE(file.Execute(QStringLiteral("Create Table JXC_CK (ID INTEGER, Name VARCHAR(50), OrderNo INTEGER)")));
+        ASSERT_TRUE(file.Execute(QStringLiteral("Create Table JXC_CKCJB (CKName VARCHAR(50), CLCode VARCHAR(40), "
+                                                "Amount FLOAT, UpAmount FLOAT, DownAmount FLOAT)")));
+        ASSERT_TRUE(file.Execute(QStringLiteral("Insert Into JXC_CK (ID, Name, OrderNo) Values (1, '样品库', 1)")));
+        ASSERT_TRUE(file.Execute(QStringLiteral("Insert Into JXC_CKCJB (CKName, CLCode, Amount, UpAmount, DownAmount) "
+                                                "Values ('样品库', ?, 3, 9, 1)"),
+                                 {goodstest::Cell(*w.grdPage, w.grdPage->FixedRows(), QStringLiteral("Code"))}));
+    }
+    w.TabProp->setCurrentIndex(1);
+    w.TabProp->setCurrentIndex(0);
+    ASSERT_EQ(stock.Rows(), stock.FixedRows() + 1);
+    EXPECT_EQ(goodstest::Cell(stock, stock.FixedRows(), QStringLiteral("CKName")), QStringLiteral("样品库"));
+    EXPECT_EQ(goodstest::Cell(stock, stock.FixedRows(), QStringLiteral("Amount")), QStringLiteral("3"));
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")), stored);
     msgbox::TakeShown();
 }
