@@ -77,6 +77,8 @@ public:
 
     // Follows the uncertain-save message: the number that save took.
     static QString UncertainBillText(const QString& code);
+    // Follows the saved message of a new bill stored under another number than the one shown.
+    static QString NumberTakenText(const QString& shown, const QString& stored);
 
     // The Save command: the checks, then a new bill is added, a stored one
     // modified. `assembly` is the assembled goods of a bill of type 58.
@@ -85,7 +87,11 @@ public:
     // `uncertain`, it is changed when that save stored the bill under the
     // number, added under the number when none is stored, and numbered anew
     // when another bill holds the number.
-    OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr, const UncertainSave& retry = {});
+    // `shownCode`: the number the window shows for a new bill; saved under
+    // another (another workstation took it meanwhile), the message names
+    // the number stored.
+    OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr, const UncertainSave& retry = {},
+                   const QString& shownCode = {});
     // A write of the caller's (the bill window's anti-counterfeit codes) that
     // a save or modify runs in its transaction after the head and lines; its
     // failure fails the whole save. `tables` are the tables it writes rows of

@@ -117,9 +117,10 @@ bool ConnectDBMng(bool ask)
             dlg.StoreOnOK = false;
             dlg.InitEx(server, user, password, project);
             dlg.exec();
+            // 取消: the person chose not to connect; the program ends, telling nothing.
             if (dlg.Modal != 1) {
                 leave();
-                return false;
+                startup::EndProgram(0);
             }
             server = dlg.txtServer->text();
             user = dlg.txtUserName->text();

@@ -413,8 +413,13 @@ QString Connection::UncertainText()
 QString Connection::ServerRefusalWords(const QString& error)
 {
     const auto has = [&error](const char* text) { return error.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    // The server's own list of who may log in from where (its pg_hba.conf)
+    // does not admit this login from this machine, whatever its password.
+    if (has("pg_hba.conf"))
+        return QStringLiteral("数据库服务器不允许本机以这个用户名登录（服务器的 pg_hba.conf 中没有允许本机和这个用户名的设置），"
+                              "请联系管理员在服务器上添加！");
     if (has("password authentication failed") || has("no password supplied") || has("authentication failed")
-        || has("pg_hba.conf") || (has("role \"") && has("does not exist")))
+        || (has("role \"") && has("does not exist")))
         return QStringLiteral("数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！");
     if (has("the database system is starting up") || has("the database system is in recovery mode")
         || has("the database system is not yet accepting connections"))
@@ -535,6 +540,7 @@ void Connection::driverCall(const std::function<void()>& work, int limitMs)
         // own. The person's word stays for the rest of the work.
         StatementWatch* const watch = mWatch.get();
         mCallTime.start();
+        mAnswered = false;
         if (watch)
             watch->Start(limitMs);
         work();
@@ -545,17 +551,19 @@ void Connection::driverCall(const std::function<void()>& work, int limitMs)
         mDriver = std::make_unique<DriverThread>();
     StatementWatch* const watch = mWatch.get();
     mCancelAsked = false;
+    mAnswered = false;
     mCallTime.start();
     if (watch)
         watch->Start(limitMs);
     mAway = true;
     // A cancel request sent for this call has come back before the call
-    // ends: one that came late would end the next statement instead.
+    // ends: one that came late would end the next statement instead. A
+    // call answered whole gives its connection up rather than wait long.
     mDriver->Run(
         [&] {
             work();
             if (watch)
-                watch->Ended();
+                watch->Ended(mAnswered);
         },
         [this, watch] {
             mCancelAsked = true;
@@ -568,7 +576,7 @@ void Connection::driverCall(const std::function<void()>& work, int limitMs)
 
 void Connection::callEnded(StatementWatch* watch)
 {
-    const StatementWatch::Outcome outcome = watch ? watch->Done() : StatementWatch::Outcome{};
+    const StatementWatch::Outcome outcome = watch ? watch->Done(mAnswered) : StatementWatch::Outcome{};
     mCallLimitPassed = outcome.limitPassed;
     mCallGaveUp = outcome.gaveUp;
     mGaveUp = mGaveUp || outcome.gaveUp;
@@ -1514,14 +1522,14 @@ bool Connection::ForEachRow(const QString& sql, const QVariantList& params,
 {
     if (calledWhileWaiting(sql))
         return false;
+    if (isServer())
+        return forEachRowAside(sql, params, row);
     std::optional<QSqlQuery> local;
     QSqlQuery* q = openQuery(sql, params, local);
     if (!q && resendAfterLoss(sql))
         q = openQuery(sql, params, local);
     if (!q)
         return false;
-    if (isServer())
-        return forEachRowAside(*q, sql, row);
     const RowView view(*q);
     while (q->next())
         row(view);
@@ -1557,24 +1565,52 @@ bool Connection::ScanFileRows(const QString& sql, const std::function<bool(sqlit
     return true;
 }
 
-bool Connection::forEachRowAside(QSqlQuery& q, const QString& sql, const std::function<void(const RowView&)>& row)
+bool Connection::forEachRowAside(const QString& sql, const QVariantList& params,
+                                 const std::function<void(const RowView&)>& row)
 {
-    // The rows come over in batches: the visitor runs here, the driver there.
+    // The rows come over in batches, the first with the statement's answer:
+    // the visitor runs here, the driver there. The read is one statement:
+    // its limit runs from its start over every batch, and the person's 取消
+    // in any batch (or its limit) is what ends it, whichever batch the
+    // server's answer comes in.
     constexpr int kBatchRows = 256;
-    const int n = q.record().count();
-    RowStore batch(n);
+    RowStore batch(0);
     bool more = true;
     QSqlError error;
-    while (more) {
-        batch.clear();
-        driverCall([&] {
-            more = readRows(q, batch, kBatchRows);
-            if (!more)
-                error = finishRead(q);
-        });
+    const auto readBatch = [&](QSqlQuery& q) {
+        more = readRows(q, batch, kBatchRows);
+        if (!more) {
+            error = finishRead(q);
+            mAnswered = !error.isValid();
+        }
+    };
+    const auto first = [&](QSqlQuery& q) {
+        batch = RowStore(q.record().count());
+        readBatch(q);
+    };
+    std::optional<QSqlQuery> local;
+    QSqlQuery* q = openQuery(sql, params, local, Plan::Once, first);
+    if (!q && resendAfterLoss(sql))
+        q = openQuery(sql, params, local, Plan::Once, first);
+    if (!q)
+        return false;
+    const QElapsedTimer began = mCallTime;
+    const int limitMs = mWatch && isRead(sql) ? mReadLimitMs : 0;
+    bool cancelAsked = mCancelAsked, limitPassed = mCallLimitPassed;
+    for (;;) {
         for (int r = 0; r < batch.rows(); ++r)
             row(RowView(batch, r));
+        if (!more)
+            break;
+        batch.clear();
+        const int left = limitMs > 0 ? static_cast<int>(std::max<qint64>(1, limitMs - began.elapsed())) : 0;
+        driverCall([&] { readBatch(*q); }, left);
+        cancelAsked = cancelAsked || mCancelAsked;
+        limitPassed = limitPassed || mCallLimitPassed;
     }
+    mCancelAsked = cancelAsked;
+    mCallLimitPassed = limitPassed;
+    mCallTime = began;
     return readEnded(error, sql);
 }
 
@@ -1626,6 +1662,7 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
         if (isServer()) {
             readRows(run, rows);
             error = finishRead(run);
+            mAnswered = !error.isValid();
         } else {
             error = ReadFileRows(run, rows);
         }
@@ -1685,6 +1722,7 @@ bool Connection::executeOnce(const QString& sql, const QVariantList& params)
     return run(*q, sql, params, !params.isEmpty(), [&] {
         mRowsAffected = q->numRowsAffected();
         q->finish();
+        mAnswered = true;
     });
 }
 

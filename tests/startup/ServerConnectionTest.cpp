@@ -237,6 +237,43 @@ TEST(ServerConnection, ARefusedLoginAtTheFirstStartIsAskedAgainAndStoredOnlyOnce
     gDbMng.reset();
 }
 
+// The first start against a server whose pg_hba.conf does not let the login
+// in from this machine: told so, not as a wrong name or password, and asked
+// again; 取消 there ends the program, telling nothing more (no server said
+// to be down, no single-user offer).
+TEST(ServerConnection, ALoginPgHbaDoesNotAdmitIsToldSoAndCancelEndsTheProgram)
+{
+    testdb::OwnPgServer server(QStringLiteral("right pw"));
+    SKIP_UNLESS_OWN_SERVER(server);
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    ASSERT_TRUE(server.RejectLogin(QStringLiteral("postgres"))) << server.Log().toStdString();
+    StartupEnv env(db::Kind::File);
+    env.WriteIni(QStringLiteral("[SysInfo]\nRunInfo=0\nShowDebug=0\n[DBSet]\nDBType=1\nDBSource=%1\nDBUser=postgres\n"
+                                "DBProj=hbamng\n")
+                     .arg(server.Server()));
+    env.Init();
+    ModalScript script;
+    script
+        .then([](QWidget* w) {
+            auto* dlg = qobject_cast<frmLoginDB*>(w);
+            ASSERT_TRUE(dlg);
+            dlg->txtPwd->setFocus();
+            QTest::keyClicks(dlg->txtPwd, QStringLiteral("right pw"));
+            QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        })
+        .then([](QWidget* w) {
+            auto* dlg = qobject_cast<frmLoginDB*>(w);
+            ASSERT_TRUE(dlg);
+            QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+        });
+    EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
+    EXPECT_EQ(script.remaining(), 0);
+    EXPECT_EQ(env.Messages(), QStringList{QStringLiteral("数据库服务器不允许本机以这个用户名登录（服务器的 pg_hba.conf 中没有允许本机和"
+                                                         "这个用户名的设置），请联系管理员在服务器上添加！")});
+    EXPECT_TRUE(gIniSys.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBPwd")).isEmpty());
+    gDbMng.reset();
+}
+
 // A start whose project database is there opens it at once: the server's
 // own database, here closed to every connection, is never needed; the
 // management list is read from the project database.
@@ -482,9 +519,9 @@ TEST(ServerConnection, ARefusedStoredPasswordIsTriedOnceBeforeTheLoginIsAsked)
         ++asked;
         w->close();
     });
-    // The connection failure, then the offer of single-user mode, declined.
-    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::No});
+    // Closed unanswered, the login ends the program with nothing more said.
     EXPECT_THROW(ShowWzdFile(false), startup::ProgramEnded);
+    EXPECT_TRUE(env.Messages().isEmpty());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(proxy.Sessions(gDBProj.toLower()), 1);
     EXPECT_EQ(proxy.Sessions(QStringLiteral("postgres")), 0);
