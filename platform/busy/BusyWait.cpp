@@ -315,6 +315,10 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
 // its delay.
 class FileStatementWait : public db::FileWait {
 public:
+    explicit FileStatementWait(const QString& text)
+        : mWait([this] { mCancelled = true; }, text.isEmpty() ? QStringLiteral("正在查询，请稍候……") : text)
+    {
+    }
     bool Step(qint64 ranMs) override
     {
         mWait.Serve(ranMs);
@@ -323,14 +327,14 @@ public:
 
 private:
     bool mCancelled = false;
-    detail::ServedWait mWait{[this] { mCancelled = true; }, QStringLiteral("正在查询，请稍候……")};
+    detail::ServedWait mWait;
 };
 
-std::unique_ptr<db::FileWait> waitForFileStatement()
+std::unique_ptr<db::FileWait> waitForFileStatement(const QString& text)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
-    return std::make_unique<FileStatementWait>();
+    return std::make_unique<FileStatementWait>(text);
 }
 
 }  // namespace

@@ -532,7 +532,9 @@ bool Connection::calledWhileWaiting(const QString& what)
 void Connection::driverCall(const std::function<void()>& work, int limitMs)
 {
     if (!isServer()) {
+        mBusyCancelled = false;
         work();
+        endBusyWait();
         return;
     }
     if (inTogether()) {
@@ -955,7 +957,8 @@ void Connection::fail(const QString& sql, const QSqlError& error)
     // Ended at the person's word, or at its limit: the watch's for a read,
     // the server's for any other statement.
     const bool ended = isServer() && (error.nativeErrorCode() == QLatin1String("57014") || gaveUp);
-    mCancelled = ended && mCancelAsked;
+    // On a file, the wait for another program's lock ended at the person's word.
+    mCancelled = (ended && mCancelAsked) || (busy && std::exchange(mBusyCancelled, false));
     // A report's transaction holds the server to the read limit, the shorter.
     const int shortestLimitMs = mReadLimitMs > 0 && (mWriteLimitMs <= 0 || mReadLimitMs < mWriteLimitMs) ? mReadLimitMs
                                                                                                       : mWriteLimitMs;
@@ -1149,6 +1152,7 @@ bool Connection::RestoreFrom(const QString& file)
         const int finished = sqlite3_backup_finish(backup);
         return stepped == SQLITE_DONE ? finished : stepped;
     };
+    mBusyCancelled = false;
     int rc = copy();
     if (rc == SQLITE_NOTADB) {
         // A file that holds no database holds no one's transaction either:
@@ -1158,6 +1162,7 @@ bool Connection::RestoreFrom(const QString& file)
             rc = copy();
     }
     close();
+    endBusyWait();
     if (rc != SQLITE_OK) {
         fail(what, QSqlError({}, QString::fromUtf8(sqlite3_errstr(rc)), QSqlError::StatementError,
                              QString::number(rc)));
@@ -1215,10 +1220,42 @@ int Connection::busyWait(void* self, int count)
     auto* c = static_cast<Connection*>(self);
     if (count == 0)
         c->mBusySince.start();
-    if (c->mBusySince.hasExpired(c->mBusyWaitMs))
+    const qint64 waited = c->mBusySince.elapsed();
+    if (waited >= c->mBusyWaitMs || !c->serveBusyWait(waited))
         return 0;
     QThread::usleep(1000);
     return 1;
+}
+
+bool Connection::serveBusyWait(qint64 waitedMs)
+{
+    // Past a moment the wait shows as a statement's does (db/FileWait.h),
+    // and 取消 ends it; what runs meanwhile runs nothing on this connection.
+    constexpr qint64 kMomentMs = 150;
+    constexpr qint64 kServeMs = 15;
+    if (waitedMs < kMomentMs || mAway)
+        return true;
+    if (!mBusyBar) {
+        if (!CurrentFileWaitHook())
+            return true;
+        mBusyBar = CurrentFileWaitHook()(QStringLiteral("帐套正在被另一个程序使用，正在等待……"));
+        if (!mBusyBar)
+            return true;
+        mBusyServedMs = 0;
+    }
+    if (waitedMs - mBusyServedMs < kServeMs)
+        return true;
+    mBusyServedMs = waitedMs;
+    mAway = true;
+    const bool goOn = mBusyBar->Step(waitedMs);
+    mAway = false;
+    mBusyCancelled = mBusyCancelled || !goOn;
+    return goOn;
+}
+
+void Connection::endBusyWait()
+{
+    mBusyBar.reset();
 }
 
 QSqlQuery* Connection::prepared(const QString& sql)
@@ -1447,7 +1484,7 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
             return true;
         served = ms;
         if (!wait && CurrentFileWaitHook())
-            wait = CurrentFileWaitHook()();
+            wait = CurrentFileWaitHook()(QString());
         if (!wait)
             return true;
         // Nothing runs on this connection meanwhile.
@@ -1472,7 +1509,7 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
         if (timedOut)
             mLastError = QStringLiteral("interrupted: the statement ran past its limit of %1 ms").arg(mReadLimitMs);
         mTimedOut = timedOut;
-        mCancelled = cancelled;
+        mCancelled = cancelled || mCancelled;
     }
     return rs;
 }
@@ -1547,6 +1584,7 @@ bool Connection::ScanFileRows(const QString& sql, const std::function<bool(sqlit
     }
     sqlite3_stmt* st = nullptr;
     const QByteArray text = sql.toUtf8();
+    mBusyCancelled = false;
     int rc = sqlite3_prepare_v2(h, text.constData(), static_cast<int>(text.size()), &st, nullptr);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -1558,6 +1596,7 @@ bool Connection::ScanFileRows(const QString& sql, const std::function<bool(sqlit
     }
     const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
     sqlite3_finalize(st);
+    endBusyWait();
     if (rc != SQLITE_DONE) {
         fail(sql, QSqlError({}, error, QSqlError::StatementError, QString::number(rc)));
         return false;

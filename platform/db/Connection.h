@@ -26,6 +26,7 @@ struct sqlite3_stmt;
 namespace db {
 
 class DriverThread;
+class FileWait;
 class Recordset;
 class RowView;
 class StatementWatch;
@@ -508,6 +509,13 @@ private:
     // result lives; null (told as busy) when the turn does not come.
     std::shared_ptr<void> takeTurn(const QString& what);
     static int busyWait(void* self, int count);
+    // File: the wait for another program's lock, shown past a moment; false
+    // once the person ended it. The shown wait goes with the statement.
+    bool serveBusyWait(qint64 waitedMs);
+    void endBusyWait();
+    std::unique_ptr<FileWait> mBusyBar;
+    qint64 mBusyServedMs = 0;
+    bool mBusyCancelled = false;
     static int progressStep(void* self);
 };
 

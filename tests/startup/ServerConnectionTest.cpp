@@ -502,6 +502,30 @@ TEST(ServerConnection, ACancelWhileReconnectingIsToldAsCancelled)
     gDbAdo.reset();
 }
 
+// The account set's options read while the server is down: told that the
+// server cannot be reached, not that the set's tables are old; read again
+// once it is back.
+TEST(ServerConnection, OptionsReadWhileTheServerIsDownSayWhy)
+{
+    SKIP_UNLESS_BACKEND(db::Kind::Server);
+    StartupEnv env(db::Kind::Server);
+    env.Init();
+    env.MakeAccountSet(StartupEnv::CodeStem() + QStringLiteral("opts"));
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    testdb::LossyProxy relay(gDbAdo->Server);
+    gDbAdo = relay.Connect(gDbAdo->Database);
+    ASSERT_TRUE(gDbAdo->IsOpen()) << gDbAdo->LastErrorText().toStdString();
+    env.Messages();
+    relay.SetAway(true);
+    InitParmSet();
+    EXPECT_EQ(env.Messages(), QStringList{QStringLiteral("读取帐套参数失败：") + kUnreachable});
+    relay.SetAway(false);
+    InitParmSet();
+    EXPECT_TRUE(env.Messages().isEmpty());
+    EXPECT_FALSE(gDicParm.isEmpty());
+    gDbAdo.reset();
+}
+
 // A stored password the server refuses for the project database is not
 // tried again on the server's own database: the login is asked for at once.
 TEST(ServerConnection, ARefusedStoredPasswordIsTriedOnceBeforeTheLoginIsAsked)
