@@ -12,21 +12,7 @@
 
 namespace {
 
-class ServerAway : public billwin::BillWindow {
-protected:
-    // A purchase receipt with one line, saved.
-    dlgOrder& savedReceipt()
-    {
-        dlgOrder& w = Open(31, 1078);
-        Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
-        Set(w, QStringLiteral("inck"), QStringLiteral("门店仓"));
-        const int row = TypeGoods(w, QStringLiteral("G1"));
-        testgrids::TypeInto(*w.Lines()->grdPage, row, w.Lines()->grdPage->ColIndex(QStringLiteral("Amount")),
-                            QStringLiteral("2"));
-        w.ClickButton(QStringLiteral("Save"));
-        return w;
-    }
-};
+class ServerAway : public billwin::BillWindow {};
 
 // 增加 while the server takes connections and never answers them: the
 // person is told why no new bill came (cancelled at the busy bar, or the
@@ -40,7 +26,8 @@ TEST_P(ServerAway, ANewBillWhoseNumberGetsNoAnswerIsToldAndTheBillShownStays)
     gDbAdo = relay.Connect(account->name());
     ASSERT_TRUE(gDbAdo->IsOpen()) << gDbAdo->LastErrorText().toStdString();
     const auto other = account->openAnother();
-    dlgOrder& w = savedReceipt();
+    dlgOrder& w = TypedReceipt();
+    w.ClickButton(QStringLiteral("Save"));
     ASSERT_EQ(billwin::Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
     const QString stored = w.Order()->Code;
     ASSERT_FALSE(stored.isEmpty());
