@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -46,13 +47,15 @@ TEST_P(ServerAway, ANewBillWhoseNumberGetsNoAnswerIsToldAndTheBillShownStays)
         const int pid = gDbAdo->ServerPid();
         ASSERT_TRUE(other->Scalar(QStringLiteral("SELECT pg_terminate_backend(CAST(? AS integer))"), {pid}).toBool())
             << other->LastErrorText().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return other->Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = CAST(? AS integer)"), {pid})
-                           .toInt()
-                    == 0;
-            },
-            10000));
+        // Waited for without the event loop: a timer of the window must not connect again meanwhile.
+        const auto gone = [&] {
+            return other->Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = CAST(? AS integer)"), {pid})
+                       .toInt()
+                == 0;
+        };
+        for (int i = 0; i < 2000 && !gone(); ++i)
+            QThread::msleep(5);
+        ASSERT_TRUE(gone());
         relay.SetHoldNew(true);
         {
             const testenv::BusyWaitScope wait(300);

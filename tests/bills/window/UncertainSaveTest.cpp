@@ -208,7 +208,9 @@ TEST_P(UncertainSave, ANumberAnotherBillTookMeanwhileIsNotChanged)
     ASSERT_EQ(theirs.Code, code);
 
     w.ClickButton(QStringLiteral("Save"));
-    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    // Saved under the next number, which the message names.
+    EXPECT_EQ(billwin::Messages(),
+              QStringList{QStringLiteral("已经成功保存到数据库中!") + BillOps::NumberTakenText(code, w.txtCode->text())});
     EXPECT_EQ(receipts(), 2);
     EXPECT_NE(w.txtCode->text(), code);
     EXPECT_EQ(Value(QStringLiteral("Select BillMan From JXC_IOCK Where Code=?"), {code}), QStringLiteral("clerk"));
@@ -235,7 +237,9 @@ TEST_P(UncertainSave, ANumberTheSameUserTookAfterASaveThatWasNotKeptIsNotChanged
     ASSERT_EQ(theirs.ID, lastId + 1);
 
     w.ClickButton(QStringLiteral("Save"));
-    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    // Saved under the next number, which the message names.
+    EXPECT_EQ(billwin::Messages(),
+              QStringList{QStringLiteral("已经成功保存到数据库中!") + BillOps::NumberTakenText(code, w.txtCode->text())});
     EXPECT_EQ(receipts(), 2);
     EXPECT_NE(w.txtCode->text(), code);
     EXPECT_EQ(Value(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {code}).toDouble(), 20);
