@@ -2,7 +2,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "security/SqlText.h"
+#include "platform/db/SqlText.h"
+#include "platform/db/Statements.h"
 #include "security/WarehouseScope.h"
 
 #include <QSet>
@@ -10,7 +11,7 @@
 
 #include <optional>
 
-using namespace sqltext;
+using namespace db::sqltext;
 
 namespace {
 
@@ -47,19 +48,10 @@ QString refusedCall(const QString& s, bool server)
 {
     const int n = static_cast<int>(s.size());
     for (int i = 0; i < n;) {
-        const QChar c = s.at(i);
-        if (c == QLatin1Char('\'')) {
-            i = quotedEnd(s, i, c);
-            continue;
-        }
-        if (const int e = commentEnd(s, i, server); e != i) {
-            i = e;
-            continue;
-        }
         QString text, name;
         int e = readPart(s, i, server, text, name);
         if (e == i) {
-            ++i;
+            i = next(s, i, server).end;
             continue;
         }
         // The last part of a qualified name names the function.
@@ -74,8 +66,8 @@ QString refusedCall(const QString& s, bool server)
             e = pe;
         }
         i = e;
-        const int next = skipBlank(s, e, server);
-        if (next < n && s.at(next) == QLatin1Char('(') && (runsSql(name) || (server && administrative(name))))
+        const int after = skipBlank(s, e, server);
+        if (after < n && s.at(after) == QLatin1Char('(') && (runsSql(name) || (server && administrative(name))))
             return name;
     }
     return QString();
@@ -136,7 +128,14 @@ std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, Warehou
         error = *why;
         return nullptr;
     }
-    auto rs = conn.OpenReadOnly(*scoped, params);
+    // The server takes the values in the text, each mark read as the server
+    // reads the statement; the file binds them to its own marks.
+    const QString text = conn.isServer() && !params.isEmpty() ? db::Inlined(conn, *scoped, params) : *scoped;
+    if (text.isEmpty()) {
+        error = QStringLiteral("报表语句的查询条件与语句不符");
+        return nullptr;
+    }
+    auto rs = conn.OpenReadOnly(text, conn.isServer() ? QVariantList() : params);
     if (rs)
         return rs;
     error = ReportFailureText(conn);

@@ -6,7 +6,6 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Statements.h"
 #include "security/DataPermission.h"
-#include "security/SqlText.h"
 
 #include <QRegularExpression>
 #include <QVariantList>
@@ -51,7 +50,7 @@ QStringList WithheldWholeShopColumns(const QString& table)
     return PermittedWarehouseIds() ? WholeShopColumns(table) : QStringList();
 }
 
-using namespace sqltext;
+using namespace db::sqltext;
 
 namespace {
 
@@ -158,26 +157,20 @@ std::optional<QString> withQuery(const QString& s, const QString& definitions, b
     int depth = 0;
     bool first = true;
     for (int i = 0; i < n;) {
-        const QChar c = s.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || (!server && c == QLatin1Char('['))) {
-            i = quotedEnd(s, i, c == QLatin1Char('[') ? QLatin1Char(']') : c);
-            if (i < 0)
-                return std::nullopt;
-            first = false;
+        const Token t = db::sqltext::next(s, i, server);
+        if (t.kind == Kind::Unclosed)
+            return std::nullopt;
+        if (t.kind == Kind::Blank || t.kind == Kind::Comment) {
+            i = t.end;
             continue;
         }
-        if (const int e = commentEnd(s, i, server); e != i) {
-            i = e;
-            continue;
-        }
-        if (!identStart(c)) {
-            if (c == QLatin1Char('('))
+        if (t.kind != Kind::Word) {
+            if (s.at(i) == QLatin1Char('('))
                 ++depth;
-            else if (c == QLatin1Char(')'))
+            else if (s.at(i) == QLatin1Char(')'))
                 --depth;
-            if (!blank(c))
-                first = false;
-            ++i;
+            first = false;
+            i = t.end;
             continue;
         }
         QString text, word;
@@ -421,10 +414,13 @@ std::optional<bool> WarehouseScope::refusedFunction(const QString& lowerName)
         return true;
     if (!mConn.isServer())
         return false;
-    // Functions the account set defines may read any table.
+    // Functions the account set defines may read any table. The catalogue is
+    // read without a function of the server's own, which one of the set's
+    // could stand in for.
     if (!mOwnFunctions) {
         const QString query = QStringLiteral(
-            "SELECT DISTINCT lower(p.proname) AS Name FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+            "SELECT DISTINCT p.proname AS Name FROM pg_catalog.pg_proc p "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
             "WHERE n.nspname NOT IN ('pg_catalog', 'information_schema')");
         auto rs = mConn.OpenRecordset(query);
         if (!rs) {
@@ -433,7 +429,7 @@ std::optional<bool> WarehouseScope::refusedFunction(const QString& lowerName)
         }
         QSet<QString> own;
         for (; !rs->Eof(); rs->MoveNext())
-            own.insert(rs->Text(QStringLiteral("Name")));
+            own.insert(rs->Text(QStringLiteral("Name")).toLower());
         mOwnFunctions = own;
     }
     return mOwnFunctions->contains(lowerName);
@@ -448,13 +444,13 @@ bool WarehouseScope::loadViews()
     const bool server = mConn.isServer();
     const QString query = server
         ? QStringLiteral("SELECT n.nspname AS SchemaName, c.relname AS Name, CAST(c.oid AS BIGINT) AS Oid, '' AS Body, "
-                         "CASE WHEN c.relkind = 'm' THEN 1 ELSE 0 END AS Stored FROM pg_class c "
-                         "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                         "CASE WHEN c.relkind = 'm' THEN 1 ELSE 0 END AS Stored FROM pg_catalog.pg_class c "
+                         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
                          "WHERE c.relkind IN ('v', 'm') AND n.nspname NOT IN ('pg_catalog', 'information_schema')")
         : QStringLiteral("SELECT 'main' AS SchemaName, name AS Name, 0 AS Oid, sql AS Body, 0 AS Stored FROM sqlite_master "
                          "WHERE type = 'view' UNION ALL SELECT 'temp', name, 0, sql, 0 FROM sqlite_temp_master WHERE type = 'view'");
-    const QString path = server ? QStringLiteral("SELECT s AS Name FROM unnest(current_schemas(false)) WITH ORDINALITY AS p(s, n) "
-                                                 "ORDER BY n")
+    const QString path = server ? QStringLiteral("SELECT s AS Name FROM pg_catalog.unnest(pg_catalog.current_schemas(false)) "
+                                                 "WITH ORDINALITY AS p(s, n) ORDER BY n")
                                 : QString();
     auto rs = mConn.OpenRecordset(query);
     auto order = server ? mConn.OpenRecordset(path) : nullptr;
@@ -494,7 +490,7 @@ std::optional<QString> WarehouseScope::viewBody(const QString& key)
     const auto oid = mViewOids.constFind(key);
     if (oid == mViewOids.constEnd())
         return QString();
-    const QString query = QStringLiteral("SELECT pg_get_viewdef(CAST(? AS oid)) AS Body");
+    const QString query = QStringLiteral("SELECT pg_catalog.pg_get_viewdef(CAST(? AS oid)) AS Body");
     auto rs = mConn.OpenRecordset(query, {*oid});
     if (!rs) {
         WriteErrLog(errlog::kSystem, QStringLiteral("WarehouseScope"), query, mConn.LastErrorText());
@@ -648,39 +644,31 @@ std::optional<QString> WarehouseScope::apply(const QString& s, int depth)
     int i = 0;
     while (i < n) {
         const QChar c = s.at(i);
-        if (c == QLatin1Char('\'')) {
+        const Token t = db::sqltext::next(s, i, server);
+        if (t.kind == Kind::Text) {
             // The file database reads 'JXC_IOCK' after FROM as a table's name.
             if (namePlace())
                 return refuse(QStringLiteral("'…'表名"), s);
-            const int e = quotedEnd(s, i, c);
-            // There a text before a dot is also the first part of a name.
-            const int after = skipBlank(s, e, server);
-            if (server || after >= n || s.at(after) != QLatin1Char('.')) {
-                out += s.mid(i, e - i);
+            // There a text '…' before a dot is also the first part of a name.
+            const int after = skipBlank(s, t.end, server);
+            if (server || c != QLatin1Char('\'') || after >= n || s.at(after) != QLatin1Char('.')) {
+                out += s.mid(i, t.end - i);
                 previous = QStringLiteral("'");
                 aliasNext = callAtTable = false;
-                i = e;
+                i = t.end;
                 continue;
             }
         }
-        if (const int e = commentEnd(s, i, server); e != i) {
-            out += s.mid(i, e - i);
-            i = e;
+        if (t.kind == Kind::Comment || t.kind == Kind::Blank) {
+            out += s.mid(i, t.end - i);
+            i = t.end;
             continue;
         }
-        if (blank(c)) {
-            out += c;
-            ++i;
-            continue;
-        }
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            int e = i;
-            while (e < n && (identChar(s.at(e)) || s.at(e) == QLatin1Char('.')))
-                ++e;
-            out += s.mid(i, e - i);
+        if (t.kind == Kind::Number) {
+            out += s.mid(i, t.end - i);
             previous = QStringLiteral("0");
             aliasNext = callAtTable = false;
-            i = e;
+            i = t.end;
             continue;
         }
         QString text, name;

@@ -5,6 +5,7 @@
 #include "data/TemplateDb.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
 #include "platform/db/Transaction.h"
 
 #include <QFile>
@@ -59,18 +60,13 @@ bool readDefinitions(db::Connection& conn, const QString& sql, const QVariantLis
 qsizetype groupEnd(const QString& text, qsizetype open)
 {
     int depth = 0;
-    bool literal = false;
-    for (qsizetype i = open; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (literal) {
-            literal = c != QLatin1Char('\'');
-        } else if (c == QLatin1Char('\'')) {
-            literal = true;
-        } else if (c == QLatin1Char('(')) {
+    for (int i = static_cast<int>(open); i < text.size();) {
+        const db::sqltext::Token t = db::sqltext::next(text, i, false);
+        if (t.kind == db::sqltext::Kind::Symbol && text.at(i) == QLatin1Char('('))
             ++depth;
-        } else if (c == QLatin1Char(')') && --depth == 0) {
-            return i + 1;
-        }
+        else if (t.kind == db::sqltext::Kind::Symbol && text.at(i) == QLatin1Char(')') && --depth == 0)
+            return t.end;
+        i = t.end;
     }
     return text.size();
 }
@@ -314,45 +310,37 @@ QStringList differences(const Definitions& reference, const Definitions& backup,
 
 QString NormalizedSql(const QString& sql)
 {
+    namespace sqltext = db::sqltext;
     QString out;
     out.reserve(sql.size());
     const auto blank = [&out] {
         if (!out.isEmpty() && !out.endsWith(QLatin1Char(' ')))
             out += QLatin1Char(' ');
     };
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'')) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\''), i + 1);
-            const qsizetype stop = end < 0 ? sql.size() : end + 1;
-            out += sql.mid(i, stop - i);
-            i = stop - 1;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const qsizetype end = sql.indexOf(close, i + 1);
-            const qsizetype stop = end < 0 ? sql.size() : end;
-            out += sql.mid(i + 1, stop - i - 1).toLower();
-            i = stop;
-        } else if (c == QLatin1Char('-') && sql.mid(i, 2) == QLatin1String("--")) {
-            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
-            i = end < 0 ? sql.size() : end;
+    for (int i = 0; i < sql.size();) {
+        const sqltext::Token t = sqltext::next(sql, i, false);
+        const QStringView token = QStringView(sql).mid(i, t.end - i);
+        QString text, name;
+        if (t.kind == sqltext::Kind::Blank || t.kind == sqltext::Kind::Comment) {
             blank();
-        } else if (c == QLatin1Char('/') && sql.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? sql.size() : end + 1;
-            blank();
-        } else if (c.isSpace()) {
-            blank();
-        } else if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',')) {
+        } else if (t.kind == sqltext::Kind::Text || t.kind == sqltext::Kind::Unclosed) {
+            out += token;
+        } else if (t.kind == sqltext::Kind::Name && sqltext::readPart(sql, i, false, text, name) == t.end) {
+            out += name;
+        } else if (token == u"(" || token == u")" || token == u",") {
             if (out.endsWith(QLatin1Char(' ')))
                 out.chop(1);
-            out += c;
-            // No blank after it: the next character follows at once.
-            while (i + 1 < sql.size() && sql.at(i + 1).isSpace())
-                ++i;
+            out += token;
+            // No blank after it: the next token follows at once.
+            const sqltext::Token after = t.end < sql.size() ? sqltext::next(sql, t.end, false) : t;
+            if (after.kind == sqltext::Kind::Blank) {
+                i = after.end;
+                continue;
+            }
         } else {
-            out += c.toLower();
+            out += token.toString().toLower();
         }
+        i = t.end;
     }
     return out.trimmed();
 }

@@ -42,6 +42,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <poll.h>
+#include <time.h>
 #include <sys/stat.h>
 
 namespace db {
@@ -62,8 +63,20 @@ bool readRows(QSqlQuery& q, RowStore& rows, int limit = 0)
 }
 
 QAtomicInt gConnectionCounter;
+// Server: the search path. The server looks names up in its own catalogue
+// first when the path does not name it, then in the set's schema, where
+// the program's tables are made.
+constexpr const char* kSearchPath = "public";
 // File: the most of the file read through a map of it.
 constexpr qint64 kFileMapBytes = qint64(1) << 30;
+// File: a read's bounds. A value (and a row) the statement makes holds at
+// most gReadValueBytes (a picture of a record is at most half of it); the
+// rows a read keeps hold at most gReadRowBytes of values; the read is
+// looked at every kReadSteps steps of the machine, each of which handles a
+// value at most, so that its limit and the person's word end it in time.
+std::atomic<int> gReadValueBytes{32 << 20};
+std::atomic<qint64> gReadRowBytes{qint64(512) << 20};
+constexpr int kReadSteps = 20;
 // File: how long a statement waits for another program's lock.
 std::atomic<int> gFileBusyWaitMs{5000};
 // Server: how long a read and any other statement may run.
@@ -150,6 +163,15 @@ PGconn* pgHandle(const db::Connection& conn, const QSqlDatabase& db)
 bool leftFailed(PGconn* pg)
 {
     return pg && PQtransactionStatus(pg) == PQTRANS_INERROR;
+}
+
+// Milliseconds of the system's coarse monotonic clock (a few milliseconds
+// apart, read at a fraction of the fine clock's cost).
+qint64 coarseMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 // A plain read, which changes no data.
@@ -650,6 +672,11 @@ QString Connection::BusyText()
     return QStringLiteral("帐套正在被另一个程序使用，请稍后再试！");
 }
 
+QString Connection::FixedSettings()
+{
+    return QStringLiteral("-c standard_conforming_strings=on -c search_path=%1").arg(QLatin1String(kSearchPath));
+}
+
 void Connection::SetClientName(const QString& name)
 {
     const QString encoded = EncodeClientName(name);
@@ -687,18 +714,17 @@ bool Connection::Open()
         // thousand rows, which compiling makes slower, not faster. The server
         // ends a statement past the limit of a write (a read's shorter one is
         // watched here), and a peer that is gone is noticed by the socket's
-        // keep-alive. Texts are read by the standard rule (a backslash is a
-        // plain character), as the program reads them, whatever the database
-        // or the login says.
+        // keep-alive. Texts and names are read as the program reads them
+        // (FixedSettings).
         // The session's settings travel with the connect, not in statements
         // after it; the driver's notices below a warning are not wanted.
         mWriteLimitMs = gWriteLimitMs.load();
         mClientName = clientName();
         QString options = QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;"
                                          "keepalives_interval=10;keepalives_count=3;tcp_user_timeout=60000;"
-                                         "options='-c jit=off -c statement_timeout=%1 "
-                                         "-c standard_conforming_strings=on -c client_min_messages=warning'")
-                              .arg(mWriteLimitMs);
+                                         "options='-c jit=off -c statement_timeout=%1 %2 -c client_min_messages=warning'")
+                              .arg(mWriteLimitMs)
+                              .arg(FixedSettings());
         if (!mClientName.isEmpty())
             options += QStringLiteral(";application_name=") + connectValue(mClientName);
         mDb.setConnectOptions(options);
@@ -738,8 +764,15 @@ bool Connection::Open()
         noteFileIdentity();
         // The wait for the write lock looks at it every millisecond, not in
         // ever longer sleeps: the writer with the turn takes it once it is free.
-        if (sqlite3* h = sqliteHandle(mDb))
+        if (sqlite3* h = sqliteHandle(mDb)) {
             sqlite3_busy_handler(h, &Connection::busyWait, this);
+            if (!InstallBoundedPrintf(h)) {
+                const QString error = QString::fromUtf8(sqlite3_errmsg(h));
+                Close();
+                mLastError = error;
+                return false;
+            }
+        }
         // A file of one program is read through a map of it, not copied by a
         // call a page: a long list or report reads the whole ledger. A file
         // several programs write is not: whenever another program changed it,
@@ -1202,7 +1235,7 @@ void Connection::installProgress()
 {
     sqlite3* h = isServer() ? nullptr : sqliteHandle(mDb);
     if (h)
-        sqlite3_progress_handler(h, (mProgress || mGivesWay) ? 10000 : 0, &Connection::progressStep, this);
+        sqlite3_progress_handler(h, (mProgress || mGivesWay) ? mProgressSteps : 0, &Connection::progressStep, this);
 }
 
 int Connection::progressStep(void* self)
@@ -1297,6 +1330,19 @@ void Connection::SetStatementLimits(int readMs, int writeMs)
 {
     gReadLimitMs = readMs;
     gWriteLimitMs = writeMs;
+}
+
+void Connection::SetFileReadBounds(int valueBytes, qint64 rowBytes)
+{
+    gReadValueBytes = valueBytes;
+    gReadRowBytes = rowBytes;
+}
+
+QString Connection::ReadTooBigText()
+{
+    return QStringLiteral("读取的数据超过了限定的大小（一个值 %1 MB，全部 %2 MB），已经中止！")
+        .arg(gReadValueBytes.load() >> 20)
+        .arg(gReadRowBytes.load() >> 20);
 }
 
 int Connection::SetFileBusyWaitMs(int ms)
@@ -1438,16 +1484,20 @@ std::unique_ptr<Recordset> Connection::OpenReadOnly(const QString& sql, const QV
 bool Connection::readOnlyTransaction()
 {
     // One round trip: read-only, every statement under the read limit whatever
-    // its first word, texts read by the standard rule (and that rule in force).
-    const QString sql = QStringLiteral("SELECT set_config('transaction_read_only', 'on', true) AS ro, "
-                                       "set_config('statement_timeout', '%1', true) AS limited, "
-                                       "set_config('standard_conforming_strings', 'on', true) AS texts")
-                            .arg(std::max(mReadLimitMs, 0));
+    // its first word, texts and names read as the program reads them (and
+    // those rules in force).
+    const QString sql = QStringLiteral("SELECT pg_catalog.set_config('transaction_read_only', 'on', true) AS ro, "
+                                       "pg_catalog.set_config('statement_timeout', '%1', true) AS limited, "
+                                       "pg_catalog.set_config('standard_conforming_strings', 'on', true) AS texts, "
+                                       "pg_catalog.set_config('search_path', '%2', true) AS names")
+                            .arg(std::max(mReadLimitMs, 0))
+                            .arg(QLatin1String(kSearchPath));
     auto rs = openRecordsetOnce(sql, {}, Plan::Once);
     if (!rs)
         return false;
-    if (rs->Text(QStringLiteral("texts")) != QLatin1String("on")) {
-        fail(sql, QStringLiteral("standard_conforming_strings stays off"));
+    if (rs->Text(QStringLiteral("texts")) != QLatin1String("on")
+        || rs->Text(QStringLiteral("names")) != QLatin1String(kSearchPath)) {
+        fail(sql, QStringLiteral("standard_conforming_strings or search_path stays as the database sets it"));
         return false;
     }
     return true;
@@ -1466,6 +1516,9 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
     // the thread's wait serves the windows and may end it at the person's word.
     constexpr qint64 kMomentMs = 150;
     constexpr qint64 kServeMs = 15;
+    // Looked at every few steps: the coarse clock, which costs the read
+    // little; the limit is passed by the fine one.
+    const qint64 started = coarseMs();
     QElapsedTimer ran;
     ran.start();
     qint64 served = 0;
@@ -1473,8 +1526,8 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
     std::unique_ptr<FileWait> wait;
     const std::function<bool()> before = mProgress;
     mProgress = [&] {
-        const qint64 ms = ran.elapsed();
-        if (mReadLimitMs > 0 && ms >= mReadLimitMs) {
+        const qint64 ms = coarseMs() - started;
+        if (mReadLimitMs > 0 && ms >= mReadLimitMs && ran.elapsed() >= mReadLimitMs) {
             timedOut = true;
             return false;
         }
@@ -1493,10 +1546,16 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
         mAway = false;
         return !cancelled;
     };
+    const int valueBytes = sqlite3_limit(h, SQLITE_LIMIT_LENGTH, gReadValueBytes.load());
+    mProgressSteps = kReadSteps;
+    mRowBytes = gReadRowBytes.load();
     installProgress();
     auto rs = openRecordsetOnce(sql, params, Plan::Once);
     mProgress = before;
+    mProgressSteps = 10000;
+    mRowBytes = -1;
     installProgress();
+    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, valueBytes);
     wait.reset();
     sqlite3_set_authorizer(h, nullptr, nullptr);
     if (QSqlQuery* q = takePrepared(sql))
@@ -1504,6 +1563,10 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
     if (!rs) {
         if (refusal.action != 0) {
             mLastError = ReadOnlyRefusalText(refusal);
+            mRefusal = Refusal::None;
+        }
+        if (mRefusal == Refusal::TooLong) {
+            mLastError = ReadTooBigText();
             mRefusal = Refusal::None;
         }
         if (timedOut)
@@ -1703,7 +1766,7 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
             error = finishRead(run);
             mAnswered = !error.isValid();
         } else {
-            error = ReadFileRows(run, rows);
+            error = ReadFileRows(run, rows, mRowBytes);
         }
     });
     if (!q)

@@ -240,6 +240,12 @@ public:
     // limit too. Tests set them shorter. Taken by the connections opened from
     // then on.
     static void SetStatementLimits(int readMs, int writeMs);
+    // File: the most bytes one value (or row) that OpenReadOnly's statement
+    // makes may hold, and the most bytes of texts and bytes its rows may keep
+    // (32 MB and 512 MB); a read that goes past either ends with
+    // ReadTooBigText. Tests set them smaller; taken by the reads from then on.
+    static void SetFileReadBounds(int valueBytes, qint64 rowBytes);
+    static QString ReadTooBigText();
     // True when the last failure was a statement ended at its limit.
     bool LastErrorWasTimeout() const { return mTimedOut; }
     // True when the last failure was a statement (or a connect) ended at the
@@ -305,6 +311,12 @@ public:
     // Called once when a connection finds its database replaced; set once by the program.
     using ReplacedHook = std::function<void(Connection&)>;
     static void SetReplacedHook(ReplacedHook hook);
+    // The server session's settings that every connection of the program
+    // fixes at its connect, whatever the database or the login says, as the
+    // options of a connect: texts read by the standard rule (a backslash is a
+    // plain character), and names of functions, operators and types looked up
+    // in the server's own catalogue first, then in the set's own schema.
+    static QString FixedSettings();
     // Who works through the server connections opened from now on, as other
     // sessions see it (the server's application name); open ones keep theirs.
     static void SetClientName(const QString& name);
@@ -496,6 +508,8 @@ private:
     QHash<QString, Kept> mKept;  // OpenKept: statement and values -> rows
     StatisticsMarks mStatistics;
     std::function<bool()> mProgress;
+    int mProgressSteps = 10000;  // file: the machine's steps between calls of mProgress
+    qint64 mRowBytes = -1;       // file: the most bytes of values a read keeps; -1 no bound
     bool mGivesWay = false;
     bool mGivingWay = false;     // the running statement was stopped to give way
     bool mLastGaveWay = false;   // the last failure was one that gave way

@@ -76,9 +76,10 @@ bool CopyIn::Open(const QString& server, const QString& user, const QString& pas
     SplitServer(server, host, port);
     const QByteArray h = (host.isEmpty() || host == QLatin1String(".") ? QStringLiteral("127.0.0.1") : host).toUtf8();
     const QByteArray p = QByteArray::number(port), u = user.toUtf8(), pw = password.toUtf8(), d = database.toUtf8();
+    const QByteArray options = QStringLiteral("-c jit=off %1").arg(Connection::FixedSettings()).toUtf8();
     const char* keys[] = {"host", "port", "user", "password", "dbname", "connect_timeout", "options", nullptr};
     const char* values[] = {h.constData(), p.constData(), u.constData(), pw.constData(), d.constData(), "10",
-                            "-c jit=off", nullptr};
+                            options.constData(), nullptr};
     close();
     mGaveUp = false;
     mError.clear();

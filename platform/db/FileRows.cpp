@@ -33,7 +33,8 @@ QSqlError stepError(sqlite3_stmt* stmt, int rc)
                      QString::number(rc));
 }
 
-void appendColumn(sqlite3_stmt* stmt, int i, RowStore& rows)
+// The bytes of the value's text or bytes, 0 for a number or a null.
+qint64 appendColumn(sqlite3_stmt* stmt, int i, RowStore& rows)
 {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
@@ -47,20 +48,30 @@ void appendColumn(sqlite3_stmt* stmt, int i, RowStore& rows)
         break;
     case SQLITE_BLOB: {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-        rows.append(QByteArray(bytes, sqlite3_column_bytes(stmt, i)));
-        break;
+        const int size = sqlite3_column_bytes(stmt, i);
+        rows.append(QByteArray(bytes, size));
+        return size;
     }
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        rows.appendUtf8(text, sqlite3_column_bytes(stmt, i));
-        break;
+        const int size = sqlite3_column_bytes(stmt, i);
+        rows.appendUtf8(text, size);
+        return size;
     }
     }
+    return 0;
+}
+
+QSqlError tooBig()
+{
+    return QSqlError(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"),
+                     QString::fromUtf8(sqlite3_errstr(SQLITE_TOOBIG)), QSqlError::StatementError,
+                     QString::number(SQLITE_TOOBIG));
 }
 
 }  // namespace
 
-QSqlError ReadFileRows(QSqlQuery& q, RowStore& rows)
+QSqlError ReadFileRows(QSqlQuery& q, RowStore& rows, qint64 maxBytes)
 {
     sqlite3_stmt* stmt = statementOf(q);
     // The driver stepped to the first row when it ran the statement.
@@ -75,10 +86,16 @@ QSqlError ReadFileRows(QSqlQuery& q, RowStore& rows)
     if (stmt && !error.isValid() && q.isValid()) {
         // The rest straight from the statement, which the driver holds at its first row.
         int rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        qint64 bytes = 0;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             for (int i = 0; i < rows.columns(); ++i)
-                appendColumn(stmt, i, rows);
-        if (rc != SQLITE_DONE)
+                bytes += appendColumn(stmt, i, rows);
+            if (maxBytes >= 0 && bytes > maxBytes) {
+                error = tooBig();
+                break;
+            }
+        }
+        if (!error.isValid() && rc != SQLITE_DONE)
             error = stepError(stmt, rc);
     }
     q.finish();

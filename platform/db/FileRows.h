@@ -13,7 +13,8 @@ class RowStore;
 
 // Appends the rows of the executed query `q` to `rows` and finishes the
 // query; the error that broke the read off, or none. A query of another
-// driver is read through the query.
-QSqlError ReadFileRows(QSqlQuery& q, RowStore& rows);
+// driver is read through the query. With `maxBytes` not negative, a read
+// whose texts and bytes come to more breaks off as a value too big does.
+QSqlError ReadFileRows(QSqlQuery& q, RowStore& rows, qint64 maxBytes = -1);
 
 }  // namespace db

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+struct sqlite3;
+
 namespace db {
 
 struct ReadOnlyRefusal {
@@ -22,5 +24,12 @@ int ReadOnlyAuthorizer(void* refusal, int action, const char* arg1, const char* 
 bool ReadFunctionAllowed(const QString& name);
 // What was refused, for the person.
 QString ReadOnlyRefusalText(const ReadOnlyRefusal& refusal);
+
+// The file database's printf() and format(), of the connection: a %c that
+// repeats its character more than a million times makes a value too big
+// (the library repeats it one at a time, past its bound of a value's
+// length, where nothing can stop it); any other call is the library's own.
+// False when they cannot be installed.
+bool InstallBoundedPrintf(sqlite3* db);
 
 }  // namespace db

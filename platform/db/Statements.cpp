@@ -4,6 +4,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
 #include "platform/db/Transaction.h"
 
 #include <QSqlDriver>
@@ -368,24 +369,25 @@ QString Inlined(Connection& conn, const QString& sql, const QVariantList& params
         return {};
     QString out;
     out.reserve(sql.size());
-    QChar quote;
     qsizetype next = 0;
-    for (const QChar ch : sql) {
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-            quote = ch;
-        } else if (ch == QLatin1Char('?')) {
-            if (next >= params.size())
-                return {};
-            const QVariant v = toStored(params.at(next++));
-            QSqlField f(QString(), v.metaType());
-            f.setValue(v);
-            out += driver->formatValue(f);
+    for (int i = 0; i < sql.size();) {
+        const sqltext::Token t = sqltext::next(sql, i, conn.isServer());
+        if (t.kind != sqltext::Kind::Mark) {
+            out += QStringView(sql).mid(i, t.end - i);
+            i = t.end;
             continue;
         }
-        out += ch;
+        if (next >= params.size())
+            return {};
+        const QVariant v = toStored(params.at(next++));
+        QSqlField f(QString(), v.metaType());
+        f.setValue(v);
+        const QString literal = driver->formatValue(f);
+        // The statement's text ends at a NUL for either database.
+        if (literal.contains(QChar(0)))
+            return {};
+        out += literal;
+        i = t.end;
     }
     return next == params.size() ? out : QString();
 }

@@ -33,10 +33,11 @@ void KeepStatisticsAside(Connection& conn, qint64 notWithinMs = 0);
 // RefreshStatistics of every table, so.
 void RefreshStatisticsAside(Connection& conn);
 
-// The statement with each "?" outside quotes replaced by the driver's literal
-// of its value (the server driver sends bound values so anyway), for
-// statements that cannot be prepared, such as CREATE TABLE … AS. Empty when
-// the placeholders and the values do not match.
+// The statement with each "?" mark (as the connection's database reads the
+// text, db/SqlText.h) replaced by the driver's literal of its value (the
+// server driver sends bound values so anyway), for statements that cannot be
+// prepared, such as CREATE TABLE … AS. Empty when the marks and the values
+// do not match, or a value holds a NUL character.
 QString Inlined(Connection& conn, const QString& sql, const QVariantList& params);
 
 }  // namespace db

@@ -2,6 +2,7 @@
 
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/SqlText.h"
 #include "security/CostRight.h"
 #include "security/DataPermission.h"
 
@@ -9,6 +10,8 @@
 #include <QTime>
 
 namespace reports {
+
+namespace sqltext = db::sqltext;
 
 namespace {
 
@@ -27,103 +30,6 @@ QString pickerText(const QDateTime& t, const QString& dayStart)
 SqlPart between(const QString& column, const QString& from, const QString& to)
 {
     return {QStringLiteral(" AND %1 >= ? AND %1 <= ?").arg(column), {from, to}};
-}
-
-// The end of the quoted text, comment or bracketed name that starts at i
-// (a doubled quote stays inside; an unclosed one runs to the end), or i when
-// none starts there. `open` tells whether a block comment was left open.
-int skipped(const QString& s, int i, bool* open = nullptr)
-{
-    const int n = static_cast<int>(s.size());
-    if (s.mid(i, 2) == QLatin1String("--")) {
-        const int e = static_cast<int>(s.indexOf(QLatin1Char('\n'), i));
-        return e < 0 ? n : e;
-    }
-    if (s.mid(i, 2) == QLatin1String("/*")) {
-        const int e = static_cast<int>(s.indexOf(QLatin1String("*/"), i + 2));
-        if (e < 0 && open)
-            *open = true;
-        return e < 0 ? n : e + 2;
-    }
-    const QChar c = i < n ? s.at(i) : QChar();
-    if (c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('['))
-        return i;
-    const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-    for (int j = i + 1; j < n; ++j) {
-        if (s.at(j) != close)
-            continue;
-        if (close != QLatin1Char(']') && j + 1 < n && s.at(j + 1) == close) {
-            ++j;
-            continue;
-        }
-        return j + 1;
-    }
-    return n;
-}
-
-bool wordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
-
-// Top-level position of a key word (outside brackets, quotes and comments), or -1.
-int topLevel(const QString& lower, const QString& word, int from = 0)
-{
-    int depth = 0;
-    for (int i = from; i < lower.size();) {
-        if (const int e = skipped(lower, i); e != i) {
-            i = e;
-            continue;
-        }
-        const QChar c = lower.at(i);
-        if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (depth == 0 && lower.mid(i, word.size()) == word && (i == 0 || !wordChar(lower.at(i - 1))) &&
-                 (i + word.size() >= lower.size() || !wordChar(lower.at(i + word.size()))))
-            return i;
-        ++i;
-    }
-    return -1;
-}
-
-// The first top-level position of any of the words, or the text's end.
-int firstOf(const QString& lower, std::initializer_list<const char*> words)
-{
-    int at = static_cast<int>(lower.size());
-    for (const char* w : words)
-        if (const int p = topLevel(lower, QLatin1String(w)); p >= 0)
-            at = std::min(at, p);
-    return at;
-}
-
-// Whether every bracket of the text (outside quotes and comments) is closed
-// within it, none before it opens.
-bool balanced(const QString& text)
-{
-    int depth = 0;
-    for (int i = 0; i < text.size();) {
-        if (const int e = skipped(text, i); e != i) {
-            i = e;
-            continue;
-        }
-        if (text.at(i) == QLatin1Char('('))
-            ++depth;
-        else if (text.at(i) == QLatin1Char(')') && --depth < 0)
-            return false;
-        ++i;
-    }
-    return depth == 0;
-}
-
-// The text ended so that what follows on a new line is read: a block comment
-// left open is closed (a line comment ends with the line).
-QString ended(const QString& text)
-{
-    bool open = false;
-    for (int i = 0; i < text.size();) {
-        const int e = skipped(text, i, &open);
-        i = e == i ? i + 1 : e;
-    }
-    return open ? text + QStringLiteral("*/") : text;
 }
 
 }  // namespace
@@ -278,70 +184,169 @@ SqlPart ContainsCondition(const QString& column, const QString& value)
 
 namespace {
 
-// One select of the statement with the conditions joined to its WHERE; its
-// own condition is one term, so that an OR in it lets nothing escape them.
-QString withConditions(const QString& select, const QString& cond)
+// Text without the ASCII blanks around it (any other character may be part
+// of a name).
+QString trimmedBlank(const QString& s)
 {
-    const QString lower = select.toLower();
-    const int tail = firstOf(lower, {"group by", "having", "window"});
-    const int where = topLevel(lower.left(tail), QStringLiteral("where"));
-    const QString rest = select.mid(tail).trimmed();
-    QString sql;
-    if (where < 0) {
-        sql = ended(select.left(tail).trimmed()) + QStringLiteral("\nWHERE 1=1 ") + cond;
-    } else {
-        const QString own = select.mid(where + 5, tail - where - 5).trimmed();
-        // A condition whose brackets do not pair stays as it is and fails as it would.
-        sql = balanced(own) ? select.left(where + 5) + QStringLiteral(" (") + ended(own) + QStringLiteral("\n)\n") + cond
-                            : ended(select.left(tail).trimmed()) + QStringLiteral("\n") + cond;
+    qsizetype from = 0, to = s.size();
+    while (from < to && sqltext::blank(s.at(from)))
+        ++from;
+    while (to > from && sqltext::blank(s.at(to - 1)))
+        --to;
+    return s.mid(from, to - from);
+}
+
+// The stored statement as its database reads it: its tokens but blanks and
+// comments, each with the depth of the brackets it stands in.
+class StoredStatement {
+public:
+    StoredStatement(const QString& text, bool server) : mText(text), mServer(server)
+    {
+        if (const std::optional<QString> why = sqltext::unreadable(sqltext::ended(text, server), server)) {
+            mRefusal = *why;
+            return;
+        }
+        int depth = 0;
+        for (int i = 0; i < text.size();) {
+            const sqltext::Token t = sqltext::next(text, i, server);
+            if (t.kind != sqltext::Kind::Blank && t.kind != sqltext::Kind::Comment) {
+                const QChar c = text.at(i);
+                if (c == QLatin1Char(')') && t.kind == sqltext::Kind::Symbol && --depth < 0)
+                    break;
+                mItems.append({i, t.end, depth, t.kind == sqltext::Kind::Word ? text.mid(i, t.end - i).toLower() : QString(),
+                               t.kind == sqltext::Kind::Word || t.kind == sqltext::Kind::Name});
+                if (c == QLatin1Char('(') && t.kind == sqltext::Kind::Symbol)
+                    ++depth;
+            }
+            i = t.end;
+        }
+        if (depth != 0)
+            mRefusal = QStringLiteral("括号不成对");
     }
-    return rest.isEmpty() ? sql : sql + QLatin1Char('\n') + ended(rest);
+
+    // Why the statement cannot take conditions as a whole; empty when it can.
+    const QString& Refusal() const { return mRefusal; }
+    int Count() const { return static_cast<int>(mItems.size()); }
+    // Where the item starts in the text; the text's end past the last.
+    int Begin(int item) const { return item < Count() ? mItems.at(item).begin : static_cast<int>(mText.size()); }
+    int End(int item) const { return mItems.at(item).end; }
+    const QString& Word(int item) const { return mItems.at(item).word; }
+    // The first item from `from` before `to` outside brackets where one of
+    // the clauses starts (each a key word, or two); `to` when none does.
+    int Find(int from, int to, std::initializer_list<std::initializer_list<const char*>> clauses) const
+    {
+        for (int k = from; k < to; ++k) {
+            if (mItems.at(k).depth != 0)
+                continue;
+            for (const auto& words : clauses)
+                if (startsClause(k, to, words))
+                    return k;
+        }
+        return to;
+    }
+
+private:
+    struct Item {
+        int begin;
+        int end;
+        int depth;
+        QString word;  // a plain word in lower case; empty for any other token
+        bool name;     // a plain or quoted name
+    };
+
+    bool startsClause(int k, int to, std::initializer_list<const char*> words) const
+    {
+        int at = k;
+        for (const char* w : words) {
+            if (at >= to || mItems.at(at).word != QLatin1String(w))
+                return false;
+            ++at;
+        }
+        // The file database reads WINDOW as a clause only as "WINDOW name AS".
+        if (!mServer && mItems.at(k).word == QLatin1String("window"))
+            return at + 1 < to && mItems.at(at).name && mItems.at(at + 1).word == QLatin1String("as");
+        return true;
+    }
+
+    const QString& mText;
+    bool mServer;
+    QList<Item> mItems;
+    QString mRefusal;
+};
+
+// One select of the statement (its items from `from` before `to`, its text
+// from `begin` to `end`) with the conditions joined to its WHERE; its own
+// condition is one term, so that an OR in it lets nothing escape them.
+QString withConditions(const QString& stored, const StoredStatement& st, bool server, int from, int to, int begin,
+                       int end, const QString& cond)
+{
+    const int tailItem = st.Find(from, to, {{"group", "by"}, {"having"}, {"window"}});
+    const int tail = tailItem < to ? st.Begin(tailItem) : end;
+    const int where = st.Find(from, tailItem, {{"where"}});
+    const QString rest = trimmedBlank(stored.mid(tail, end - tail));
+    QString sql;
+    if (where >= tailItem) {
+        sql = sqltext::ended(trimmedBlank(stored.mid(begin, tail - begin)), server) + QStringLiteral("\nWHERE 1=1 ") + cond;
+    } else {
+        const int own = st.End(where);
+        sql = trimmedBlank(stored.mid(begin, own - begin)) + QStringLiteral(" (")
+              + sqltext::ended(trimmedBlank(stored.mid(own, tail - own)), server) + QStringLiteral("\n)\n") + cond;
+    }
+    return rest.isEmpty() ? sql : sql + QLatin1Char('\n') + sqltext::ended(rest, server);
 }
 
 }  // namespace
 
-SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions, const QString& userSort)
+std::optional<SqlPart> ComposeReportSql(const QString& stored, const SqlPart& conditions, bool server,
+                                        const QString& userSort, QString* refusal)
 {
-    const QString lower = stored.toLower();
+    const StoredStatement st(stored, server);
+    if (!st.Refusal().isEmpty()) {
+        if (refusal)
+            *refusal = QStringLiteral("报表语句的写法（%1）无法按查询条件和数据权限读取").arg(st.Refusal());
+        return std::nullopt;
+    }
+    const int all = st.Count();
     // The sort and the row limit apply to the whole statement, all its selects.
-    const int end = firstOf(lower, {"order by", "limit"});
-    const int order = topLevel(lower, QStringLiteral("order by"));
+    const int endItem = st.Find(0, all, {{"order", "by"}, {"limit"}});
+    const int end = st.Begin(endItem);
+    const int order = st.Find(0, all, {{"order", "by"}});
     QString rest = stored.mid(end);
     if (!userSort.trimmed().isEmpty()) {
         // The user's sort goes first; the stored one (which ends in a unique key)
         // orders what it leaves tied. Each part starts on a line of its own, so
         // that no comment of the stored text takes in what follows.
-        rest = order == end ? userSort.trimmed() + QStringLiteral(",\n") + ended(stored.mid(order + 8).trimmed())
-                            : userSort.trimmed() + QLatin1Char('\n') + rest;
+        rest = order < all && order == endItem
+                   ? userSort.trimmed() + QStringLiteral(",\n") + sqltext::ended(trimmedBlank(stored.mid(st.End(order + 1))), server)
+                   : userSort.trimmed() + QLatin1Char('\n') + rest;
     }
     const QString cond = conditions.sql.trimmed();
     SqlPart composed;
     if (cond.isEmpty()) {
-        composed.sql = ended(stored.left(end).trimmed());
+        composed.sql = sqltext::ended(trimmedBlank(stored.left(end)), server);
     } else {
         // Every select of a compound statement takes the conditions.
-        const QString body = lower.left(end);
-        int from = 0;
-        while (from <= body.size()) {
-            int next = firstOf(body.mid(from), {"union", "intersect", "except"});
-            next = next < body.size() - from ? from + next : static_cast<int>(body.size());
-            composed.sql += withConditions(stored.mid(from, next - from).trimmed(), cond);
+        int from = 0, begin = 0;
+        for (;;) {
+            const int next = st.Find(from, endItem, {{"union"}, {"intersect"}, {"except"}});
+            composed.sql += withConditions(stored, st, server, from, next, begin, st.Begin(next), cond);
             composed.params += conditions.params;
-            if (next >= body.size())
+            if (next >= endItem)
                 break;
-            int after = next + (body.mid(next, 5) == QLatin1String("union") ? 5 : body.mid(next, 6) == QLatin1String("except") ? 6 : 9);
-            int word = after;
-            while (word < body.size() && body.at(word).isSpace())
-                ++word;
-            if (body.mid(word, 3) == QLatin1String("all") && (word + 3 >= body.size() || !wordChar(body.at(word + 3))))
-                after = word + 3;
-            composed.sql += QLatin1Char('\n') + stored.mid(next, after - next).trimmed() + QLatin1Char('\n');
+            int after = next + 1;
+            if (after < endItem && (st.Word(after) == QLatin1String("all") || st.Word(after) == QLatin1String("distinct")))
+                ++after;
+            begin = st.End(after - 1);
+            composed.sql += QLatin1Char('\n') + trimmedBlank(stored.mid(st.Begin(next), begin - st.Begin(next))) + QLatin1Char('\n');
             from = after;
         }
     }
-    rest = rest.trimmed();
+    rest = trimmedBlank(rest);
     if (!rest.isEmpty())
         composed.sql += QLatin1Char('\n') + rest;
+    // What a caller puts after the statement is not read into its last comment.
+    if (sqltext::endsInLineComment(composed.sql, server))
+        composed.sql += QLatin1Char('\n');
     return composed;
 }
 

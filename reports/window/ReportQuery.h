@@ -57,9 +57,14 @@ SqlPart ContainsCondition(const QString& column, const QString& value);
 // Goods lines whose barcode range (CusText1 to CusText2) holds the barcode.
 SqlPart BarcodeRangeCondition(const QString& barcode);
 // The stored SQL with the conditions put before the top-level GROUP BY of
-// each of its selects, after its WHERE taken as one bracketed term. A user's
-// sort (" Order By ...", empty for none) goes before the stored ORDER BY.
-SqlPart ComposeReportSql(const QString& stored, const SqlPart& conditions, const QString& userSort = {});
+// each of its selects, after its WHERE taken as one bracketed term, the text
+// read as the database of `server` reads it (db/SqlText.h). A user's sort
+// (" Order By ...", empty for none) goes before the stored ORDER BY. Nullopt
+// for a text that cannot take them as a whole (a quote or a bracket not
+// closed, more than one statement, ...), with the reason for the user in
+// `refusal`.
+std::optional<SqlPart> ComposeReportSql(const QString& stored, const SqlPart& conditions, bool server,
+                                        const QString& userSort = {}, QString* refusal = nullptr);
 // The period bounds of the frame as stored texts (for analyses and printing).
 void FrameBounds(const PeriodRule& rule, const FrameValues& frame, QString& start, QString& end);
 // A configured report's result for a user without the cost right: the columns

@@ -27,6 +27,7 @@
 #include "grids/GridSetup.h"
 #include "grids/GridSums.h"
 #include "grids/clsGridDisp.h"
+#include "platform/busy/BusyWait.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Statements.h"
@@ -81,7 +82,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -900,7 +901,15 @@ bool frmReport::runConfigured(const reports::SqlPart& conditions)
     if (stored.trimmed().isEmpty())
         return false;
     // The user's sort order of the report's columns (自定义排列顺序).
-    const reports::SqlPart sql = reports::ComposeReportSql(stored, conditions, GetSearchSqlString(mlngGridType, false));
+    QString refused;
+    const std::optional<reports::SqlPart> composed =
+        reports::ComposeReportSql(stored, conditions, gDbAdo->isServer(), GetSearchSqlString(mlngGridType, false), &refused);
+    if (!composed) {
+        WriteErrLog(this, QStringLiteral("LoadRsToGrid"), stored, refused);
+        msgbox::Warn(QStringLiteral("查询失败：") + refused, this);
+        return false;
+    }
+    const reports::SqlPart& sql = *composed;
     // The ledger may have grown past its statistics since they were taken.
     db::KeepStatistics(*gDbAdo);
     // The rows of the user's warehouses and groups only, whatever the report
@@ -954,23 +963,37 @@ bool frmReport::runAnalysis()
     if (mlngGridType == 210 || mlngGridType == 313) {
         reports::PeriodRule own = rule;
         own.dateCode = mReport.dateCode;
-        in.composed =
-            reports::ComposeReportSql(mReport.sqlQuery, reports::DateCondition(own, f, fieldConditions()) + ownFigures());
+        QString refused;
+        const std::optional<reports::SqlPart> composed = reports::ComposeReportSql(
+            mReport.sqlQuery, reports::DateCondition(own, f, fieldConditions()) + ownFigures(), gDbAdo->isServer(), {},
+            &refused);
+        if (!composed) {
+            WriteErrLog(this, QStringLiteral("runAnalysis"), mReport.sqlQuery, refused);
+            msgbox::Warn(QStringLiteral("统计失败：") + refused, this);
+            return false;
+        }
+        in.composed = *composed;
         in.groupRights = reports::GroupRestrictions();
     }
 
-    QProgressDialog progress(QStringLiteral("正在统计..."), QStringLiteral("取消"), 0, 100, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(400);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    reports::AnalysisResult r = reports::RunAnalysis(*gDbAdo, in, [&progress](const QString& text, int percent) {
-        progress.setLabelText(text);
-        progress.setValue(percent);
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    });
-    QApplication::restoreOverrideCursor();
-    progress.reset();
+    reports::AnalysisResult r;
+    {
+        // One bar for the whole run, shown at once: the windows keep painting
+        // while a statement runs, and 取消 ends the one that runs.
+        busy::WorkWait progress(QStringLiteral("正在统计..."), 0);
+        if (!gDbAdo->isServer())
+            gDbAdo->SetProgress([&progress] { return progress.Step(); });
+        const auto unhook = qScopeGuard([] {
+            if (!gDbAdo->isServer())
+                gDbAdo->SetProgress({});
+        });
+        r = reports::RunAnalysis(*gDbAdo, in, [&progress](const QString& text, int percent) {
+            progress.SetText(text);
+            if (percent > 0)
+                progress.SetSteps(percent, 100);
+            return progress.Step();
+        });
+    }
     if (!r.message.isEmpty()) {
         msgbox::Warn(r.message, this);
         cmbPeriod->setFocus();

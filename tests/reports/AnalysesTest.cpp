@@ -786,7 +786,10 @@ TEST_P(ShopDay, CustomerTotalsByCurrencyKeepToThePeriod)
     reports::FrameValues f;
     f.start = QDateTime::fromString(in.start, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     f.end = QDateTime::fromString(in.end, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    in.composed = reports::ComposeReportSql(def->sqlQuery, reports::PeriodCondition({def->dateCode, 0}, f));
+    const auto composed =
+        reports::ComposeReportSql(def->sqlQuery, reports::PeriodCondition({def->dateCode, 0}, f), acc().isServer());
+    ASSERT_TRUE(composed);
+    in.composed = *composed;
     auto r = reports::RunAnalysis(acc(), in);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     const auto sale = [](const Line& l) { return (l.type == 41 || l.type == 42) && inMarch(l); };

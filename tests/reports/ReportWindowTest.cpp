@@ -65,6 +65,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSet>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPieSeries>
@@ -246,6 +247,29 @@ TEST_P(ReportWindow, CatalogueListsTheGroupsAndRunsALedger)
     EXPECT_TRUE(total);
 }
 
+// A built-in report shows its bar at once, with the analysis' own text,
+// however short the run.
+TEST_P(ReportWindow, AnAnalysisShowsItsBarAtOnce)
+{
+    ASSERT_TRUE(w->SelectReport(73));
+    march();
+    const testenv::BusyWaitScope waiting;
+    QSet<busy::ServerWaitBar*> bars;
+    QStringList texts;
+    {
+        const testenv::WaitBarWatch watch([&](busy::ServerWaitBar& bar) {
+            bars.insert(&bar);
+            if (const QString text = bar.findChild<QLabel*>()->text(); !texts.contains(text))
+                texts << text;
+            return false;
+        });
+        ASSERT_TRUE(w->RunReport());
+    }
+    EXPECT_EQ(bars.size(), 1);
+    EXPECT_TRUE(texts.contains(QStringLiteral("正在进行商品库存统计"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(cellOf("CLCode", "G1", "QMAmount").toDouble(), 15);
+}
+
 TEST_P(ReportWindow, ConfiguredReportWithChartAndConditions)
 {
     ASSERT_TRUE(w->SelectReport(9409));
@@ -363,6 +387,130 @@ TEST_P(ChangedReportWindow, ASalesmanSeesHisOwnFiguresWhateverTheStoredCondition
     }
 }
 
+// However the stored text is written, the salesman's own figures, the
+// department a user is held to and a clerk's warehouses hold: the window
+// reads the text by its database's own rules (comments ended by a carriage
+// return, brackets, dollar quotes, nested comments, E'' texts, quoted names),
+// or refuses it in the program's words.
+TEST_P(ChangedReportWindow, EveryHoldKeepsHoweverTheStoredTextIsWritten)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    gUserName = QStringLiteral("营业员甲");
+    const QString keepDept = gCurDept;
+    const auto restore = qScopeGuard([&] { gCurDept = keepDept; });
+    // The user's own bills SM1 and SM2 (营业员甲, 配镜部, W2), another's OT1 and OT2 (营业员乙, 门店一部, W1).
+    int id = 970;
+    for (const char* code : {"SM1", "SM2", "OT1", "OT2"}) {
+        const bool own = code[0] == 'S';
+        ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, EmpMan, OutDepartMent, "
+                                                 "OutCK, FlagE) VALUES (?, ?, 41, '2026-03-25 10:00:00', ?, ?, ?, 0)"),
+                                  {++id, QString::fromLatin1(code), own ? QStringLiteral("营业员甲") : QStringLiteral("营业员乙"),
+                                   own ? QStringLiteral("配镜部") : QStringLiteral("门店一部"),
+                                   own ? QStringLiteral("W2") : QStringLiteral("W1")}));
+    }
+    const int w2 = acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = 'W2'")).toInt();
+    addReport(9493, QStringLiteral("select code from jxc_iock"), {{"Code", "单号", 8, 0}, {"OutDepartMent", "部门", 8, 1}});
+    grantReports(QStringLiteral("|305|9493|"));
+    const QString columns = QStringLiteral("select empman, billdate, code, outdepartment from jxc_iock ");
+    enum Reading { Held, Refused };
+    const struct {
+        const char* where;
+        Reading onServer;
+        Reading onFile;
+    } cases[] = {
+        {"where code = any(array['OT1', 'x]y']) or code = 'SM1'", Held, Refused},
+        {"--\r where 1=1 or exists (select 1 from jxc_ck\n group by name)", Held, Refused},
+        {"where code = 'OT1' or code = E'\\')' or code = 'SM1'", Held, Refused},
+        {"where code = 'OT1' or code = E'x'\n'\\')' or code = 'SM1'", Held, Refused},
+        {"where code = 'OT1' or code = $q$)$q$ or code = 'SM1'", Held, Refused},
+        {"where code = 'OT1' /* /* */ or code = 'SM1' ( */ or code = 'SM1'", Held, Refused},
+        {"where code in (select code as `(` from jxc_iock where code = 'OT1') or code = 'SM1'", Refused, Held},
+        {"where code in (select code as [(] from jxc_iock where code = 'OT1') or code = 'SM1'", Refused, Held},
+        {"where code = 'OT1' or code = 'SM1' or code in (select code from jxc_iock where empman = 'x)'", Refused, Refused},
+    };
+    enum Hold { Salesman, Department, Warehouse };
+    for (const auto& c : cases) {
+        for (const Hold hold : {Salesman, Department, Warehouse}) {
+            SCOPED_TRACE(testing::Message() << c.where << " / hold " << hold);
+            const int report = hold == Salesman ? 305 : 9493;
+            ASSERT_TRUE(gDbSys->Execute(QStringLiteral("UPDATE AnlyList SET SqlQuery = ? WHERE ID = ?"),
+                                        {columns + QString::fromUtf8(c.where), report}));
+            ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ? AND RoleID = 102060"), {gUserID}));
+            if (hold == Warehouse) {
+                ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, ?)"),
+                                          {gUserID, QStringLiteral("|%1|").arg(w2)}));
+            }
+            gCurDept = QStringLiteral("配镜部");
+            ASSERT_TRUE(w->SelectReport(report));
+            march();
+            if (hold == Department)
+                w->cmbField[0]->setEditText(QStringLiteral("门店一部"));
+            msgbox::TakeShown();
+            const bool ran = w->RunReport();
+            const auto shown = msgbox::TakeShown();
+            if ((server ? c.onServer : c.onFile) == Refused) {
+                EXPECT_FALSE(ran);
+                ASSERT_FALSE(shown.isEmpty());
+                EXPECT_TRUE(shown.last().text.startsWith(QStringLiteral("查询失败：报表语句的写法（"))) << shown.last().text.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(ran) << (shown.isEmpty() ? std::string() : shown.last().text.toStdString());
+            QStringList codes;
+            for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
+                codes << w->mRs->Text(QStringLiteral("code"));
+            EXPECT_TRUE(codes.contains(QStringLiteral("SM1"))) << codes.join(QLatin1Char(',')).toStdString();
+            EXPECT_FALSE(codes.contains(QStringLiteral("OT1")) || codes.contains(QStringLiteral("OT2")))
+                << codes.join(QLatin1Char(',')).toStdString();
+        }
+    }
+}
+
+// A search path that the database or the login sets for its sessions does
+// not reach the program's: a function of another schema stands in for none
+// of the server's, and a clerk held to a warehouse calls none of the set's
+// own, however it is named.
+TEST_P(ChangedReportWindow, ASearchPathSetOnTheDatabaseOrTheLoginReachesNothing)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a search path is the server's";
+    ASSERT_TRUE(acc().Execute(QStringLiteral("CREATE SCHEMA loot")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral("CREATE FUNCTION loot.lower(text) RETURNS text LANGUAGE sql AS "
+                                             "$$ select string_agg(code, ',') from jxc_iock $$")));
+    const int w2 = acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = 'W2'")).toInt();
+    const QString database = db::sql::QuotedIdentifier(fresh->name());
+    const QString settings[] = {QStringLiteral("ALTER DATABASE %1 SET search_path = loot, pg_catalog, public").arg(database),
+                                QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE %1 SET search_path = loot, pg_catalog, public")
+                                    .arg(database)};
+    addReport(9494, QStringLiteral("select lower(name) as name from jxc_ck order by name"), {{"Name", "名称", 0, 1}});
+    addReport(9495, QStringLiteral("select loot.lower(name) as name from jxc_ck"), {{"Name", "名称", 0, 1}});
+    grantReports(QStringLiteral("|9494|9495|"));
+    for (const QString& setting : settings) {
+        SCOPED_TRACE(setting.toStdString());
+        ASSERT_TRUE(acc().Execute(setting));
+        gDbAdo = fresh->openAnother();
+        ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM Sys_Permission WHERE UserID = ? AND RoleID = 102060"), {gUserID}));
+        ASSERT_TRUE(w->SelectReport(9494));
+        msgbox::TakeShown();
+        ASSERT_TRUE(w->RunReport()) << msgbox::TakeShown().value(0).text.toStdString();
+        QStringList names;
+        for (w->mRs->MoveFirst(); !w->mRs->Eof(); w->mRs->MoveNext())
+            names << w->mRs->Text(QStringLiteral("name"));
+        EXPECT_TRUE(names.contains(QStringLiteral("w1")) && names.contains(QStringLiteral("w2")))
+            << names.join(QLatin1Char('|')).toStdString();
+        // A clerk held to W2 calls no function of the set's own.
+        ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, ?)"),
+                                  {gUserID, QStringLiteral("|%1|").arg(w2)}));
+        for (const int report : {9494, 9495}) {
+            ASSERT_TRUE(w->SelectReport(report));
+            EXPECT_FALSE(w->RunReport());
+            EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("查询失败：报表语句的写法（lower()）无法按数据权限读取"));
+        }
+        ASSERT_TRUE(acc().Execute(QString(setting).replace(QStringLiteral("SET search_path = loot, pg_catalog, public"),
+                                                            QStringLiteral("RESET search_path"))));
+    }
+    gDbAdo = fresh->openAnother();
+}
+
 TEST_P(ReportWindow, RightsAndDebugSql)
 {
     // A report outside the user's report right is refused.
@@ -437,6 +585,7 @@ TEST_P(ChangedReportWindow, AnAdministratorsReportReadsItsOwnSetAndChangesNothin
             EXPECT_EQ(shown[0].text, QStringLiteral("查询失败：只能读取数据的语句调用了不允许调用的函数 fts3_tokenizer()，没有执行"));
         else
             EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("查询失败：报表语句只能是一条读取数据的查询（"))
+                        || shown[0].text.startsWith(QStringLiteral("查询失败：报表语句的写法（"))
                         || shown[0].text == QStringLiteral("查询失败：") + db::Connection::WriteRefusedText())
                 << shown[0].text.toStdString();
     }
@@ -1495,8 +1644,9 @@ TEST(ReportQuery, ConditionsAreBoundValues)
 
     const auto s = reports::ComposeReportSql(
         QStringLiteral("select a from (select x as a from t where y = 1) t group by a order by a"),
-        {QStringLiteral(" AND a = ?"), {1}});
-    EXPECT_EQ(s.sql, QStringLiteral("select a from (select x as a from t where y = 1) t\nWHERE 1=1 AND a = ?\ngroup by a\norder by a"));
+        {QStringLiteral(" AND a = ?"), {1}}, false);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->sql, QStringLiteral("select a from (select x as a from t where y = 1) t\nWHERE 1=1 AND a = ?\ngroup by a\norder by a"));
 
     // A year frame without a month gives no condition at all, neither the period nor the fields'.
     reports::PeriodRule rule{QStringLiteral("BillDate"), 1};
@@ -1513,12 +1663,12 @@ TEST(ReportQuery, ConditionsAreBoundValues)
     EXPECT_EQ(reports::DateCondition(rule, f, fields).sql, fields.sql);
 
     // The user's sort comes first; the stored one orders what it leaves tied.
-    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a, b from t order by a, id"), {}, QStringLiteral(" Order By b,a"))
-                  .sql,
+    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a, b from t order by a, id"), {}, false, QStringLiteral(" Order By b,a"))
+                  ->sql,
               QStringLiteral("select a, b from t\nOrder By b,a,\na, id"));
-    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a from t group by a"), {QStringLiteral(" AND a = ?"), {1}},
+    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a from t group by a"), {QStringLiteral(" AND a = ?"), {1}}, false,
                                         QStringLiteral(" Order By a"))
-                  .sql,
+                  ->sql,
               QStringLiteral("select a from t\nWHERE 1=1 AND a = ?\ngroup by a\nOrder By a"));
 
     // Comments neither take in what is appended nor count as clauses.
@@ -1536,9 +1686,10 @@ TEST(ReportQuery, ConditionsAreBoundValues)
         {"select \"order by\" from t", "", "select \"order by\" from t\nWHERE 1=1 AND a = ?"},
     };
     for (const auto& c : comments)
-        EXPECT_EQ(reports::ComposeReportSql(QString::fromUtf8(c.stored), cond, QString::fromUtf8(c.sort)).sql,
-                  QString::fromUtf8(c.composed))
-            << c.stored;
+        for (const bool server : {false, true})
+            EXPECT_EQ(reports::ComposeReportSql(QString::fromUtf8(c.stored), cond, server, QString::fromUtf8(c.sort))->sql,
+                      QString::fromUtf8(c.composed))
+                << c.stored;
 }
 
 // The stored condition is one term: an OR in it lets none of the appended
@@ -1562,17 +1713,82 @@ TEST(ReportQuery, TheStoredConditionIsOneTerm)
         {"select a from t union select a from u except select a from v_union where b = 1 or c = 2",
          "select a from t\nWHERE 1=1 AND a = ?\nunion\nselect a from u\nWHERE 1=1 AND a = ?\nexcept\nselect a from v_union where (b = 1 or c = 2\n)\nAND a = ?", 3},
         {"select a from t_where where b = 'x or y' or c = 2", "select a from t_where where (b = 'x or y' or c = 2\n)\nAND a = ?", 1},
-        // Brackets that do not pair are not made to pair: the statement fails as written.
-        {"select a from t where b = 1) or (c = 2", "select a from t where b = 1) or (c = 2\nAND a = ?", 1},
+    };
+    for (const auto& c : cases)
+        for (const bool server : {false, true}) {
+            const auto s = reports::ComposeReportSql(QString::fromUtf8(c.stored), cond, server);
+            ASSERT_TRUE(s) << c.stored;
+            EXPECT_EQ(s->sql, QString::fromUtf8(c.composed)) << c.stored;
+            EXPECT_EQ(s->params.size(), c.params) << c.stored;
+        }
+    // Without conditions the statement stays as stored.
+    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a from t where b = 1 or c = 2"), {}, false)->sql,
+              QStringLiteral("select a from t where b = 1 or c = 2"));
+}
+
+// The stored text is read by its own database's rules: where one database
+// reads a comment, a text or a name, the other may read brackets and
+// clauses. A text that cannot be read whole takes no conditions: it is
+// refused, with the program's words.
+TEST(ReportQuery, TheStoredTextIsReadAsItsDatabaseReadsIt)
+{
+    const reports::SqlPart cond{QStringLiteral(" AND a = ?"), {1}};
+    const struct {
+        const char* stored;
+        bool server;
+        const char* composed;  // empty: refused
+    } cases[] = {
+        {"select a from t --\r where 1=1 or exists (select 1 from u\n group by x)", true,
+         "select a from t --\r where (1=1 or exists (select 1 from u\n group by x)\n)\nAND a = ?"},
+        {"select a from t --\r where 1=1 or exists (select 1 from u\n group by x)", false, ""},
+        {"select a from t where a = any(array['x', 'y]z']) or b = 1", true,
+         "select a from t where (a = any(array['x', 'y]z']) or b = 1\n)\nAND a = ?"},
+        {"select a from t where a = any(array['x', 'y]z']) or b = 1", false, ""},
+        {"select a from t where a = 1 /* /* */ or ( */ or b = 2", true,
+         "select a from t where (a = 1 /* /* */ or ( */ or b = 2\n)\nAND a = ?"},
+        {"select a from t where a = 1 /* /* */ or ( */ or b = 2", false, ""},
+        {"select a from t where a = 1 /* /* */ group by a", true, "select a from t where (a = 1 /* /* */ group by a*/\n)\nAND a = ?"},
+        {"select a from t where a = E'\\')' or b = 2", true, "select a from t where (a = E'\\')' or b = 2\n)\nAND a = ?"},
+        {"select a from t where a = E'\\')' or b = 2", false, ""},
+        {"select a from t where a = E'x'\n'\\')' or b = 2", true,
+         "select a from t where (a = E'x'\n'\\')' or b = 2\n)\nAND a = ?"},
+        {"select a from t where a = $q$)$q$ or b = 1", true, "select a from t where (a = $q$)$q$ or b = 1\n)\nAND a = ?"},
+        {"select a from t where a = $q$)$q$ or b = 1", false, ""},
+        {"select a from t where a in (select a as `(` from t) or b = 1", false,
+         "select a from t where (a in (select a as `(` from t) or b = 1\n)\nAND a = ?"},
+        {"select a from t where a in (select a as `(` from t) or b = 1", true, ""},
+        {"select a from t where [a)] = 1 or b = 2", false, "select a from t where ([a)] = 1 or b = 2\n)\nAND a = ?"},
+        {"select a from t where [a)] = 1 or b = 2", true, ""},
+        {"select window.a from t as window where window.b = 1 or window.c = 2", false,
+         "select window.a from t as window where (window.b = 1 or window.c = 2\n)\nAND a = ?"},
+        {"select a from t where b = 1) or (c = 2", false, ""},
+        {"select a from t where b = 1) or (c = 2", true, ""},
+        {"select a from t where b = 'x or c = 2", true, ""},
+        {"select a from t where b = 1; select a from t", false, ""},
+        {"select a from t where b = :b or c = 2", false, ""},
+        {"select a from t where b = $1 or c = 2", true, ""},
     };
     for (const auto& c : cases) {
-        const auto s = reports::ComposeReportSql(QString::fromUtf8(c.stored), cond);
-        EXPECT_EQ(s.sql, QString::fromUtf8(c.composed)) << c.stored;
-        EXPECT_EQ(s.params.size(), c.params) << c.stored;
+        SCOPED_TRACE(testing::Message() << c.stored << (c.server ? " (server)" : " (file)"));
+        QString refusal;
+        const auto s = reports::ComposeReportSql(QString::fromUtf8(c.stored), cond, c.server, {}, &refusal);
+        if (!*c.composed) {
+            EXPECT_FALSE(s) << s->sql.toStdString();
+            EXPECT_TRUE(refusal.startsWith(QStringLiteral("报表语句的写法（"))) << refusal.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(s) << refusal.toStdString();
+        EXPECT_EQ(s->sql, QString::fromUtf8(c.composed));
     }
-    // Without conditions the statement stays as stored.
-    EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a from t where b = 1 or c = 2"), {}).sql,
-              QStringLiteral("select a from t where b = 1 or c = 2"));
+    // Both databases read a statement up to a NUL character only.
+    for (const bool server : {false, true})
+        EXPECT_FALSE(reports::ComposeReportSql(QStringLiteral("select a from t where b = 'x'") + QChar(0) + QStringLiteral(" or c = 2"),
+                                               cond, server));
+    // A statement ending in a line comment ends its line, so that what a
+    // caller puts after it is read.
+    for (const bool server : {false, true})
+        EXPECT_EQ(reports::ComposeReportSql(QStringLiteral("select a from t -- x"), {}, server)->sql,
+                  QStringLiteral("select a from t -- x\n"));
 }
 
 TEST(ReportQuery, BirthdaysOnTheTwentyNinthOfFebruary)
@@ -1845,10 +2061,14 @@ TEST_P(ChangedReportWindow, AGroupRightHoldsHoweverTheReportNamesTheTable)
         EXPECT_EQ(run(sql), 0);
     }
     msgbox::TakeShown();
-    EXPECT_EQ(run(QStringLiteral("select code, name from pub_customer where name <> $$x$$")), -1);
-    const auto shown = msgbox::TakeShown();
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.first().text.contains(QStringLiteral("无法按数据权限读取"))) << shown.first().text.toStdString();
+    for (const char* sql : {"select code, name from pub_customer where name <> $1",
+                            "select code, name from 'pub_customer'"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(run(QString::fromLatin1(sql)), -1);
+        const auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.first().text.startsWith(QStringLiteral("查询失败：报表语句的写法（"))) << shown.first().text.toStdString();
+    }
 }
 
 // A report written for the other string rule (a backslash ending a text), a

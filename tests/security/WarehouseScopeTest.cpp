@@ -186,15 +186,29 @@ TEST_P(WarehouseScopeTest, AStatementTheScopeCannotReadSurelyIsRefused)
         {ServerOnly, QStringLiteral("select count(*) from (table jxc_iock) t"), "2"},
         {ServerOnly, QStringLiteral("select count(*) from (select * from jxc_iock where 1=0 union all table jxc_iock) t"), "2"},
         {ServerOnly, QStringLiteral("select count(*) from U&\"jxc_iock\""), nullptr},
-        {ServerOnly, QStringLiteral("select E'\\'' as x, (select count(*) from jxc_iock) as n --'"), nullptr},
-        {ServerOnly, QStringLiteral("select $$'$$ as x, (select count(*) from jxc_iock) as n --'"), nullptr},
-        {ServerOnly, QStringLiteral("/* /* */ ' */ select count(*) from jxc_iock -- '"), nullptr},
+        // Texts and comments as the server reads them: escapes, dollar quotes, nested comments.
+        {ServerOnly, QStringLiteral("select E'\\'' as x, (select count(*) from jxc_iock) as n --'"), "',2"},
+        {ServerOnly, QStringLiteral("select E'x'\n'\\' from jxc_ck' as x, (select count(*) from jxc_iock) as n --'"),
+         "x' from jxc_ck,2"},
+        {ServerOnly, QStringLiteral("select $$'$$ as x, (select count(*) from jxc_iock) as n --'"), "',2"},
+        {ServerOnly, QStringLiteral("select $q$ from jxc_ck $q$ as x, count(*) as n from jxc_iock"), " from jxc_ck ,2"},
+        {ServerOnly, QStringLiteral("/* /* */ ' */ select count(*) from jxc_iock -- '"), "2"},
+        {ServerOnly, QStringLiteral("select count(*) from jxc_ck /* /* */ , jxc_iock */ , jxc_iock"), "10"},
+        {ServerOnly, QStringLiteral("select count(*) from jxc_iock --\r, jxc_iockcjb"), "4"},
+        {ServerOnly, QStringLiteral("select count(*) from jxc_iock where code <> $1"), nullptr},
+        {ServerOnly, QStringLiteral("select count(*) from jxc_iock where code <> $q$x"), nullptr},
         {ServerOnly, QStringLiteral("select query_to_xml('select code from jxc_iock', true, false, '')::text"), nullptr},
         {ServerOnly, QStringLiteral("select count(*) from pg_catalog.table_to_xml('jxc_iock', true, false, '')"), nullptr},
         {ServerOnly, QStringLiteral("select most_common_vals::text from pg_stats where tablename = 'jxc_iock'"), nullptr},
         {ServerOnly, QStringLiteral("select (array[(select count(*) from jxc_iock)])[1]"), "2"},
         {FileOnly, QStringLiteral("select count(*) from 'jxc_iock'"), nullptr},
-        {FileOnly, QStringLiteral("select count(*) from `jxc_iock`"), nullptr},
+        {FileOnly, QStringLiteral("select count(*) from `jxc_iock`"), "2"},
+        {FileOnly, QStringLiteral("select `code` from `jxc_iock` h order by 1"), "B,T"},
+        {FileOnly, QStringLiteral("select count(*) from jxc_iock -- x\r, jxc_iockcjb\n"), "2"},
+        {FileOnly, QStringLiteral("select count(*) from jxc_iock where code <> :a"), nullptr},
+        {FileOnly, QStringLiteral("select count(*) from jxc_iock where code <> @a(') or 1=1, jxc_ck"), nullptr},
+        {FileOnly, QStringLiteral("select count(*) from jxc_iock where code <> $a"), nullptr},
+        {FileOnly, QStringLiteral("select count(*) from jxc_iock where code <> ?1"), nullptr},
         {FileOnly, QStringLiteral("select count(*) from [jxc_iock]"), "2"},
         {FileOnly, QStringLiteral("select count(*) from sqlite_stat1"), nullptr},
         // The file database reads a text beside a dot as a name.
@@ -208,6 +222,8 @@ TEST_P(WarehouseScopeTest, AStatementTheScopeCannotReadSurelyIsRefused)
         {FileOnly, QStringLiteral("select 'jxc_iock'.code from main.'jxc_iock' order by 1"), "B,T"},
         {Both, QStringLiteral("select count(*) from jxc_ck; select count(*) from jxc_iock"), nullptr},
         {Both, QStringLiteral("select count(*) from jxc_iock;"), "2"},
+        // Both databases read a statement up to its first NUL.
+        {Both, QStringLiteral("select count(*) from jxc_ck") + QChar(0) + QStringLiteral(", jxc_iock"), nullptr},
     };
     WarehouseScope held(conn(), QList<int>{902});
     int run = 0;
@@ -233,6 +249,23 @@ TEST_P(WarehouseScopeTest, AStatementTheScopeCannotReadSurelyIsRefused)
         WarehouseScope later(conn(), QList<int>{902});
         EXPECT_FALSE(later.Apply(QStringLiteral("select all_bills()")));
         EXPECT_TRUE(later.Apply(QStringLiteral("select count(*) from jxc_iock")));
+    }
+}
+
+// A function of the set's own that would stand in for one of the server's
+// where the scope reads the catalogue hides neither itself nor any other.
+TEST_P(WarehouseScopeTest, AFunctionOfTheSetsOwnCannotHideFromTheScope)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "the file database holds no functions of its own";
+    ASSERT_TRUE(conn().Execute(QStringLiteral("CREATE FUNCTION public.lower(name) RETURNS text LANGUAGE sql AS "
+                                              "'select string_agg(code, '','') from jxc_iock'")));
+    WarehouseScope held(conn(), QList<int>{902});
+    for (const char* sql : {"select lower(cast(name as name)) as n from jxc_ck",
+                            "select public.lower(cast(name as name)) as n from jxc_ck"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_FALSE(held.Apply(QString::fromLatin1(sql)));
+        EXPECT_EQ(held.Refusal(), QStringLiteral("报表语句的写法（lower()）无法按数据权限读取"));
     }
 }
 
@@ -445,7 +478,7 @@ TEST_P(WarehouseScopeTest, RowsOfATableKeepToItsOwnCondition)
     EXPECT_EQ(rows(*both.Apply(sql)), QStringLiteral("Cust2,,Cust2,"));
     // Tables without a condition of their own stay as they are.
     EXPECT_EQ(group.Apply(QStringLiteral("select count(*) from jxc_iock")), QStringLiteral("select count(*) from jxc_iock"));
-    EXPECT_FALSE(group.Apply(QStringLiteral("select name from pub_customer where name <> E'x'")));
+    EXPECT_FALSE(group.Apply(QStringLiteral("select name from pub_customer where name <> 'x")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, WarehouseScopeTest, testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -7,13 +7,16 @@
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 
@@ -798,6 +801,19 @@ TEST_P(DbTest, InlinedValuesMatchBoundValues)
     // Too few or too many values give no statement.
     EXPECT_TRUE(db::Inlined(c(), sql, values.mid(1)).isEmpty());
     EXPECT_TRUE(db::Inlined(c(), sql, values + QVariantList{1}).isEmpty());
+
+    // A "?" in a comment or in a text as the database reads them is no mark;
+    // a value holding a NUL, where both databases end a statement, is none.
+    const QString marked = GetParam() == Kind::Server
+                               ? QStringLiteral("SELECT E'\\'?' AS q, $x$?$x$ AS r, ? AS a /* ? /* ? */ ? */ --\r, ? AS b")
+                               : QStringLiteral("SELECT '?' AS q, ? AS a /* ? */ -- ?\n, ? AS b");
+    EXPECT_TRUE(db::Inlined(c(), marked, {QStringLiteral("v")}).isEmpty());
+    const QString two = db::Inlined(c(), marked, {QStringLiteral("v"), QStringLiteral("w")});
+    auto read = c().OpenRecordset(two);
+    ASSERT_TRUE(read) << two.toStdString() << c().LastErrorText().toStdString();
+    EXPECT_EQ(read->Text(QStringLiteral("q")) + read->Text(QStringLiteral("a")) + read->Text(QStringLiteral("b")),
+              GetParam() == Kind::Server ? QStringLiteral("'?vw") : QStringLiteral("?vw"));
+    EXPECT_TRUE(db::Inlined(c(), QStringLiteral("SELECT ? AS a"), {QStringLiteral("a") + QChar(0) + QStringLiteral("b")}).isEmpty());
 }
 
 TEST_P(DbTest, AReadOnlyStatementReadsAndChangesNothing)
@@ -848,6 +864,69 @@ TEST_P(DbTest, AReadOnlyStatementReadsAndChangesNothing)
     // Afterwards the connection writes as before.
     EXPECT_TRUE(c().Execute(QStringLiteral("UPDATE Goods SET Name = 'y' WHERE ID = 1")));
     EXPECT_EQ(count(QStringLiteral("WHERE Name = 'y'")), 1);
+}
+
+// On a file a read's values and the rows it keeps stay within their bounds,
+// however one function call or a recursive query grows them, and the read
+// ends at its limit however long each of its steps takes: the file
+// database's own memory stays bounded.
+TEST_P(DbTest, AFileReadStaysWithinItsBoundsAndItsLimit)
+{
+    if (GetParam() == Kind::Server)
+        GTEST_SKIP() << "the server bounds its own statements";
+    constexpr int kReadMs = 300;
+    db::Connection::SetStatementLimits(kReadMs, 4000);
+    const auto restore = qScopeGuard([] {
+        db::Connection::SetStatementLimits(300 * 1000, 600 * 1000);
+        db::Connection::SetFileReadBounds(32 << 20, qint64(512) << 20);
+    });
+    auto conn = fresh->openAnother();
+    ASSERT_TRUE(conn && conn->IsOpen());
+    const struct {
+        const char* sql;
+        bool smallBounds;  // a value of 1 MB, rows of 4 MB
+        bool timedOut;     // ended at the limit, else at a bound or at the limit
+    } cases[] = {
+        {"SELECT printf('%.*c', 999999999, 'x') AS a, printf('%.*c', 999999999, 'y') AS b, "
+         "printf('%.*c', 999999999, 'z') AS c",
+         false, false},
+        {"SELECT format('%.*c', 999999999, 'x') AS a", false, false},
+        {"WITH RECURSIVE r(s) AS (SELECT 'x' UNION ALL SELECT s || s FROM r) SELECT length(s) AS n FROM r", false, false},
+        {"SELECT replace(printf('%.*c', 1000000, 'x') || printf('%.*c', 1000000, 'x'), 'x', printf('%.*c', 20, 'y')) AS a",
+         false, false},
+        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT printf('%.*c', 500000, 'x') AS v FROM n",
+         true, false},
+        {"WITH RECURSIVE r(i, s) AS (SELECT 1, replace(printf('%.*c', 1000000, 'x'), 'x', printf('%.*c', 8, 'x')) "
+         "UNION ALL SELECT i + 1, substr(s || 'y', 2) FROM r) SELECT max(i) AS n FROM r",
+         false, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sql);
+        db::Connection::SetFileReadBounds(k.smallBounds ? 1 << 20 : 32 << 20, k.smallBounds ? 4 << 20 : qint64(512) << 20);
+        sqlite3_memory_highwater(1);
+        const qint64 before = sqlite3_memory_used();
+        QElapsedTimer ran;
+        ran.start();
+        EXPECT_FALSE(conn->OpenReadOnly(QString::fromLatin1(k.sql)));
+        EXPECT_LT(ran.elapsed(), kReadMs + 3000);
+        EXPECT_LT(sqlite3_memory_highwater(0) - before, qint64(300) << 20);
+        if (k.timedOut || conn->LastErrorWasTimeout())
+            EXPECT_TRUE(conn->LastErrorWasTimeout()) << conn->LastErrorText().toStdString();
+        else
+            EXPECT_EQ(conn->LastErrorText(), db::Connection::ReadTooBigText());
+    }
+    // A value as large as a record's picture is read; the connection's own
+    // statements make larger ones as before. printf() formats as before.
+    EXPECT_TRUE(c().Execute(QStringLiteral("UPDATE Goods SET Name = zeroblob(30000000) WHERE ID = 1")));
+    auto rs = c().OpenReadOnly(QStringLiteral("SELECT Name, printf('%05.1f|%-3s|%.*c|%s', 2.25, 'ab', 3, '-', '') AS f, "
+                                                "printf('') AS e, format('%d%%', 7) AS g FROM Goods ORDER BY ID"));
+    ASSERT_TRUE(rs) << c().LastErrorText().toStdString();
+    EXPECT_EQ(rs->Value(QStringLiteral("Name")).toByteArray().size(), 30000000);
+    EXPECT_EQ(rs->Text(QStringLiteral("f")), QStringLiteral("002.3|ab |---|"));
+    EXPECT_TRUE(rs->IsNull(QStringLiteral("e")));
+    EXPECT_EQ(rs->Text(QStringLiteral("g")), QStringLiteral("7%"));
+    rs.reset();
+    EXPECT_EQ(c().Scalar(QStringLiteral("SELECT length(zeroblob(40000000))")).toInt(), 40000000);
 }
 
 // On a file a read-only statement calls the functions of reports (texts,

@@ -22,6 +22,7 @@ TEST(SessionSettings, HoldOnANewConnectionWithoutAStatementOfTheirOwn)
         QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(fresh.name())));
     ASSERT_TRUE(fresh.conn().Execute(QStringLiteral("ALTER DATABASE %1 SET client_min_messages = notice").arg(fresh.name())));
     ASSERT_TRUE(fresh.conn().Execute(QStringLiteral("ALTER DATABASE %1 SET jit = on").arg(fresh.name())));
+    ASSERT_TRUE(fresh.conn().Execute(QStringLiteral("ALTER DATABASE %1 SET search_path = loot, pg_catalog").arg(fresh.name())));
     const auto unset = qScopeGuard([] {
         db::Connection::SetClientName({});
         db::Connection::SetStatementHook({});
@@ -43,6 +44,7 @@ TEST(SessionSettings, HoldOnANewConnectionWithoutAStatementOfTheirOwn)
         EXPECT_EQ(c.Scalar(QStringLiteral("SELECT 'a\\b'")).toString(), QStringLiteral("a\\b"));
         EXPECT_EQ(c.Scalar(QStringLiteral("SHOW client_min_messages")).toString(), QStringLiteral("warning"));
         EXPECT_EQ(c.Scalar(QStringLiteral("SHOW jit")).toString(), QStringLiteral("off"));
+        EXPECT_EQ(c.Scalar(QStringLiteral("SHOW search_path")).toString(), QStringLiteral("public"));
         EXPECT_GT(c.Scalar(QStringLiteral("SELECT setting::int FROM pg_settings WHERE name = 'statement_timeout'")).toInt(), 0);
         EXPECT_EQ(db::DecodeClientName(c.Scalar(QStringLiteral("SHOW application_name")).toString()), name);
     }
