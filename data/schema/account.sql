@@ -4061,6 +4061,8 @@ CREATE INDEX ix_SC_YSDetail_BillCode ON SC_YSDetail (BillCode);
 CREATE UNIQUE INDEX ux_CW_Cert_Code ON CW_Cert (Code);
 CREATE INDEX ix_CW_CertDetail_BillCode ON CW_CertDetail (BillCode);
 CREATE INDEX ix_Hotel_XFMX_BillCode ON Hotel_XFMX (BillCode);
+-- The guest of a consumption line is read by its bill's number (v_cjXF).
+CREATE INDEX ix_Hotel_BKKD_BillCode ON Hotel_BKKD (BillCode);
 
 -- Goods with the code and name of their group, for goods look-ups.
 CREATE VIEW v_PubCJB AS
