@@ -428,7 +428,8 @@ void dlgFindOrder::formLoad()
         lblType->setVisible(false);
         chkShowWSF->setVisible(false);
         build->setVisible(true);
-        tbrTop->findChild<QAction*>(QStringLiteral("Add"))->setVisible(true);
+        for (const char* key : {"Add", "Delete"})
+            tbrTop->findChild<QAction*>(QLatin1String(key))->setVisible(true);
     } else if (mlngFindType == 1) {
         cmbType->clear();
         cmbType->addItem(QStringLiteral("相关订单"), mlngOrderType);

@@ -198,8 +198,9 @@ TEST_P(BillListTest, BadValuesAreRefusedOrIgnored)
 {
     BillListFilter f = base();
     f.showFields = true;
+    // A number field's text is a number or refused, never part of the statement.
     f.fields = {BillListField{QStringLiteral("sfktimelimit"), 0, QStringLiteral("3 or 1=1"), {}}};
-    EXPECT_FALSE(BuildBillListSql(f).error.isEmpty());
+    EXPECT_EQ(BuildBillListSql(f).error, QStringLiteral("【sfktimelimit】只能输入数字！"));
     f.fields = {BillListField{QStringLiteral("sfktimelimit"), 0, QStringLiteral("0"), {}}};
     EXPECT_EQ(codes(BuildBillListSql(f)).size(), 5);
     // A configured field name that is no identifier is left out.

@@ -752,6 +752,38 @@ TEST_P(BillListWindowTest, TheListsDeleteAuditAndCancelRunNothing)
     w->close();
 }
 
+// The repair and inspection lists show their bill type alone, with 生成,
+// 增加 and 删除 on the toolbar; 删除 runs no command in this window.
+TEST_P(BillListWindowTest, TheRepairAndInspectionListsShowBuildAddAndDelete)
+{
+    for (const int command : {1203, 1204}) {
+        SCOPED_TRACE(command);
+        auto* w = new dlgFindOrder;
+        w->Init(nullptr, 41);
+        w->SetMsgID(command);
+        w->show();
+        EXPECT_EQ(w->windowTitle(), command == 1203 ? QStringLiteral("维修管理") : QStringLiteral("检修管理"));
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("tbrTop"));
+        for (const char* key : {"Build", "Add", "Delete"})
+            EXPECT_TRUE(bar->findChild<QAction*>(QLatin1String(key))->isVisible()) << key;
+        EXPECT_TRUE(w->findChild<QComboBox*>(QStringLiteral("cmbType"))->isHidden());
+        EXPECT_TRUE(w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->isHidden());
+        click(w, "FindOrder");
+        grid::Grid* g = w->Page();
+        const int listed = g->Rows() - g->FixedRows();
+        ASSERT_EQ(listed, 4);
+        g->Select(g->FixedRows(), 1);
+        msgbox::TakeShown();
+        msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::Yes});
+        click(w, "Delete");
+        msgbox::ScriptAnswers({});
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+        EXPECT_EQ(g->Rows() - g->FixedRows(), listed);
+        EXPECT_EQ(num(QStringLiteral("Select Count(*) From JXC_IOCK")), 4);
+        w->close();
+    }
+}
+
 // A long list whose count the database refuses keeps the bills it has shown
 // (each read), says so once and logs it, asks no more when scrolled to its
 // end or selected whole, and lists every bill when it is searched again.
