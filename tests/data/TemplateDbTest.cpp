@@ -172,6 +172,7 @@ TEST_P(TemplateDbTest, ASetOfThisVersionIsLookedAtInOneRead)
         {"ALTER TABLE JXC_SFDetail DROP COLUMN OrderNo", [&] { return column("JXC_SFDetail", "OrderNo"); }},
         {"ALTER TABLE Anly_CJMX DROP COLUMN LineID", [&] { return column("Anly_CJMX", "LineID"); }},
         {"DROP INDEX ix_JXC_IOCK_Partner", [&] { return has("index", "ix_JXC_IOCK_Partner"); }},
+        {"DROP INDEX ix_JXC_IOCK_Dated", [&] { return has("index", "ix_JXC_IOCK_Dated"); }},
         {"DROP INDEX ix_JXC_SFDetail_Share", [&] { return has("index", "ix_JXC_SFDetail_Share"); }},
         {"DROP VIEW v_cjIO", [&] { return has("view", "v_cjIO"); }},
         {"DROP VIEW v_cjkc", [&] { return column("v_cjkc", "LineID"); },
@@ -263,7 +264,7 @@ TEST(TemplateFiles, TheAccountSchemaChangesWithItsVersion)
     for (const QString& statement : data::TemplateSchemaStatements(TemplateKind::Account))
         hash.addData(statement.simplified().toUtf8());
     const QString key = QString::fromLatin1(hash.result().toHex().left(16));
-    EXPECT_EQ(QStringLiteral("%1 %2").arg(data::kAccountDBVer).arg(key).toStdString(), "15 6d07d191c3912ed6");
+    EXPECT_EQ(QStringLiteral("%1 %2").arg(data::kAccountDBVer).arg(key).toStdString(), "16 61d48f055e1622f5");
 }
 
 // Writing again replaces the file and leaves no temporary file behind.
