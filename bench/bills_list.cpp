@@ -1,6 +1,7 @@
 // The receivables list (the bill list of sales issues) over 100 000 issues
-// dated across the last two years (BILLS_LIST_BENCH_BILLS sets another
-// number, e.g. 1000000): the window opened as a person opens it, its filter
+// dated across the last two years, beside as many purchase receipts and
+// purchase orders, which the other lists read (BILLS_LIST_BENCH_BILLS sets
+// another number, e.g. 1000000): the window opened as a person opens it, its filter
 // left as it starts (the last thirty days, every state) or its start date set
 // two years back (the whole range, every issue), and its "查找" run, so that
 // it shows the issues in its own grid, timed to its first page painted; the sum strip
@@ -12,6 +13,10 @@
 // BILLS_LIST_BENCH_SERVER is set (started by scripts/with-pg).
 // The argument is the number of days the filter covers. Also the memory the
 // process holds after the list opened, beside before it first opened.
+//
+// Each bill list a command opens, through its command, under the program's
+// statistics and under a plain ANALYZE, timed the same way beside the same
+// baseline.
 //
 // The whole range once more, as a person works through the whole list: one
 // drag of the scroll bar to its end (timed to the last bill painted, beside
@@ -182,10 +187,37 @@ void OpenAccount()
     gBeforeFirstOpen = ResidentMb();
 }
 
-// The receivables list as its command opens it, its start date set `days` back.
-std::unique_ptr<bills::dlgFindOrder> OpenList(int days)
+// The planner's statistics the lists are searched under: those the program
+// takes (at its log-in, from a bounded sample of each index), or those of a
+// plain ANALYZE run by hand. Each is taken on a connection of its own and
+// the set logged in to again, which reads them.
+enum Statistics { kOwn = 0, kPlainAnalyze = 1 };
+const char* const kStatisticsNames[] = {"the program's own statistics", "a plain ANALYZE"};
+int gStatistics = kOwn;
+
+void UseStatistics(int which)
 {
     OpenAccount();
+    if (gStatistics == which)
+        return;
+    db::WaitAside();
+    std::unique_ptr<db::Connection> c = accountFresh()->openAnother();
+    const bool ok = which == kOwn ? db::RefreshStatistics(*c)
+                                  : c->Execute(kKind == db::Kind::Server ? QStringLiteral("ANALYZE JXC_IOCK, JXC_Order")
+                                                                         : QStringLiteral("ANALYZE"));
+    if (!ok)
+        std::cerr << "the statistics were not taken: " << c->LastErrorText().toStdString() << '\n';
+    c.reset();
+    gDbAdo = OpenAsProgram(accountFresh()->conn());
+    db::WaitAside();
+    gStatistics = which;
+}
+
+// The receivables list as its command opens it, its start date set `days`
+// back, under the program's statistics.
+std::unique_ptr<bills::dlgFindOrder> OpenList(int days)
+{
+    UseStatistics(kOwn);
     auto w = std::make_unique<bills::dlgFindOrder>();
     w->Init(nullptr, 41);
     w->SetMsgID(1404);
@@ -445,32 +477,6 @@ const ListCommand kCommands[] = {
     {1076, "业务查找", 41, false},
     {1609, "采购订单查询", 1, false},
 };
-
-// The planner's statistics the lists are searched under: those the program
-// takes (at its log-in, from a bounded sample of each index), or those of a
-// plain ANALYZE run by hand. Each is taken on a connection of its own and
-// the set logged in to again, which reads them.
-enum Statistics { kOwn = 0, kPlainAnalyze = 1 };
-const char* const kStatisticsNames[] = {"the program's own statistics", "a plain ANALYZE"};
-int gStatistics = kOwn;
-
-void UseStatistics(int which)
-{
-    OpenAccount();
-    if (gStatistics == which)
-        return;
-    db::WaitAside();
-    std::unique_ptr<db::Connection> c = accountFresh()->openAnother();
-    const bool ok = which == kOwn ? db::RefreshStatistics(*c)
-                                  : c->Execute(kKind == db::Kind::Server ? QStringLiteral("ANALYZE JXC_IOCK, JXC_Order")
-                                                                         : QStringLiteral("ANALYZE"));
-    if (!ok)
-        std::cerr << "the statistics were not taken: " << c->LastErrorText().toStdString() << '\n';
-    c.reset();
-    gDbAdo = OpenAsProgram(accountFresh()->conn());
-    db::WaitAside();
-    gStatistics = which;
-}
 
 // The list its command opens (the program's own window class), shown; null
 // when none opened.
