@@ -144,7 +144,8 @@ BillListParts BillListQueryParts(const BillListFilter& f)
     if (head)
         out.computed.emplace_back(QStringLiteral("(COALESCE(TotalPrice,0)-COALESCE(YSFMoney,0)-COALESCE(YTMoney,0))"),
                                   QStringLiteral("WSFMoney"));
-    out.where = QStringLiteral("OrderType=? And ") + range + cond.sql;
+    const auto ofKind = [&cond](const QString& period) { return QStringLiteral("OrderType=? And ") + period + cond.sql; };
+    out.where = ofKind(range);
     out.params << f.orderType << RangeStartText(f.start) << RangeEndText(f.end);
     out.params += cond.params;
     if (f.msgId != 0) {
@@ -153,7 +154,7 @@ BillListParts BillListQueryParts(const BillListFilter& f)
             out.orderIndex = QStringLiteral("ix_JXC_IOCK_Partner");
             // The period is looked for along the partners, not sought: a
             // search of it would skip over the partners and sort them again.
-            out.whereAlong = QStringLiteral("OrderType=? And +BillDate>=? And +BillDate<=?") + cond.sql;
+            out.whereAlong = ofKind(QStringLiteral("+BillDate>=? And +BillDate<=?"));
         }
     } else if (head && !f.relatedMode) {
         // A kind's bills of the period, in date order, sought by their kind and dates.
