@@ -9,7 +9,8 @@
 // is written), and the head taken as stored (read back where the save does
 // not give it). The account sets hold 10 000, 100 000 and 1 000 000
 // ledger lines; two more hold 50 000 earlier bills of the same customer and
-// of the same member. The batch settlement settles 100 open bills of a
+// of the same member; three hold 1 000, 10 000 and 100 000 sales issues of
+// the day the saves number in. The batch settlement settles 100 open bills of a
 // customer with 10 000 bills. Each save's statements are counted
 // ("statements" per iteration). Runs on SQLite, and on PostgreSQL when
 // SHOP_TEST_PG is set (scripts/with-pg build/bench/bills_save).
@@ -76,9 +77,11 @@ struct History {
     int ledgerLines = 0;
     int customerBills = 0;
     int memberBills = 0;
+    int dayBills = 0;  // sales issues of C1 dated today, the day the saves number in
     bool operator<(const History& o) const
     {
-        return std::tie(ledgerLines, customerBills, memberBills) < std::tie(o.ledgerLines, o.customerBills, o.memberBills);
+        return std::tie(ledgerLines, customerBills, memberBills, dayBills)
+             < std::tie(o.ledgerLines, o.customerBills, o.memberBills, o.dayBills);
     }
 };
 
@@ -120,17 +123,18 @@ bool fill(db::Connection& c, const History& h)
     // One-line sales issues of one unit on one party or member.
     int id = receipts + 1;
     int lineId = h.ledgerLines + 1;
-    const auto issues = [&](int count, const QString& prefix, const QString& party, const QString& name, int member) {
+    const auto issues = [&](int count, const QString& prefix, const QString& party, const QString& name, int member,
+                            const QString& date = QStringLiteral("2025-06-01 10:00:00")) {
         if (count == 0)
             return true;
         const bool done =
             c.Execute(numbers.arg(count - 1)
                           + QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, OutCK, CustomerCode, Customer, "
                                            "ObjID, TotalPrice, BillDate) SELECT %1 + i, '%2' || i, 41, -1, 'W1', ?, ?, ?, 15, "
-                                           "'2025-06-01 10:00:00' FROM n")
+                                           "? FROM n")
                                 .arg(id)
                                 .arg(prefix),
-                      {party, name, member})
+                      {party, name, member, date})
             && c.Execute(numbers.arg(count - 1)
                              + QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, IOType, "
                                               "Amount, Price, CostPrice, SumP) SELECT %1 + i, '%2' || i, 1, 'G' || (i % %3 + 1), "
@@ -143,7 +147,9 @@ bool fill(db::Connection& c, const History& h)
         return done;
     };
     ok = ok && issues(h.customerBills, QStringLiteral("C"), QStringLiteral("C1"), QStringLiteral("Cust"), 0)
-      && issues(h.memberBills, QStringLiteral("M"), QStringLiteral("C2"), QStringLiteral("Walk-in"), 1);
+      && issues(h.memberBills, QStringLiteral("M"), QStringLiteral("C2"), QStringLiteral("Walk-in"), 1)
+      && issues(h.dayBills, QStringLiteral("D"), QStringLiteral("C1"), QStringLiteral("Cust"), 0,
+                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 08:00:00")));
     // Stored stock and party totals as the engine keeps them (every history
     // bill is valid and moves stock).
     ok = ok && tx.Commit();
@@ -262,7 +268,10 @@ void newIssue(clsOrder& order, BillLines& lines, const QString& party, const QSt
 }
 
 // The ids and numbers of rows written by hand: below every id the program
-// takes (the next above the largest), so that the two never meet.
+// takes (the next above the largest), so that the two never meet. A head
+// row written by hand takes the next id above the largest, as the
+// program's do: the numbering keeps a period's count while the rows below
+// the largest id stay as they were.
 int gRawId = -100'000'000;
 
 // Rows of one table as the program stored them, written again by one
@@ -271,6 +280,7 @@ struct StoredRows {
     QString sql;
     QStringList columns;  // lower case
     std::vector<QVariantList> rows;
+    bool idOnTop = false;  // the id is the next above the table's largest, not bound
 
     int column(const QString& name) const { return static_cast<int>(columns.indexOf(name)); }
     // Every row again under the number `code` (in `codeColumn`), each with a
@@ -290,6 +300,8 @@ struct StoredRows {
                 row[id] = ++gRawId;
             if (more)
                 more(i, row);
+            if (idOnTop && id >= 0)
+                row.removeAt(id);
             values << row;
         }
         return c.Execute(sql, values);
@@ -321,9 +333,10 @@ struct InsertedColumns {
 };
 
 // The rows of `table` whose `key` column holds `code` (ordered by ID where
-// there are several), with the columns the program wrote to them.
+// there are several), with the columns the program wrote to them; a head
+// (`onTop`) is written again under the next id above the largest.
 StoredRows storedRows(db::Connection& c, const InsertedColumns& written, const QString& table, const QString& key,
-                      const QString& code)
+                      const QString& code, bool onTop = false)
 {
     StoredRows out;
     const auto columns = written.of.find(table.toLower());
@@ -342,7 +355,13 @@ StoredRows storedRows(db::Connection& c, const InsertedColumns& written, const Q
             row << rs->Value(i);
         out.rows.push_back(row);
     }
-    const QString marks = QLatin1Char('(') + db::sql::Marks(static_cast<int>(out.columns.size())) + QLatin1Char(')');
+    QStringList places;
+    for (const QString& column : std::as_const(out.columns))
+        places << (onTop && column == QLatin1String("id")
+                       ? QStringLiteral("(Select COALESCE(Max(ID), 0) + 1 From %1)").arg(table)
+                       : QStringLiteral("?"));
+    out.idOnTop = onTop && out.columns.contains(QStringLiteral("id"));
+    const QString marks = QLatin1Char('(') + places.join(QLatin1Char(',')) + QLatin1Char(')');
     QStringList tuples;
     for (size_t i = 0; i < out.rows.size(); ++i)
         tuples << marks;
@@ -437,7 +456,7 @@ public:
             state.SkipWithError("the model bill could not be saved");
             return false;
         }
-        mHead = storedRows(c, written, QStringLiteral("JXC_IOCK"), QStringLiteral("Code"), order.Code);
+        mHead = storedRows(c, written, QStringLiteral("JXC_IOCK"), QStringLiteral("Code"), order.Code, true);
         mLog = storedRows(c, written, QStringLiteral("Sys_Log"), QStringLiteral("BillCode"), order.Code);
         mGoods = storedRows(c, written, QStringLiteral("JXC_IOCKCJB"), QStringLiteral("BillCode"), order.Code);
         if (mHead.rows.size() != 1 || mLog.rows.size() != 1 || mGoods.rows.size() != 10) {
@@ -546,11 +565,13 @@ void saveLikeWindow(benchmark::State& state, db::Kind kind, const History& h, co
         return seconds;
     };
     benchpair::Compare(state,
-                       QStringLiteral("window save / raw inserts (%1, %2 ledger lines, %3 bills of the party, %4 of the member)")
+                       QStringLiteral("window save / raw inserts (%1, %2 ledger lines, %3 bills of the party, %4 of the "
+                                      "member, %5 of the day)")
                            .arg(kind == db::Kind::Server ? QStringLiteral("server") : QStringLiteral("file"))
                            .arg(h.ledgerLines)
                            .arg(h.customerBills)
                            .arg(h.memberBills)
+                           .arg(h.dayBills)
                            .toStdString(),
                        {{}, benchpair::Timed([&] { raw.run(state, *c, false); }), save},
                        {"save by hand", benchpair::Timed([&] { raw.run(state, *c, true); })});
@@ -693,6 +714,14 @@ void BM_WindowSaveCustomerHistory(benchmark::State& state)
                    QStringLiteral("C1"), QStringLiteral("Cust"), 0);
 }
 
+// 10 000 ledger lines and the day's earlier sales issues, among which the
+// save numbers its own.
+void BM_WindowSaveDayBills(benchmark::State& state)
+{
+    saveLikeWindow(state, kindOf(state), {scaled(10'000), 0, 0, scaled(static_cast<int>(state.range(1)))},
+                   QStringLiteral("C1"), QStringLiteral("Cust"), 0);
+}
+
 void BM_WindowSaveMemberHistory(benchmark::State& state)
 {
     saveLikeWindow(state, kindOf(state), {scaled(10'000), 0, scaled(static_cast<int>(state.range(1)))},
@@ -737,7 +766,7 @@ void BM_BatchSettlement(benchmark::State& state)
         return;
     }
     const QString made = model.madeCodes.first();
-    const StoredRows head = storedRows(*c, written, QStringLiteral("JXC_SFB"), QStringLiteral("Code"), made);
+    const StoredRows head = storedRows(*c, written, QStringLiteral("JXC_SFB"), QStringLiteral("Code"), made, true);
     const StoredRows log = storedRows(*c, written, QStringLiteral("Sys_Log"), QStringLiteral("BillCode"), made);
     const StoredRows paid = storedRows(*c, written, QStringLiteral("JXC_SFDetail"), QStringLiteral("BillCode"), made);
     if (head.rows.size() != 1 || log.rows.size() != 1 || paid.rows.size() != 100) {
@@ -816,6 +845,7 @@ BENCHMARK(BM_FirstSaveAfterLogIn)
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(BM_WindowSaveCustomerHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); })->UseManualTime()->Iterations(20);
+BENCHMARK(BM_WindowSaveDayBills)->Apply([](auto* b) { kindsAndSizes(b, {1'000, 10'000, 100'000}); })->UseManualTime()->Iterations(20);
 BENCHMARK(BM_WindowSaveMemberHistory)->Apply([](auto* b) { kindsAndSizes(b, {50'000}); })->UseManualTime()->Iterations(20);
 BENCHMARK(BM_BatchSettlement)->Apply([](auto* b) { kindsAndSizes(b, {100}); })->UseManualTime()->Iterations(10);
 

@@ -441,6 +441,29 @@ bool BillEngine::TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStri
     return true;
 }
 
+QString BillEngine::TransactionStatusColumn()
+{
+    // One the server has not handed out yet is asked nothing (the server
+    // would refuse it).
+    return QStringLiteral("CASE WHEN CAST(? AS bigint) < txid_snapshot_xmax(txid_current_snapshot()) "
+                          "THEN txid_status(CAST(? AS bigint)) ELSE 'unknown' END");
+}
+
+bool BillEngine::MeansKept(const QVariant& status)
+{
+    return status.toString() == QLatin1String("committed");
+}
+
+std::optional<bool> BillEngine::TransactionKept(qint64 transaction)
+{
+    const QVariant status = mConn.Scalar(QStringLiteral("Select ") + TransactionStatusColumn(), {transaction, transaction});
+    if (!status.isValid()) {
+        logErr(QStringLiteral("TransactionKept"), QString::number(transaction));
+        return std::nullopt;
+    }
+    return MeansKept(status);
+}
+
 bool BillEngine::IsExistOrder(const clsOrder& order, bool* failed)
 {
     if (failed)

@@ -178,6 +178,15 @@ public:
     bool TakeNewKeys(clsOrder& order, const OrderInfo& info, const QStringList& cleared, bool& fresh,
                      const QString& proc, OwnMoney* own = nullptr, qint64* transaction = nullptr,
                      keylocks::Reads* more = nullptr);
+    // On the server, after a commit told uncertain: whether the transaction
+    // of that number (TakeNewKeys' `transaction`) was kept. Ask it under a
+    // lock that transaction held, so that it has ended. Nothing when the
+    // server could not be asked.
+    std::optional<bool> TransactionKept(qint64 transaction);
+    // The same as a column of a statement of the caller's: its text, which
+    // takes the number twice, and whether the value it gives means kept.
+    static QString TransactionStatusColumn();
+    static bool MeansKept(const QVariant& status);
     StockPosting& posting() { return mPosting; }
     // Recounts the stored stock of the line's goods in the warehouse.
     bool RecountStock(const QString& billCode, const QString& ckName, clsMtl& line);

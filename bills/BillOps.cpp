@@ -86,6 +86,13 @@ QString BillOps::UncertainBillText(const QString& code)
     return QStringLiteral("\n本次保存的单据编号：") + code;
 }
 
+QString BillOps::ChangedSinceText(const QString& code, bool deleted)
+{
+    return QStringLiteral("单据【") + code + QStringLiteral("】上次已经保存，之后又被")
+         + (deleted ? QStringLiteral("删除") : QStringLiteral("修改或替换"))
+         + QStringLiteral("了，这次没有保存，请查看后再操作！");
+}
+
 void BillOps::refuse(OpOutcome& out, const QString& reason, const QString& message, msgbox::Icon icon)
 {
     if (!message.isEmpty())
@@ -643,20 +650,48 @@ bool BillOps::runModify(clsOrder& order, const clsOrder& current, const BillLine
     return current.CustomerCode == order.CustomerCode || mEngine.UpdateCrmInfoByOrder(current);
 }
 
-std::optional<bool> BillOps::storedBy(const UncertainSave& retry, const clsOrder& current, const clsOrder& order)
+std::optional<BillOps::RetryFinding> BillOps::retryFinds(const UncertainSave& retry, const clsOrder& current, bool stored,
+                                                         qint64& transaction)
 {
-    if (current.ID != retry.id || current.BillMan != order.BillMan || !mConn.isServer() || retry.transaction == 0)
-        return false;
-    // The same number and id may be another save's of the same user, made
-    // after that one was not kept: its transaction tells. One the server has
-    // not handed out yet is asked nothing (the server would refuse it).
-    const QVariant status = mConn.Scalar(
-        QStringLiteral("SELECT CASE WHEN CAST(? AS bigint) < txid_snapshot_xmax(txid_current_snapshot()) "
-                       "THEN txid_status(CAST(? AS bigint)) ELSE 'unknown' END"),
-        {retry.transaction, retry.transaction});
-    if (!status.isValid())
+    // A file's commit is never uncertain: it was kept or rolled back whole.
+    if (!mConn.isServer() || retry.transactions.isEmpty())
+        return RetryFinding::NotKept;
+    const int t = current.OrderType();
+    const QString head = GetOrderTable(t);
+    const QString lines = GetOrderDetailTable(t);
+    // The head row is that save's while its row version is one those
+    // transactions wrote (its xmin, the transaction's number modulo 2^32),
+    // and its lines are all of the same version. Whether one of them was
+    // kept tells a bill deleted or replaced since from a save not kept.
+    const QString headVersion = QStringLiteral("(Select CAST(xmin AS text) From ") + head + QStringLiteral(" Where ID=? And Code=?)");
+    QStringList columns{QStringLiteral("txid_current()"), headVersion};
+    QVariantList params{current.ID, current.Code};
+    if (!lines.isEmpty()) {
+        columns << QStringLiteral("(Select Count(*) From ") + lines + QStringLiteral(" Where BillCode=? And CAST(xmin AS text)<>")
+                       + headVersion + QLatin1Char(')');
+        params << current.Code << current.ID << current.Code;
+    }
+    for (const qint64 id : retry.transactions) {
+        columns << BillEngine::TransactionStatusColumn();
+        params << id << id;
+    }
+    const auto rs = mConn.OpenRecordset(QStringLiteral("Select ") + columns.join(QStringLiteral(", ")), params);
+    if (!rs || rs->Eof())
         return std::nullopt;
-    return status.toString() == QLatin1String("committed");
+    transaction = rs->Value(0).toLongLong();
+    const QString version = rs->Value(1).toString();
+    const bool linesAlike = lines.isEmpty() || rs->Value(2).toLongLong() == 0;
+    bool kept = false;
+    bool written = false;
+    for (qsizetype i = 0; i < retry.transactions.size(); ++i) {
+        kept = kept || BillEngine::MeansKept(rs->Value(static_cast<int>(columns.size() - retry.transactions.size() + i)));
+        written = written || version == QString::number(retry.transactions.at(i) % (qint64{1} << 32));
+    }
+    if (stored && current.ID == retry.id && written && linesAlike)
+        return RetryFinding::Own;
+    if (!kept)
+        return RetryFinding::NotKept;
+    return stored ? RetryFinding::Changed : RetryFinding::Deleted;
 }
 
 OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly, const UncertainSave& retry)
@@ -720,6 +755,14 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
         return saveImpl(order, lines, assembly, {});
     case Next::Modify:
         modifyStored(order, current, old, lines, assembly, tx, out, false);
+        // Saved again, uncertainly again: either save may be the bill's now.
+        if (retry.id != 0 && !out.done && !out.events.empty() && out.events.back().reason == QLatin1String("uncertain")) {
+            out.uncertain = retry;
+            out.uncertain.transactions << transaction;
+            out.events.back().bill = order.Code;
+            if (!out.messages.empty())
+                out.messages.back().first += UncertainBillText(order.Code);
+        }
         return out;
     case Next::Write:
         break;
@@ -732,7 +775,7 @@ OpOutcome BillOps::saveImpl(clsOrder& order, BillLines& lines, clsMtl* assembly,
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         if (uncertain && !out.messages.empty()) {
             out.events.back().bill = order.Code;
-            out.uncertain = {order.ID, transaction};
+            out.uncertain = {order.ID, transaction != 0 ? QList<qint64>{transaction} : QList<qint64>{}};
             out.messages.back().first += UncertainBillText(order.Code);
         }
         return out;
@@ -775,13 +818,21 @@ BillOps::SaveNext BillOps::saveTogether(clsOrder& order, BillLines& lines, clsMt
         failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
         return SaveNext::Told;
     }
-    if (stored && retry.id != 0) {
-        const std::optional<bool> own = storedBy(retry, read.current, order);
-        if (!own) {
+    if (retry.id != 0) {
+        if (!stored) {
+            read.current.SetOrderType(t);
+            read.current.Code = order.Code;
+        }
+        const std::optional<RetryFinding> found = retryFinds(retry, read.current, stored, read.transaction);
+        if (!found) {
             failed(out, QStringLiteral("ProcSaveOrder"), QStringLiteral("保存失败"));
             return SaveNext::Told;
         }
-        if (!*own)
+        if (*found == RetryFinding::Changed || *found == RetryFinding::Deleted) {
+            refuse(out, QStringLiteral("changed_since"), ChangedSinceText(order.Code, *found == RetryFinding::Deleted));
+            return SaveNext::Told;
+        }
+        if (stored && *found == RetryFinding::NotKept)
             return SaveNext::Again;
     }
     if (stored) {

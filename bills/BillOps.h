@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -35,7 +36,8 @@ struct BillEvent {
     QString kind;    // "refused", "warning", "info", "failed"
     QString reason;  // audited, zero_total, no_lines, zero_amount, negative_stock, not_stored,
                      // referenced, executed, already_audited, void_locked, advance_bill, warehouse, error,
-                     // uncertain, replaced (the account set was restored: told by the main window)
+                     // uncertain, replaced (the account set was restored: told by the main window),
+                     // changed_since (a save again finds its bill changed, replaced or deleted since)
     QString by;      // referenced: "<type> <number>" of the first referencing bill
     QString bill;    // advance_bill: the advance bill's number
     QString goods;
@@ -46,11 +48,14 @@ struct BillEvent {
 };
 
 // What a new bill's save told uncertain took, which saving it again passes:
-// its head id and, on the server, its transaction, whose end the server is
-// asked for (the number and id alone could be another save's of that user).
+// its head id and, on the server, the transactions that may have written it
+// (the first save's, and a save again's that was told uncertain as well).
+// The number and id alone could be another save's of that user: the bill
+// stored under the number is this one's only when its rows are as one of
+// these transactions wrote them.
 struct UncertainSave {
     int id = 0;
-    qint64 transaction = 0;
+    QList<qint64> transactions;
 };
 
 struct OpOutcome {
@@ -77,14 +82,19 @@ public:
 
     // Follows the uncertain-save message: the number that save took.
     static QString UncertainBillText(const QString& code);
+    // A save again after an uncertain one finds that save's bill stored and
+    // then changed or replaced (`deleted` false) or deleted since.
+    static QString ChangedSinceText(const QString& code, bool deleted);
 
     // The Save command: the checks, then a new bill is added, a stored one
     // modified. `assembly` is the assembled goods of a bill of type 58.
     // A new bill whose save was told uncertain keeps the number it took (the
     // message names the number); saved again with `retry` the outcome's
-    // `uncertain`, it is changed when that save stored the bill under the
-    // number, added under the number when none is stored, and numbered anew
-    // when another bill holds the number.
+    // `uncertain`, it is changed when the bill under the number is as that
+    // save stored it, added under the number when that save was not kept
+    // and none is stored, and numbered anew when another bill holds the
+    // number. When that save was kept and its bill was changed, replaced or
+    // deleted since, the save again changes nothing and says so.
     OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr, const UncertainSave& retry = {});
     // A write of the caller's (the bill window's anti-counterfeit codes) that
     // a save or modify runs in its transaction after the head and lines; its
@@ -174,9 +184,14 @@ private:
     };
     SaveNext saveTogether(clsOrder& order, BillLines& lines, clsMtl* assembly, const UncertainSave& retry, SaveRead read,
                           OpOutcome& out);
-    // Whether `current`, stored under the number a save told uncertain took,
-    // is the bill that save stored; nothing when the server could not be asked.
-    std::optional<bool> storedBy(const UncertainSave& retry, const clsOrder& current, const clsOrder& order);
+    // What a save again after an uncertain one finds under its number
+    // (`current`, when `stored`): the bill as that save (or a save again)
+    // wrote it; that save not kept; or its bill changed, replaced or deleted
+    // since. Reads this transaction's number into `transaction` on the
+    // server. Nothing when the server could not be asked.
+    enum class RetryFinding { Own, NotKept, Changed, Deleted };
+    std::optional<RetryFinding> retryFinds(const UncertainSave& retry, const clsOrder& current, bool stored,
+                                           qint64& transaction);
     // Reads the stored bills an operation works on (into the caller's
     // variables) and gives their lock keys; nothing when a query failed.
     using StoredKeys = std::function<std::optional<QStringList>()>;

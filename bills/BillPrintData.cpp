@@ -156,7 +156,7 @@ std::unique_ptr<db::Recordset> BuildPrintHeadSql(db::Connection& conn, const cls
     return conn.OpenRecordset(sql, {order.Code});
 }
 
-PrintQuery BuildPrintLineSql(const clsOrder& order, const QString& lineTable, bool merge)
+PrintQuery BuildPrintLineSql(const clsOrder& order, const QString& headTable, const QString& lineTable, bool merge)
 {
     PrintQuery q;
     q.params << order.Code;
@@ -164,7 +164,7 @@ PrintQuery BuildPrintLineSql(const clsOrder& order, const QString& lineTable, bo
         return q;
     const bool goodsLines = lineTable.compare(QStringLiteral("JXC_IOCKCJB"), Qt::CaseInsensitive) == 0
                          || lineTable.compare(QStringLiteral("JXC_OrderCJB"), Qt::CaseInsensitive) == 0;
-    if (!goodsLines) {
+    if (!goodsLines || !db::sql::IsIdentifier(headTable)) {
         q.sql = QStringLiteral("SELECT * FROM %1 Where BillCode=? Order By OrderNo").arg(lineTable);
         return q;
     }
@@ -174,17 +174,21 @@ PrintQuery BuildPrintLineSql(const clsOrder& order, const QString& lineTable, bo
         only = QStringLiteral(" And COALESCE(J.IsZZCX,0)=0");
     if (order.OrderType() == 57)
         only = QStringLiteral(" And J.IOType<0");
+    // A template of lines names each line's bill: its date, party and warehouses.
+    const QString head = QStringLiteral("H.BillDate,H.Customer,H.Vender,H.InCK,H.OutCK");
+    const QString withHead = QStringLiteral(" LEFT JOIN %1 AS H ON H.Code = J.BillCode").arg(headTable);
     if (merge) {
-        q.sql = QStringLiteral("Select CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,Price,CJPrice,Sum(Amount) As Amount,"
-                               "Sum(OriginPrice*Amount) As SumHK,Sum(Price*Amount) As SumP,Sum(SumCess) As SumCess "
-                               "From %1 AS J Where J.BillCode=?%2 Group By CLCode,CodeEx,CLName,XHType,Unit,OriginPrice,"
-                               "Price,CJPrice Order By CLCode")
-                    .arg(lineTable, only);
+        q.sql = QStringLiteral("Select J.CLCode,J.CodeEx,J.CLName,J.XHType,J.Unit,J.OriginPrice,J.Price,J.CJPrice,"
+                               "Sum(J.Amount) As Amount,Sum(J.OriginPrice*J.Amount) As SumHK,Sum(J.Price*J.Amount) As SumP,"
+                               "Sum(J.SumCess) As SumCess,J.BillCode,%4 From %1 AS J%3 Where J.BillCode=?%2 Group By J.CLCode,"
+                               "J.CodeEx,J.CLName,J.XHType,J.Unit,J.OriginPrice,J.Price,J.CJPrice,J.BillCode,%4 "
+                               "Order By J.CLCode")
+                    .arg(lineTable, only, withHead, head);
         return q;
     }
-    q.sql = QStringLiteral("SELECT J.*, SumP-SumCess As SumHK, V.GroupName FROM %1 AS J LEFT JOIN v_PubCJB AS V "
+    q.sql = QStringLiteral("SELECT J.*, J.SumP-J.SumCess As SumHK, V.GroupName, %4 FROM %1 AS J%3 LEFT JOIN v_PubCJB AS V "
                            "ON J.CLCode = V.Code Where J.BillCode=?%2")
-                .arg(lineTable, only);
+                .arg(lineTable, only, withHead, head);
     q.sql += QStringLiteral(" Order By J.OrderNo");
     return q;
 }

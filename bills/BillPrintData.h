@@ -34,8 +34,9 @@ struct PrintQuery {
 std::unique_ptr<db::Recordset> BuildPrintHeadSql(db::Connection& conn, const clsOrder& order, const QString& headTable);
 // The line data set of an ordinary bill: lines of equal goods, unit and price
 // merged on request (goods line tables only); assembled goods and the incoming
-// half of a transfer left out.
-PrintQuery BuildPrintLineSql(const clsOrder& order, const QString& lineTable, bool merge);
+// half of a transfer left out. Goods lines carry their bill's date, party and
+// warehouses from the head table, as a list of several bills' lines does.
+PrintQuery BuildPrintLineSql(const clsOrder& order, const QString& headTable, const QString& lineTable, bool merge);
 // The lines of a print (a kind without a line table has an empty statement);
 // nullptr, with the reason in the error log under `procName`, when they cannot
 // be read: a bill must not print without its lines.

@@ -380,6 +380,13 @@ private:
         onlyEvent(index, action, code, QStringLiteral("refused"), QStringLiteral("not_stored"));
     }
 
+    // Why a transaction of the harness's own failed: a commit whose answer
+    // was lost may have been kept, as the window tells it.
+    QString endedReason() const
+    {
+        return acc.LastErrorWasUncertain() ? QStringLiteral("uncertain") : QStringLiteral("error");
+    }
+
     void failedOp(int index, const QString& action, const QString& code)
     {
         onlyEvent(index, action, code, QStringLiteral("failed"), QStringLiteral("error"));
@@ -499,7 +506,7 @@ private:
             out.done = false;
             BillEvent e;
             e.kind = QStringLiteral("failed");
-            e.reason = QStringLiteral("error");
+            e.reason = endedReason();
             out.events.push_back(e);
         }
         event(index, QStringLiteral("new"), order.Code, out);
@@ -524,7 +531,7 @@ private:
                              {*payId, id, code, num(op, "JFValue"), num(op, "JF")});
         }
         if (!(ok && ops.engine().UpdateMemberTotals(table, id, code) && tx.Commit()))
-            failedOp(index, what, code);
+            onlyEvent(index, what, code, QStringLiteral("failed"), endedReason());
     }
 
     bool isAssemblyRow(const QString& bill, int id)

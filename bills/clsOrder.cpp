@@ -107,12 +107,6 @@ void logColumn(const QString& column, const QString& description)
 
 }  // namespace
 
-double MemberDiscount(const QString& stored)
-{
-    const double ratio = LeadingNumber(stored);
-    return ratio > 0 ? ratio : 1;
-}
-
 double clsOrder::GetZLMoney() const
 {
     return RoundHalfEven(BKZFMoney - SSMoney, 2);

@@ -14,10 +14,6 @@ namespace db {
 class Recordset;
 }
 
-// The discount ratio a member's or a member grade's stored value stands for:
-// one never set (0, empty or not a number) is no discount (1).
-double MemberDiscount(const QString& stored);
-
 class clsOrder {
 public:
     clsOrder() = default;

@@ -250,6 +250,56 @@ std::optional<ImportRows> withoutNul(const ImportRows& in, const QString& procNa
     return out;
 }
 
+// Why the import leaves out a chosen column, for each column it will not
+// write; the person decides, before anything is written, whether the other
+// columns go in without them.
+class LeftOutColumns {
+public:
+    LeftOutColumns(const ImportRows& in, const Target& t, const QString& table) : mIn(in), mT(t), mTable(table) {}
+
+    // The columns whose field the import fills itself (`byRule`: why), the
+    // totals the records' recounts keep, and fields the table does not have;
+    // `special` keys are read by the import for other uses.
+    void checkAll(const QHash<QString, QString>& byRule, const QStringList& special)
+    {
+        const QStringList totals = BillTotalColumns(mTable);
+        for (int c = 0; c < mIn.keys.size(); ++c) {
+            const QString key = mIn.keys.at(c);
+            if (key.isEmpty() || special.contains(key, Qt::CaseInsensitive))
+                continue;
+            const QString lower = key.toLower();
+            if (byRule.contains(lower))
+                add(c, key, byRule.value(lower));
+            else if (totals.contains(key, Qt::CaseInsensitive))
+                add(c, key, mTable.compare(QLatin1String("Member"), Qt::CaseInsensitive) == 0
+                                ? QStringLiteral("由充值记录和消费单据统计得出，请在会员的充值记录中导入")
+                                : QStringLiteral("由单据统计得出，不能直接导入"));
+            else if (!mT.byLower.contains(lower))
+                add(c, key, QStringLiteral("不是要导入的表中的字段"));
+        }
+    }
+    // True when nothing is left out, or the person goes on without them.
+    bool accepted(const AskFn& ask, const QString& procName) const
+    {
+        if (mNotes.isEmpty())
+            return true;
+        WriteErrLog(kSource, QStringLiteral(".") + procName, mTable, mNotes.join(QLatin1Char(' ')));
+        return ask(QStringLiteral("以下列不会导入：\r") + mNotes.join(QLatin1Char('\r'))
+                       + QStringLiteral("\r是否继续导入其他列？"),
+                   false);
+    }
+
+private:
+    void add(int col, const QString& key, const QString& why)
+    {
+        mNotes << QStringLiteral("【") + captionOf(mIn, col, key) + QStringLiteral("】") + why;
+    }
+    const ImportRows& mIn;
+    const Target& mT;
+    QString mTable;
+    QStringList mNotes;
+};
+
 void refuseRow(const QString& procName, int line, const QString& why, ImportOutcome& out)
 {
     ++out.refusedRows;
@@ -433,6 +483,24 @@ ImportOutcome ImportRecords(db::Connection& conn, const ImportRows& given, const
         out.ended = true;
         return out;
     }
+    {
+        QHash<QString, QString> byRule{
+            {QStringLiteral("id"), o.merge ? QStringLiteral("按编码合并，记录的ID不变") : QStringLiteral("ID由系统自动生成")},
+            {QStringLiteral("objid"), QStringLiteral("由选定的导入组决定")},
+            {QStringLiteral("groupid"), o.autoGroup ? QStringLiteral("分组按分组名称列匹配")
+                                                    : QStringLiteral("分组为选定的导入组")}};
+        if (groupIdField.isEmpty())
+            byRule.insert(QStringLiteral("groupname"), QStringLiteral("要导入的表中没有分组"));
+        else if (!o.autoGroup)
+            byRule.insert(QStringLiteral("groupname"), QStringLiteral("没有勾选【自动匹配分组】，分组为选定的导入组"));
+        LeftOutColumns leftOut(in, t, o.table);
+        const bool groupsByName = o.autoGroup && !groupIdField.isEmpty();
+        leftOut.checkAll(byRule, groupsByName ? QStringList{QStringLiteral("GroupName")} : QStringList{});
+        if (!leftOut.accepted(ask, procName)) {
+            out.ended = true;
+            return out;
+        }
+    }
 
     Progress progress(static_cast<int>(in.rows.size()));
     ImportBatch batch(conn, o.table, procName, [&](PreparedRow& r, int id) {
@@ -565,6 +633,17 @@ ImportOutcome ImportChildRows(db::Connection& conn, const ImportRows& given, con
                         needs)) {
         out.ended = true;
         return out;
+    }
+    {
+        const QHash<QString, QString> byRule{{QStringLiteral("id"), QStringLiteral("ID由系统自动生成")},
+                                             {QStringLiteral("objid"), QStringLiteral("所属记录由编码列决定")},
+                                             {QStringLiteral("groupid"), QStringLiteral("由系统填写")}};
+        LeftOutColumns leftOut(in, t, o.table);
+        leftOut.checkAll(byRule, {QStringLiteral("ObjCode"), QStringLiteral("ObjName")});
+        if (!leftOut.accepted(ask, procName)) {
+            out.ended = true;
+            return out;
+        }
     }
     // Members touched, in the order met: id and own code.
     QList<QPair<int, QString>> touched;

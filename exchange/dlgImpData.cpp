@@ -246,19 +246,16 @@ void dlgImpData::InitEx(QObject* frmP, QObject* Grid, int lngGridType, const QSt
 
 void dlgImpData::withholdFields()
 {
-    // The totals bills roll up are left to their recounts: never offered.
+    // The totals bills roll up are left to their recounts: never offered. A
+    // column named like one still matches it, so that the import says why it
+    // leaves the column out.
     const QStringList withheld = BillTotalColumns(mstrTable);
     if (withheld.isEmpty())
         return;
-    CalcParmDic kept;
     QStringList captions = mstrComboList.split(QLatin1Char('|'));
-    for (const auto& [key, item] : mDicField) {
+    for (const auto& [key, item] : mDicField)
         if (withheld.contains(key, Qt::CaseInsensitive))
             captions.removeAll(item.Name);
-        else
-            kept.Add(key, item);
-    }
-    mDicField = kept;
     mstrComboList = captions.join(QLatin1Char('|'));
 }
 

@@ -145,7 +145,7 @@ void GradeChosen(const Click& c)
 {
     const auto rs = c.open(gDbAdo.get(), QStringLiteral("Select Agio From Mem_Grade Where ID=?"), {c.chosenId()});
     const QString ratio =
-        rs && rs->RecordCount() > 0 ? GeneralNumberText(rs->Number(QStringLiteral("Agio"))) : QStringLiteral("1");
+        rs && rs->RecordCount() > 0 ? GeneralNumberText(MemberDiscount(rs->Text(QStringLiteral("Agio")))) : QStringLiteral("1");
     c.item.SetTag(ratio);
     if (ControlItem* agio = c.field("yhagio"))
         agio->SetText(ratio);

@@ -2,6 +2,7 @@
 
 #include "forms/RollupQuery.h"
 #include "foundation/KeyLocks.h"
+#include "lists/MemGrade.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 
@@ -26,7 +27,7 @@ void UpdateMemberGrade(RollupQuery& q, int memberId, double points)
     if (!rs || rs->RecordCount() == 0)
         return;
     q.Exec(QStringLiteral("Update Member Set YHAgio=?, MemGrade=? Where ID=?"),
-           {rs->Number(QStringLiteral("Agio")), rs->Text(QStringLiteral("Name")), memberId});
+           {MemberDiscount(rs->Text(QStringLiteral("Agio"))), rs->Text(QStringLiteral("Name")), memberId});
 }
 
 void UpdateMemberTotals(RollupQuery& q, int memberId)

@@ -406,14 +406,32 @@ bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* er
     return true;
 }
 
-bool ImportGoodsLibrary(db::Connection& target, const QString& path, QString* error, LibrarySkips* skips)
+namespace {
+
+// Opens a goods-library file and checks that it holds the tables a library has.
+bool openLibrary(db::Connection& file, const QString& path, QString* error)
 {
-    db::Connection file;
     if (!OpenGoodsFile(file, path))
         return setError(error, QStringLiteral("不能打开文件 ") + path, QStringLiteral("ProcImpMtlFile"));
     for (const QString& table : {QStringLiteral("Pub_CJGroup"), QStringLiteral("Pub_CJB"), QStringLiteral("SC_BOM")})
         if (!file.TableExists(table))
             return setError(error, QStringLiteral("文件中没有表 ") + table, QStringLiteral("ProcImpMtlFile"));
+    return true;
+}
+
+}  // namespace
+
+bool CheckGoodsLibrary(const QString& path, QString* error)
+{
+    db::Connection file;
+    return openLibrary(file, path, error);
+}
+
+bool ImportGoodsLibrary(db::Connection& target, const QString& path, QString* error, LibrarySkips* skips)
+{
+    db::Connection file;
+    if (!openLibrary(file, path, error))
+        return false;
     db::Transaction tx(target);
     // A file exported without the cost right leaves the cost empty: the
     // goods keep the cost they have here (new goods start at 0).

@@ -102,6 +102,8 @@ QString LibrarySkipsText(const LibrarySkips& skips, const QString& verb);
 // prices are left out for users who may not see them.
 bool ExportGoodsLibrary(db::Connection& source, const QString& path, QString* error = nullptr,
                         LibrarySkips* skips = nullptr);
+// Whether the file is a goods library that can be imported; `error` says why not.
+bool CheckGoodsLibrary(const QString& path, QString* error = nullptr);
 // Replaces the groups, goods and bills of materials of `target` by the file's,
 // in one transaction; `error` names the step that failed. A row the target
 // refuses is passed over (and named in `skips`); any other failure changes nothing.

@@ -2,7 +2,9 @@
 
 #include "foundation/ErrorLog.h"
 #include "foundation/NewId.h"
+#include "foundation/NumberText.h"
 #include "foundation/StringUtil.h"
+#include "foundation/TypedInput.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -11,7 +13,6 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLatin1Char>
 #include <QLineEdit>
@@ -19,19 +20,22 @@
 #include <QVariant>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <memory>
 #include <optional>
 
 namespace {
 
-QDoubleSpinBox* moneyBox(QWidget* parent, double max = 1e9)
+QLineEdit* numberBox(QWidget* parent)
 {
-    auto* b = new QDoubleSpinBox(parent);
-    b->setRange(0, max);
-    b->setDecimals(4);
-    b->setGroupSeparatorShown(false);
+    auto* b = new QLineEdit(parent);
+    b->setAlignment(Qt::AlignRight);
+    b->setText(QStringLiteral("0"));
     return b;
 }
+
+const numread::TypedRule kPriceRule{false, numread::kPriceLimit};
+const numread::TypedRule kCessRule{false, 100};
 
 }  // namespace
 
@@ -48,11 +52,11 @@ dlgGoodsEdit::dlgGoodsEdit(QWidget* parent) : QDialog(parent)
     txtUnit = new QLineEdit(this);
     txtFZUnit = new QLineEdit(this);
     txtFZUnit->setPlaceholderText(QStringLiteral("例：盒/箱=12=144"));
-    numCost = moneyBox(this);
-    numSale = moneyBox(this);
-    numPrice1 = moneyBox(this);
-    numPrice2 = moneyBox(this);
-    numCess = moneyBox(this, 100);
+    txtCostPrice = numberBox(this);
+    txtSalePrice = numberBox(this);
+    txtPrice1 = numberBox(this);
+    txtPrice2 = numberBox(this);
+    txtCess = numberBox(this);
     cmbGroup = new QComboBox(this);
     form->addRow(QStringLiteral("编码"), txtCode);
     form->addRow(QStringLiteral("名称"), txtName);
@@ -61,11 +65,11 @@ dlgGoodsEdit::dlgGoodsEdit(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("型号规格"), txtXHType);
     form->addRow(QStringLiteral("单位"), txtUnit);
     form->addRow(QStringLiteral("辅助单位"), txtFZUnit);
-    form->addRow(QStringLiteral("成本价"), numCost);
-    form->addRow(QStringLiteral("销售价"), numSale);
-    form->addRow(QStringLiteral("价格1"), numPrice1);
-    form->addRow(QStringLiteral("价格2"), numPrice2);
-    form->addRow(QStringLiteral("税率(%)"), numCess);
+    form->addRow(QStringLiteral("成本价"), txtCostPrice);
+    form->addRow(QStringLiteral("销售价"), txtSalePrice);
+    form->addRow(QStringLiteral("价格1"), txtPrice1);
+    form->addRow(QStringLiteral("价格2"), txtPrice2);
+    form->addRow(QStringLiteral("税率(%)"), txtCess);
     form->addRow(QStringLiteral("分组"), cmbGroup);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
@@ -100,7 +104,7 @@ void dlgGoodsEdit::Init(db::Connection& conn, int operation, int id, int group)
                               rs->Int(QStringLiteral("ID")));
     cmbGroup->setCurrentIndex(qMax(0, cmbGroup->findData(group)));
     const bool cost = MaySeeCost();
-    numCost->setEnabled(cost);
+    txtCostPrice->setEnabled(cost);
     if (operation == 2 || id < 1)
         return;
     auto rs = conn.OpenRecordset(QStringLiteral("Select * From Pub_CJB Where ID = ?"), {id});
@@ -115,11 +119,11 @@ void dlgGoodsEdit::Init(db::Connection& conn, int operation, int id, int group)
     txtXHType->setText(m.XHType);
     txtUnit->setText(m.Unit);
     txtFZUnit->setText(m.FZUnit());
-    numCost->setValue(cost ? m.CostPrice : 0);
-    numSale->setValue(m.SalePrice);
-    numPrice1->setValue(m.Price1);
-    numPrice2->setValue(m.Price2);
-    numCess->setValue(m.Cess);
+    txtCostPrice->setText(GeneralNumberText(cost ? m.CostPrice : 0));
+    txtSalePrice->setText(GeneralNumberText(m.SalePrice));
+    txtPrice1->setText(GeneralNumberText(m.Price1));
+    txtPrice2->setText(GeneralNumberText(m.Price2));
+    txtCess->setText(GeneralNumberText(m.Cess));
     cmbGroup->setCurrentIndex(qMax(0, cmbGroup->findData(m.GroupID)));
 }
 
@@ -131,6 +135,27 @@ bool dlgGoodsEdit::Save()
     if (code.isEmpty() || txtName->text().trimmed().isEmpty()) {
         msgbox::Warn(QStringLiteral("编码和名称不能为空！"), this);
         return false;
+    }
+    // Each price as typed, refused as any typed number is when it does not read as one.
+    const struct {
+        QLineEdit* box;
+        const char* caption;
+        const numread::TypedRule& rule;
+    } numbers[] = {{txtCostPrice, "成本价", kPriceRule}, {txtSalePrice, "销售价", kPriceRule},
+                   {txtPrice1, "价格1", kPriceRule},     {txtPrice2, "价格2", kPriceRule},
+                   {txtCess, "税率(%)", kCessRule}};
+    double typed[std::size(numbers)] = {};
+    for (size_t i = 0; i < std::size(numbers); ++i) {
+        if (!numbers[i].box->isEnabled())
+            continue;
+        const std::optional<double> v =
+            TypedNumberOrTell(numbers[i].box->text(), numbers[i].rule, this, QString::fromUtf8(numbers[i].caption));
+        if (!v) {
+            numbers[i].box->setFocus();
+            numbers[i].box->selectAll();
+            return false;
+        }
+        typed[i] = *v;
     }
     const QVariant taken = mConn->Scalar(QStringLiteral("Select Count(*) From Pub_CJB Where Code = ? And ID <> ?"),
                                          {code, mId});
@@ -164,11 +189,11 @@ bool dlgGoodsEdit::Save()
     m.Unit = txtUnit->text().trimmed();
     m.mstrFZUnit = txtFZUnit->text().trimmed();
     if (MaySeeCost())
-        m.CostPrice = numCost->value();
-    m.SalePrice = numSale->value();
-    m.Price1 = numPrice1->value();
-    m.Price2 = numPrice2->value();
-    m.Cess = numCess->value();
+        m.CostPrice = typed[0];
+    m.SalePrice = typed[1];
+    m.Price1 = typed[2];
+    m.Price2 = typed[3];
+    m.Cess = typed[4];
     m.GroupID = cmbGroup->currentData().toInt();
     m.Serial(false, *rs);
     if (!rs->Update()) {

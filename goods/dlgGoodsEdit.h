@@ -1,12 +1,12 @@
 #pragma once
 // The goods entry box of the goods window: code, name, short name, barcode,
 // model, unit and auxiliary units, prices and tax, group. Saves one Pub_CJB
-// row; the box refuses an empty code or name and a code another goods has.
+// row; the box refuses an empty code or name, a code another goods has and
+// a price or tax that does not read as a number.
 
 #include <QDialog>
 
 class QComboBox;
-class QDoubleSpinBox;
 class QLineEdit;
 
 namespace db {
@@ -33,11 +33,12 @@ public:
     QLineEdit* txtXHType;
     QLineEdit* txtUnit;
     QLineEdit* txtFZUnit;
-    QDoubleSpinBox* numCost;
-    QDoubleSpinBox* numSale;
-    QDoubleSpinBox* numPrice1;
-    QDoubleSpinBox* numPrice2;
-    QDoubleSpinBox* numCess;
+    // Prices and tax as typed; read by the one rule of typed numbers on saving.
+    QLineEdit* txtCostPrice;
+    QLineEdit* txtSalePrice;
+    QLineEdit* txtPrice1;
+    QLineEdit* txtPrice2;
+    QLineEdit* txtCess;
     QComboBox* cmbGroup;
 
     // Checks and saves; false (with a message) when refused or failed.

@@ -484,6 +484,13 @@ void frmGoods::showEvent(QShowEvent* event)
             g->SetEditable(grid::Edit::None);
     if (mlngType == 1 && mcMtl)
         FindPos(*mcMtl);
+    // The group highlighted lists its goods, as a click on it does: the top
+    // of the tree when no goods was looked for.
+    if (mCurGroupIndex == 0)
+        if (QTreeWidgetItem* top = treeGroup->topLevelItem(0)) {
+            treeGroup->SetSelectedNode(top);
+            onNodeClicked(top);
+        }
 }
 
 void frmGoods::loadSettings()
@@ -1733,10 +1740,15 @@ void frmGoods::ProcImpMtlFile()
     const QString path = SelectOpenFile(gDftPathOutput + QLatin1Char('/'), QStringLiteral("mtl"));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
+    // A file that is no goods library is refused before anything is asked.
+    QString error;
+    if (!goods::CheckGoodsLibrary(path, &error)) {
+        msgbox::Warn(QStringLiteral("导入失败，没有改变任何数据：") + error, this);
+        return;
+    }
     if (!msgbox::AskYesNo(QStringLiteral("导入商品库将替换当前的全部商品分组、商品资料和物料清单，确定要导入吗？"), this))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString error;
     goods::LibrarySkips skips;
     const bool ok = goods::ImportGoodsLibrary(conn(), path, &error, &skips);
     QApplication::restoreOverrideCursor();

@@ -12,9 +12,13 @@
 #include <limits>
 #include <optional>
 #include <QDate>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVariant>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -141,10 +145,118 @@ QVariant readWith(db::Connection& conn, const QString& sql, const QVariantList& 
     return rs->Value(0);
 }
 
-qint64 countRows(db::Connection& conn, const QString& sql, const QVariantList& params, NumberReads* reads = nullptr)
+// On a file, the count of a period is kept from the numbering before, with
+// the head table's row count, largest id and that row as they were then.
+// While the table holds the rows it held then (as many as then, besides
+// those added above that id, and that row as it was: ids are the largest
+// plus one, so a row taken away shows in the count, and one put back under
+// a reused id shows in that row), the period's count is the kept one plus
+// the period's rows added above that id, which the id's own order finds at
+// once; otherwise the period is counted again. The table's row count reads
+// a page of its smallest index for hundreds of rows, the period's count
+// every row of the period: the kept count is taken where the period holds
+// a quarter of the table or more (a busy day of a young account set, a
+// year), and a save so stays as quick however many bills the period
+// holds. Only a change the program never makes goes unseen: rows written
+// under ids below the largest for as many taken away, with the row of the
+// largest id as it was, or a stored bill's type or date changed in place.
+// A server counts every time.
+struct KeptCount {
+    qint64 count = 0;
+    qint64 rows = -1;  // the table's rows, -1 when not read
+    qint64 top = 0;    // the largest id, 0 when the table was empty
+    QVariant code, type, date;  // of the row of that id
+};
+
+class PeriodCount {
+public:
+    PeriodCount(const db::Connection& conn, const QString& table, int orderType, const QString& from, const QString& to)
+        : mTable(table)
+    {
+        if (conn.isServer())
+            return;
+        mKey = conn.Server + QChar(0x1f) + table + QChar(0x1f) + QString::number(orderType) + QChar(0x1f) + from
+             + QChar(0x1f) + to;
+        mPeriod = {orderType, from, to};
+        const QMutexLocker locked(&guard());
+        if (const auto it = kept().constFind(mKey); it != kept().constEnd())
+            mKept = *it;
+    }
+
+    // The statement whose first column is the period's count, from the
+    // plain count statement `sql` and its values.
+    std::pair<QString, QVariantList> countSql(const QString& sql, const QVariantList& params) const
+    {
+        if (!useKept())
+            return {sql, params};
+        const KeptCount& k = *mKept;
+        return {QStringLiteral("Select CASE WHEN (Select Count(*) From %1) = ? + (Select Count(*) From %1 Where ID > ?) "
+                               "And (? = 0 Or Exists (Select 1 From %1 Where ID = ? And Code Is ? And OrderType Is ? "
+                               "And BillDate Is ?)) "
+                               "THEN ? + (Select Count(*) From %1 Not Indexed Where ID > ? And OrderType = ? "
+                               "And BillDate >= ? And BillDate < ?) ELSE (%2) END")
+                    .arg(mTable, sql),
+                QVariantList{k.rows, k.top, k.top, k.top, k.code, k.type, k.date, k.count, k.top} + mPeriod + params};
+    }
+
+    // The table's state read with the count: its row count where the kept
+    // count is (or is about to be) taken, its largest id and that row.
+    QStringList stateColumns() const
+    {
+        if (mKey.isEmpty())
+            return {};
+        const QString top = QStringLiteral("(Select %2 From %1 Where ID = (Select Max(ID) From %1))");
+        QStringList columns{QStringLiteral("(Select Max(ID) From %1)").arg(mTable), top.arg(mTable, QStringLiteral("Code")),
+                            top.arg(mTable, QStringLiteral("OrderType")), top.arg(mTable, QStringLiteral("BillDate"))};
+        if (readsRows())
+            columns << QStringLiteral("(Select Count(*) From %1)").arg(mTable);
+        return columns;
+    }
+
+    // Keeps the count read with the state columns' values.
+    void keep(qint64 count, const QVariantList& state) const
+    {
+        if (mKey.isEmpty() || state.size() != (readsRows() ? 5 : 4))
+            return;
+        const QMutexLocker locked(&guard());
+        kept().insert(mKey, {count, readsRows() ? state.at(4).toLongLong() : -1, state.at(0).toLongLong(), state.at(1),
+                             state.at(2), state.at(3)});
+    }
+
+private:
+    // The period holds a quarter of the table or more (its ids telling
+    // the table's size until its rows are counted).
+    bool large(qint64 of) const { return mKept && mKept->count * 4 >= of; }
+    bool useKept() const { return mKept && mKept->rows >= 0 && large(mKept->rows); }
+    bool readsRows() const { return useKept() || large(mKept ? mKept->top : 0); }
+
+    static QMutex& guard()
+    {
+        static QMutex m;
+        return m;
+    }
+    static QHash<QString, KeptCount>& kept()
+    {
+        static QHash<QString, KeptCount> counts;
+        return counts;
+    }
+
+    QString mTable;
+    QString mKey;  // empty on a server
+    std::optional<KeptCount> mKept;
+    QVariantList mPeriod;
+};
+
+qint64 countRows(db::Connection& conn, const QString& sql, const QVariantList& params, NumberReads* reads = nullptr,
+                 const QStringList& stateColumns = {}, QVariantList* state = nullptr)
 {
-    const QVariant n = reads ? readWith(conn, sql, params, reads->withCount, reads->withCountValues, &reads->counted)
-                             : readWith(conn, sql, params);
+    QVariantList more;
+    const QVariant n = readWith(conn, sql, params, stateColumns + (reads ? reads->withCount : QStringList()),
+                                reads ? reads->withCountValues : QVariantList(), &more);
+    if (state)
+        *state = more.mid(0, stateColumns.size());
+    if (reads)
+        reads->counted = more.mid(stateColumns.size());
     return qRound64(n.toDouble());
 }
 
@@ -218,7 +330,7 @@ std::optional<SqlCandidate> sqlCandidate(const QString& pattern, const std::func
 std::optional<qint64> countWithFirstCheck(db::Connection& conn, const QString& table, const QString& countSql,
                                           const QVariantList& countParams, const SqlCandidate& made,
                                           const std::function<QString(qint64)>& candidateOf, NumberReads& reads,
-                                          bool& held)
+                                          bool& held, const QStringList& stateColumns, QVariantList& state)
 {
     const QString digits = QStringLiteral("CAST(c.n + 1 AS VARCHAR(20))");
     const QString code = QStringLiteral("CAST(? AS VARCHAR(200)) || CASE WHEN length(%1) < %2 THEN substr('%3', 1, %2 - length(%1)) || %1 "
@@ -229,7 +341,7 @@ std::optional<qint64> countWithFirstCheck(db::Connection& conn, const QString& t
     const auto [checkColumns, checkValues] = reads.withFirstCheck(QStringLiteral("k.code"), {});
     QStringList columns{QStringLiteral("k.n"), QStringLiteral("k.code"),
                         QStringLiteral("(Select Count(*) From ") + table + QStringLiteral(" Where Code=k.code)")};
-    columns << reads.withCount << checkColumns;
+    columns << stateColumns << reads.withCount << checkColumns;
     // Each subquery's one row kept apart (its limit), so that the count is
     // made once, not again wherever the candidate is named.
     const auto rs = conn.OpenRecordset(QStringLiteral("Select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" From (Select c.n, ")
@@ -247,9 +359,13 @@ std::optional<qint64> countWithFirstCheck(db::Connection& conn, const QString& t
     held = rs->Value(2).toDouble() > 0;
     reads.counted.clear();
     reads.checked.clear();
+    state.clear();
+    const int first = 3 + static_cast<int>(stateColumns.size());
+    for (int i = 3; i < first; ++i)
+        state.append(rs->Value(i));
     const int counted = static_cast<int>(reads.withCount.size());
-    for (int i = 3; i < rs->FieldCount(); ++i)
-        (i < 3 + counted ? reads.counted : reads.checked).append(rs->Value(i));
+    for (int i = first; i < rs->FieldCount(); ++i)
+        (i < first + counted ? reads.counted : reads.checked).append(rs->Value(i));
     if (held)
         reads.checked.clear();
     return count;
@@ -317,6 +433,8 @@ QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QS
         lockNumbering(conn, table);
         QString countSql = QStringLiteral("Select Count(*) From ") + table;
         QVariantList countParams;
+        // The whole table's count is quick as it is.
+        std::optional<PeriodCount> kept;
         if (period != Period::All) {
             const auto [from, to] = boundsOf(period, *date);
             // The bounds as sub-selects: the server's planner weighs them alike
@@ -325,7 +443,11 @@ QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QS
             countSql += QStringLiteral(" Where OrderType =(Select CAST(? AS INTEGER)) And BillDate>=(Select CAST(? AS "
                                        "VARCHAR(20))) And BillDate<(Select CAST(? AS VARCHAR(20)))");
             countParams = {orderType, dateText(from), dateText(to)};
+            kept.emplace(conn, table, orderType, dateText(from), dateText(to));
+            std::tie(countSql, countParams) = kept->countSql(countSql, countParams);
         }
+        const QStringList stateColumns = kept ? kept->stateColumns() : QStringList();
+        QVariantList state;
         const QString user = userPart(userId);
         const std::function<QString(qint64)> candidateOf = [&](qint64 n) {
             return compose(f, false, preCode, *date, user, n).value_or(user + FormatRunningNumber(n, format));
@@ -334,11 +456,17 @@ QString GetOrderCodeOn(db::Connection& conn, int userId, int orderType, const QS
         if (const auto made = reads && reads->withFirstCheck ? sqlCandidate(runningPattern(f, format), candidateOf)
                                                              : std::nullopt) {
             bool held = false;
-            if (const auto count = countWithFirstCheck(conn, table, countSql, countParams, *made, candidateOf, *reads, held))
+            if (const auto count = countWithFirstCheck(conn, table, countSql, countParams, *made, candidateOf, *reads, held,
+                                                       stateColumns, state)) {
+                if (kept)
+                    kept->keep(*count, state);
                 return held ? firstFree(conn, table, QStringLiteral("Code"), *count, candidateOf, nullptr, 1)
                             : candidateOf(*count + 1);
+            }
         }
-        const qint64 count = countRows(conn, countSql, countParams, reads);
+        const qint64 count = countRows(conn, countSql, countParams, reads, stateColumns, &state);
+        if (kept)
+            kept->keep(count, state);
         return firstFree(conn, table, QStringLiteral("Code"), count, candidateOf, reads);
     } catch (const Failure& e) {
         WriteErrLog(errlog::kSystem, QStringLiteral("GetOrderCode"), QString(), e.text);

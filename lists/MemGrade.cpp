@@ -48,3 +48,8 @@ void InitYHType()
          QStringLiteral("YHType"));
 }
 
+double MemberDiscount(const QString& stored)
+{
+    const double ratio = LeadingNumber(stored);
+    return ratio > 0 ? ratio : 1;
+}

@@ -294,7 +294,7 @@ void frmPreview::OpenRptFile()
             close();
             return;
         }
-        show();
+        ShowPlaced();
     }
     if (mMode == 0 && mDirectPrint) {
         PrintNow();
@@ -661,15 +661,19 @@ void frmPreview::closeEvent(QCloseEvent* event)
 
 // ------------------------------------------------------------------ entry
 
+void frmPreview::ShowPlaced()
+{
+    // The least size of a stored place the preview opens at.
+    constexpr int kUsableWidth = 400;
+    constexpr int kUsableHeight = 300;
+    if (!LoadFormPos(this) || width() < kUsableWidth || height() < kUsableHeight)
+        PlaceOnScreenCentre(this);
+    show();
+    FitIntoScreen(this);
+    raise();
+}
+
 namespace print {
-
-namespace {
-
-// The least size of a stored place the preview opens at.
-constexpr int kUsableWidth = 400;
-constexpr int kUsableHeight = 300;
-
-}  // namespace
 
 frmPreview* ShowPreview(PreviewRequest request)
 {
@@ -699,13 +703,7 @@ frmPreview* ShowPreview(PreviewRequest request)
         w->OpenRptFile();
         return guard;
     }
-    // Where it was last, or most of the screen the first time or when the
-    // stored place is too small to use; always wholly on the screen.
-    if (!LoadFormPos(w) || w->width() < kUsableWidth || w->height() < kUsableHeight)
-        PlaceOnScreenCentre(w);
-    w->show();
-    FitIntoScreen(w);
-    w->raise();
+    w->ShowPlaced();
     return w;
 }
 

@@ -74,6 +74,10 @@ public:
 
     // The load step: opens the template and shows it in the current mode.
     void OpenRptFile();
+    // Shows the window where it was last, or over most of the screen the
+    // first time or when the stored place is too small to use; always wholly
+    // on the screen.
+    void ShowPlaced();
     bool Loaded() const { return mLoaded; }
     int Mode() const { return mMode; }
     QString FileName() const { return mFileName; }

@@ -3,6 +3,7 @@
 #include "foundation/ErrorLog.h"
 #include "foundation/FormPosition.h"
 #include "foundation/Globals.h"
+#include "foundation/ScreenFit.h"
 #include "foundation/SettingsStore.h"
 #include "foundation/ShellUtil.h"
 #include "platform/db/Connection.h"
@@ -127,11 +128,13 @@ frmMain::~frmMain()
 void frmMain::load()
 {
     shell::RunRoutine(QStringLiteral("InitFormSkin"), {shell::ObjectArg(this)});
-    resize(twips(10000), twips(7000));
-    move(twips(1000), twips(1000));
+    // Without a stored place: maximised, and over most of the screen when it
+    // is not (a window system that does not maximise it, or the person), so
+    // that every item of a home page shows whole.
+    PlaceOnScreenCentre(this);
     // Marked, not applied: the window is made only with the state restored below.
     overrideWindowState(Qt::WindowMaximized);
-    LoadFormPos(this, false, 1000, 1000, 10000, 7000, 2);
+    LoadFormPos(this, false, 0, 0, 0, 0, 2);
     buildCommandBars();
     setWindowTitle(gAppTitle);
     InitMenuTheme();

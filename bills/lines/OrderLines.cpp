@@ -413,16 +413,10 @@ int OrderLines::insertLine(const clsMtl& mtl, bool bAddRow, bool keepPrice)
     const int row = GridAddRow(grdPage, bAddRow);
     if (row < grdPage->FixedRows())
         return -1;
-    readAgioFlag(*m);
-    if (!keepPrice) {
-        // At the front desk the room's discount, where the line takes one.
-        double agio = 1;
-        if (mState.hotelMode) {
-            const double room = mHost.RoomAgio();
-            agio = room == 0 ? 1 : room;
-        }
-        m->SetAgio(m->AgioFlag == 1 ? agio : 1);
-    }
+    if (keepPrice)
+        readAgioFlag(*m);
+    else
+        takeHeadDiscount(*m);
     m->IsSaved = false;
     goods::UpdateMtlToGrid(*grdPage, m, row, true);
     if (mState.orderType == 56) {
@@ -438,6 +432,23 @@ void OrderLines::readAgioFlag(clsMtl& mtl) const
     mtl.AgioFlag = goods::GetMtlAgioFlag(mtl.Code);
     if (mState.hotelMode && mtl.IsRoom == 1)
         mtl.AgioFlag = 1;
+}
+
+void OrderLines::takeHeadDiscount(clsMtl& mtl) const
+{
+    readAgioFlag(mtl);
+    if (mtl.AgioFlag != 1)
+        return;
+    double agio = 1;
+    if (mState.hotelMode) {
+        const double room = mHost.RoomAgio();
+        agio = room == 0 ? 1 : room;
+    } else {
+        agio = lines::AgioFromList(mtl.GroupName, headAgio(), mState.order ? mState.order->Remark : QString());
+    }
+    // Without a discount of the bill the goods' own stands.
+    if (agio != 1)
+        mtl.SetAgio(agio);
 }
 
 void OrderLines::fillStockTake(clsMtl& mtl, int row)

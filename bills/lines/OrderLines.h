@@ -273,6 +273,10 @@ private:
     // The line's discount flag read afresh from its goods; at the front desk a
     // room's fee always takes the discount.
     void readAgioFlag(clsMtl& mtl) const;
+    // A new goods line whose goods allow a discount takes the bill's (at the
+    // front desk the room's), by the group list of the bill's discount type;
+    // without one of the bill, or goods that allow none, it keeps its own.
+    void takeHeadDiscount(clsMtl& mtl) const;
     // Stock-take line: the book stock as at the bill's date.
     void fillStockTake(clsMtl& mtl, int row);
     // The stock-take's own bill, left out of its book stock, and its date.

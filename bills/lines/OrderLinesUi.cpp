@@ -752,6 +752,7 @@ void OrderLines::validateGoods(int row, int col, bool& cancel)
                 return;
         }
         auto nm = goods::GetMtlFromDBByCode(text, mState.businessType, QStringLiteral("Code"));
+        takeHeadDiscount(*nm);
         nm->SetAmount(1);
         goods::UpdateMtlToGrid(*grdPage, nm, row, false);
         if (mState.orderType == 56) {
@@ -1102,7 +1103,7 @@ void OrderLines::codeButton(int row)
         m = rowMtl(row);
     } else {
         m = goods::GetMtlFromDBByCode(result, mState.businessType, QStringLiteral("Code"));
-        m->SetAgio(headAgio());
+        takeHeadDiscount(*m);
         m->SetAmount(1);
         goods::UpdateMtlToGrid(*grdPage, m, row, true);
     }

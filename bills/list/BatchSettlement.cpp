@@ -54,9 +54,13 @@ double BatchSettlement::Total(const std::vector<SettleRow>& rows)
     return total;
 }
 
-SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>& rows, const QString& now)
+SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>& rows, const QString& now,
+                                  UncertainSettlement* uncertain)
 {
     SettleResult out;
+    // On the server the transaction's number, by which the next settlement
+    // learns whether this one was kept when its commit is told uncertain.
+    qint64 transaction = 0;
     const int settled = SettledType(receivables);
     const int made = MadeType(receivables);
     const QString proc = QStringLiteral("ProcBuildOrder");
@@ -74,6 +78,8 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
         fail(mConn.FailureMessage(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！")));
         if (mConn.LastErrorWasUncertain() && !written.isEmpty()) {
             out.madeCodes = written;
+            if (uncertain)
+                *uncertain = {written, transaction};
             out.message += QStringLiteral("\n本次写入的") + Word(receivables) + QStringLiteral("单：")
                          + written.join(QStringLiteral("、"));
         }
@@ -138,6 +144,22 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
     if (!covered) {
         WriteErrLog(QStringLiteral("dlgFindOrder"), proc, QStringLiteral("the settled bills' parties kept changing"));
         return fail(QStringLiteral("生成") + Word(receivables) + QStringLiteral("单失败！"));
+    }
+    // The settlement told uncertain before held the same numbering's lock:
+    // it has ended, and the server knows whether it was kept.
+    if (uncertain && uncertain->transaction != 0) {
+        const std::optional<bool> kept = mEngine.TransactionKept(uncertain->transaction);
+        if (!kept)
+            return failed(QStringLiteral("TransactionKept"));
+        if (*kept) {
+            tx->Rollback();
+            out.done = true;
+            out.storedBefore = true;
+            out.madeCodes = uncertain->codes;
+            *uncertain = {};
+            return out;
+        }
+        *uncertain = {};
     }
 
     // Groups by party code in the order of their first bill; each bill once.
@@ -217,7 +239,8 @@ SettleResult BatchSettlement::Run(bool receivables, const std::vector<SettleRow>
             // A number of its own, with the ids and the look for lines left under it.
             head->Code.clear();
             bool fresh = false;
-            if (!mEngine.TakeNewKeys(*head, info, {GetOrderDetailTable(made)}, fresh, proc))
+            if (!mEngine.TakeNewKeys(*head, info, {GetOrderDetailTable(made)}, fresh, proc, nullptr,
+                                     index == 0 ? &transaction : nullptr))
                 return QStringLiteral("GetOrderCode");
             head->OperType = 2;
             BillLines lines;

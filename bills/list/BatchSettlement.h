@@ -29,8 +29,19 @@ struct SettleRow {
     std::optional<QString> party = std::nullopt;
 };
 
+// A settlement told uncertain (its commit's answer lost, on the server):
+// the bills it wrote and its transaction. The next settlement asks the
+// server whether that one was kept before it writes anything.
+struct UncertainSettlement {
+    QStringList codes;
+    qint64 transaction = 0;
+};
+
 struct SettleResult {
     bool done = false;       // the settlement was committed
+    // The uncertain settlement before was kept: its bills are `madeCodes`,
+    // and nothing was written now.
+    bool storedBefore = false;
     bool nothing = false;    // no row had an amount above 0
     // Numbers of the bills made, in order; after a failure, those written
     // by a settlement that may have been kept (its commit's answer lost).
@@ -55,7 +66,13 @@ public:
     static double Total(const std::vector<SettleRow>& rows);
 
     // `now` is the bill date of the new bills ("yyyy-MM-dd HH:mm:ss"; now when empty).
-    SettleResult Run(bool receivables, const std::vector<SettleRow>& rows, const QString& now = {});
+    // With `uncertain`, a settlement told uncertain before (kept by the
+    // caller) is looked at first, under the settlement's locks: when it was
+    // kept, the outcome is done and `storedBefore` with its bills, and
+    // nothing is written; else this one runs. It is cleared once known, and
+    // set when this settlement is told uncertain.
+    SettleResult Run(bool receivables, const std::vector<SettleRow>& rows, const QString& now = {},
+                     UncertainSettlement* uncertain = nullptr);
 
     // Test hook: called after each bill made, with its index; false makes the settlement fail there.
     static inline std::function<bool(int)> afterBill;

@@ -948,13 +948,18 @@ void dlgFindOrder::ProcBuildOrder()
         return;
     }
     BatchSettlement settle(*gDbAdo, *gDbSys, EngineOptions::FromGlobals());
-    const SettleResult res = settle.Run(receivables, rows);
+    if (!mUncertainSettlement)
+        mUncertainSettlement = std::make_unique<UncertainSettlement>();
+    const SettleResult res = settle.Run(receivables, rows, {}, mUncertainSettlement.get());
     if (!res.done) {
         msgbox::Warn(res.message, this);
         return;
     }
-    if (msgbox::AskYesNo(QStringLiteral("已经成功生成") + w + QStringLiteral("单，是否查看生成的") + w + QStringLiteral("单"),
-                         this)) {
+    // A settlement told uncertain before was kept: its bills are told, and nothing was made now.
+    const QString made = res.storedBefore ? QStringLiteral("上次生成的") + w + QStringLiteral("单已经保存：")
+                                                + res.madeCodes.join(QStringLiteral("、")) + QStringLiteral("\n")
+                                          : QStringLiteral("已经成功生成") + w + QStringLiteral("单，");
+    if (msgbox::AskYesNo(made + QStringLiteral("是否查看生成的") + w + QStringLiteral("单"), this)) {
         const int type = BatchSettlement::MadeType(receivables);
         auto order = std::make_shared<clsOrder>();
         order->SetOrderType(type);

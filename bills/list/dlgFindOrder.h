@@ -41,6 +41,7 @@ namespace bills {
 
 struct BillListFilter;
 struct BillListParts;
+struct UncertainSettlement;
 
 class dlgFindOrder : public QWidget {
     Q_OBJECT
@@ -172,6 +173,8 @@ private:
     QStringList mPendingSums;             // lower-case column keys whose sums are still read
     std::unique_ptr<forms::ControlItems> mCtrlItems;
     bool mLoaded = false;
+    // A batch settlement told uncertain, which the next one looks at first.
+    std::unique_ptr<UncertainSettlement> mUncertainSettlement;
 
     // Controls.
     QToolBar* tbrTop = nullptr;

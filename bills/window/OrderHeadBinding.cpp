@@ -9,6 +9,7 @@
 #include "foundation/NumberText.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
+#include "lists/MemGrade.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"

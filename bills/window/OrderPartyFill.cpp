@@ -6,6 +6,7 @@
 #include "forms/ControlItems.h"
 #include "forms/CtrlItemsComboList.h"
 #include "foundation/NumberText.h"
+#include "lists/MemGrade.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"

@@ -26,7 +26,7 @@ bool OrderPrintJob::Prepare(bool withLines, bool merge)
     if (!mHead)
         return false;
     if (withLines)
-        mLines = BuildPrintLineSql(mOrder, mLineTable, merge);
+        mLines = BuildPrintLineSql(mOrder, mHeadTable, mLineTable, merge);
     return true;
 }
 

@@ -115,6 +115,7 @@ bool dlgOrder::Init(const QVariant& cOrder, int lngID, int lngModal, int lngObjI
             mcOrder->Vender = head.value(QStringLiteral("Vender")).toString();
             mcOrder->OldCode = head.value(QStringLiteral("OldCode")).toString();
             mcOrder->MemGrade = head.value(QStringLiteral("MemGrade")).toString();
+            mcOrder->Agio = head.value(QStringLiteral("Agio")).toDouble();
         }
     }
     mState.order = mcOrder.get();
@@ -380,7 +381,6 @@ void dlgOrder::procOpenOrder()
                 mcOrder->CustomerCode = code;
                 mcOrder->Vender = vender;
                 mcOrder->OldCode = oldCode;
-                mcOrder->Agio = agio;
                 mcOrder->MemGrade = grade;
                 mcOrder->Remark = remark;
                 // Given ones take the place of the new bill's own defaults.
@@ -388,6 +388,8 @@ void dlgOrder::procOpenOrder()
                                                    std::pair{inCK, &clsOrder::InCK}, std::pair{outCK, &clsOrder::OutCK}})
                     if (!given.isEmpty())
                         (*mcOrder).*field = given;
+                if (agio != 0)
+                    mcOrder->Agio = agio;
                 LoadUIFromOrder(*mcOrder);
             }
         } else {

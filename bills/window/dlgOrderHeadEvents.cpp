@@ -16,6 +16,7 @@
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
 #include "lists/DropDownCheck.h"
+#include "lists/MemGrade.h"
 #include "lists/UnitMoney.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
@@ -186,6 +187,9 @@ bool dlgOrder::partyLookup(forms::ControlItem& item, bool customer)
     bills::OrderPartyFill fill = partyFill();
     const QString typed = item.Text().trimmed();
     auto rs = fill.FindExact(customer, typed);
+    // A party's whole code finds it as its name does: no list of one to choose from.
+    if (rs && rs->RecordCount() == 0 && !typed.isEmpty())
+        rs = fill.FindByCode(customer, typed);
     if (!rs)
         return false;
     if (rs->RecordCount() == 0) {
@@ -340,13 +344,17 @@ void dlgOrder::onClick(forms::ControlItem* item)
             mcOrder->AgioType = box ? box->currentText() : QString();
             if (!chosen)
                 return;
-            const auto rs = OpenRsByID(*gDbAdo, data, name == QLatin1String("memgrade") ? QStringLiteral("Mem_Grade")
-                                                                                      : QStringLiteral("Pub_TypeDetail"));
+            const bool grade = name == QLatin1String("memgrade");
+            // A grade's discount is a member's: one never set is none.
+            const auto ratio = [grade](const QString& stored) {
+                return grade ? MemberDiscount(stored) : LeadingNumber(stored);
+            };
+            const auto rs = OpenRsByID(*gDbAdo, data, grade ? QStringLiteral("Mem_Grade") : QStringLiteral("Pub_TypeDetail"));
             if (!rs) {
-                mcOrder->Agio = LeadingNumber(box->currentText());
+                mcOrder->Agio = ratio(box->currentText());
             } else if (rs->RecordCount() > 0) {
                 rs->MoveFirst();
-                mcOrder->Agio = LeadingNumber(rs->Text(QStringLiteral("Agio")));
+                mcOrder->Agio = ratio(rs->Text(QStringLiteral("Agio")));
                 if (rs->HasField(QStringLiteral("Remark")))
                     mcOrder->Remark = rs->Text(QStringLiteral("Remark"));
             } else {

@@ -2,7 +2,6 @@
 
 #include "bills/BillLines.h"
 #include "bills/BillPrintData.h"
-#include "bills/clsOrder.h"
 #include "bills/lines/OrderLines.h"
 #include "bills/window/dlgOrder.h"
 #include "editions/hotel/FrontDeskLeftPanel.h"
@@ -25,6 +24,7 @@
 #include "grids/GridCopyRows.h"
 #include "grids/GridRowOrder.h"
 #include "lists/BillNumber.h"
+#include "lists/MemGrade.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"

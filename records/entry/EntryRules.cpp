@@ -110,15 +110,9 @@ bool ApplyLeave(forms::ControlItems& items, forms::ControlItem& item, bool hasPa
 
 int FilterKey(const forms::ControlItem& item, int keyAscii)
 {
-    if (item.ControlType == forms::kCtrlTextBox && item.DateType == 1) {
-        // Backspace, signs (prescriptions and amounts may be negative), the
-        // thousands separator and full-width digits; the field reads the rest
-        // when it is left.
-        if (keyAscii == 8 || keyAscii == 43 || keyAscii == 44 || keyAscii == 45 || keyAscii > 0xFF00)
-            return keyAscii;
-        if (keyAscii < 46 || keyAscii > 58)
-            return 0;
-    }
+    // A number field takes every key: its text is read when it is left, and a
+    // text that is no number is refused there, never changed into another
+    // number by keys left out.
     if (item.FieldName.compare(QLatin1String("period"), Qt::CaseInsensitive) == 0 && keyAscii != 8
         && item.Text().size() >= 4)
         return 0;

@@ -396,17 +396,15 @@ void dlgCustomer::InitDisp()
             dict::ExpandNode(*treeGroup);
         }
         mCurGroupIndex = GetSettingValue(kCustomerForm + QStringLiteral("CurGroupIndex") + QString::number(mlngGridType), 2).toInt();
+        // The group highlighted lists its records, as a click on it does: the
+        // remembered one, else the top of the tree.
         QTreeWidgetItem* node = treeGroup->Node(dict::GroupTree::GroupKey(mCurGroupIndex));
+        if (!node)
+            node = treeGroup->topLevelItem(0);
         if (node) {
             treeGroup->SetSelectedNode(node);
             mCurGroupIndex = -1;
-            QTreeWidgetItem* root = node;
-            while (root->parent())
-                root = root->parent();
-            if (node->text(0) != root->text(0))
-                treeGroupNodeClick(node);
-            else if (mlngLoadAll == 1)
-                LoadRecords();
+            treeGroupNodeClick(node);
         } else if (mlngLoadAll == 1) {
             LoadRecords();
         }

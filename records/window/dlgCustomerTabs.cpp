@@ -44,6 +44,7 @@
 #include "grids/dlgGridSet.h"
 #include "lists/CmbList.h"
 #include "lists/ComboFill.h"
+#include "lists/MemGrade.h"
 #include "lists/SecretFields.h"
 #include "lists/dlgInput.h"
 #include "platform/db/Connection.h"
@@ -721,6 +722,9 @@ void dlgCustomer::ShowOrderDlg(int operation, const records::clsProp& tab)
         else
             head.insert(QStringLiteral("Customer"), name);
         head.insert(QStringLiteral("MemGrade"), grade);
+        // A member's bill takes the member's discount, as the card typed in the bill gives it.
+        if (mAdoRs->HasField(QStringLiteral("YHAgio")))
+            head.insert(QStringLiteral("Agio"), MemberDiscount(mAdoRs->Text(QStringLiteral("YHAgio"))));
         bill = head;
     }
     QWidget* w = shell::NewWindow(QStringLiteral("dlgOrder"), shell::MainWindow());

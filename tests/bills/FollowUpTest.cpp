@@ -126,7 +126,7 @@ TEST_P(PostingTest, PrintDataOfABill)
         clsOrder o;
         o.SetOrderType(type);
         o.Code = QLatin1String(code);
-        const PrintQuery q = BuildPrintLineSql(o, QStringLiteral("JXC_IOCKCJB"), false);
+        const PrintQuery q = BuildPrintLineSql(o, QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_IOCKCJB"), false);
         const auto rs = acc().OpenRecordset(q.sql, q.params);
         ASSERT_TRUE(rs) << acc().LastErrorText().toStdString();
         EXPECT_EQ(rs->RecordCount(), rows) << code;
@@ -152,7 +152,7 @@ TEST_P(PostingTest, MergedPrintLinesSumTheTaxAndOneHalfOfATransfer)
         clsOrder o;
         o.SetOrderType(type);
         o.Code = QLatin1String(code);
-        const PrintQuery q = BuildPrintLineSql(o, QStringLiteral("JXC_IOCKCJB"), true);
+        const PrintQuery q = BuildPrintLineSql(o, QStringLiteral("JXC_IOCK"), QStringLiteral("JXC_IOCKCJB"), true);
         const auto rs = acc().OpenRecordset(q.sql, q.params);
         ASSERT_TRUE(rs) << acc().LastErrorText().toStdString();
         ASSERT_EQ(rs->RecordCount(), 1) << code;

@@ -315,6 +315,38 @@ TEST_P(RecordSaveTotals, ATotalTypedInTheWindowIsStored)
     }
 }
 
+// A grade whose discount was never set (empty or 0) gives the member none,
+// whether the grade is chosen in the member's entry window or reached by the
+// points a payment brings: the member's 折扣 shows and stores 1.
+TEST_P(RecordSaveTotals, AGradeWithoutADiscountGivesTheMemberNone)
+{
+    Exec(QStringLiteral("Update Mem_Grade Set Agio = NULL Where Name = '银卡会员'"));
+    Exec(QStringLiteral("Update Mem_Grade Set Agio = 0 Where Name = '金卡会员'"));
+    const auto discount = [this] { return Scalar(QStringLiteral("Select YHAgio From Member Where Code = 'M1'")).toDouble(); };
+    for (const char* grade : {"银卡会员", "金卡会员"}) {
+        SCOPED_TRACE(grade);
+        Exec(QStringLiteral("Update Member Set YHAgio = 0.5, MemGrade = ''"));
+        dlgCustomer* w = openKind(3, 1704);
+        QString shown;
+        entrytest::WhenEntryShown([&](records::dlgInputEx& dlg) {
+            choose(entrytest::Field(dlg, QStringLiteral("MemGrade")), QString::fromUtf8(grade));
+            shown = entrytest::Field(dlg, QStringLiteral("YHAgio"))->Text();
+            entrytest::Press(dlg, QStringLiteral("OK"));
+        });
+        w->WinCmdMsg(1344);
+        EXPECT_EQ(shown, QStringLiteral("1"));
+        EXPECT_DOUBLE_EQ(discount(), 1);
+        delete w;
+    }
+    // Points that reach the silver grade (above 1000), then the gold one (above 5000).
+    for (const double points : {1500.0, 4000.0}) {
+        Exec(QStringLiteral("Update Member Set YHAgio = 0.5"));
+        postMemberPayment(0, points);
+        EXPECT_DOUBLE_EQ(discount(), 1) << points;
+    }
+    EXPECT_EQ(Scalar(QStringLiteral("Select MemGrade From Member Where Code = 'M1'")).toString(), QStringLiteral("金卡会员"));
+}
+
 // The details page saved twice: the points typed and stored by the first
 // save count as loaded, so a bill after it is not undone by the second.
 TEST_P(RecordSaveTotals, ATypedTotalOnceStoredIsNotWrittenAgain)

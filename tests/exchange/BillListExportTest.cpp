@@ -138,7 +138,7 @@ TEST_P(BillListExport, TheReceivablesListGoesIntoAWorkbookAsBefore)
     ASSERT_FALSE(sheet.isEmpty());
     ASSERT_FALSE(styles.isEmpty());
     EXPECT_EQ(QCryptographicHash::hash(sheet, QCryptographicHash::Sha256).toHex().toStdString(),
-              "f571d6f91deb1da245c87786eaa50314d14c3d304b7b4b1c766294991b430431");
+              "7fe49e5107eae6212bd16a72824705eade7583039e1de4e71edc97c6d7c01cc0");
     EXPECT_EQ(QCryptographicHash::hash(styles, QCryptographicHash::Sha256).toHex().toStdString(),
               "d6c6bd756063c7292af3c3bbd986c9c3f825bbad6bc86ea914a18fa476be22ec");
 }

@@ -1,4 +1,5 @@
 #include "exchange/dlgImpData.h"
+#include "exchange/ImportEngine.h"
 #include "ExchangeFixture.h"
 
 #include "grids/clsGridDisp.h"
@@ -299,32 +300,87 @@ TEST_P(ImportDialog, OpenedAgainItListsTheNewTargetsGroups)
 }
 
 // The totals bills roll up are no column choice of any user, held to some
-// warehouses or not: a column named like one matches nothing and is not
-// imported.
-TEST_P(ImportDialog, BillTotalsAreNoColumnChoice)
+// warehouses or not; a column named like one (a member's 卡余额 and 积分 among
+// them) still shows as matched, and the import says, before anything is
+// written, that it leaves the column out and why: No imports nothing, Yes
+// the other columns.
+TEST_P(ImportDialog, ATotalsColumnIsToldBeforeAnythingIsImported)
 {
     QString error;
-    sheet::Rows rows{{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("销售总额")},
-                     {QStringLiteral("KH1"), QStringLiteral("甲"), QStringLiteral("992")}};
-    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("t.csv")), rows, error));
+    sheet::Rows customerRows{{QStringLiteral("编号"), QStringLiteral("名称"), QStringLiteral("销售总额")},
+                             {QStringLiteral("KH1"), QStringLiteral("甲"), QStringLiteral("992")}};
+    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("t.csv")), customerRows, error));
+    sheet::Rows memberRows{{QStringLiteral("会员卡号"), QStringLiteral("姓名"), QStringLiteral("卡余额"), QStringLiteral("积分"),
+                            QStringLiteral("ID")},
+                           {QStringLiteral("HY1"), QStringLiteral("王五"), QStringLiteral("500"), QStringLiteral("1200"),
+                            QStringLiteral("77")},
+                           {QStringLiteral("HY2"), QStringLiteral("赵六"), QStringLiteral("20"), QStringLiteral("30"),
+                            QStringLiteral("78")}};
+    ASSERT_TRUE(sheet::WriteCsvFile(dir.filePath(QStringLiteral("m.csv")), memberRows, error));
     const int warehouse = scalar(QStringLiteral("Select Min(ID) From JXC_CK")).toInt();
-    for (const bool held : {false, true}) {
-        SCOPED_TRACE(held);
-        if (held)
-            exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, 102060, ?)"),
-                 {QStringLiteral("|%1|").arg(warehouse)});
-        dlgImpData d;
-        d.Init(nullptr, 2, 3001, QStringLiteral("Pub_CusGroup"), QStringLiteral("Pub_Customer"), &target,
-               QStringLiteral("客户资料"));
-        d.optDbType[2]->setChecked(true);
-        d.txtFile->setText(dir.filePath(QStringLiteral("t.csv")));
-        d.LoadImpFile(false);
-        EXPECT_EQ(d.grdTbl->ColKey(3), QString());
-        // The choices the first row's cell opens with.
-        bool cancel = false;
-        emit d.grdTbl->BeforeEdit(1, 3, cancel);
-        EXPECT_FALSE(d.grdTbl->ColComboList(3).split(QLatin1Char('|')).contains(QStringLiteral("销售总额")));
-        EXPECT_TRUE(d.grdTbl->ColComboList(3).split(QLatin1Char('|')).contains(QStringLiteral("电话")));
+    const struct {
+        const char* name;
+        int gridType;
+        const char* groupTable;
+        const char* table;
+        const char* file;
+        QList<int> totals;  // columns of totals
+        const char* told;
+    } kinds[] = {
+        {"customers", 3001, "Pub_CusGroup", "Pub_Customer", "t.csv", {3},
+         "以下列不会导入：\r【销售总额】由单据统计得出，不能直接导入\r是否继续导入其他列？"},
+        {"members", 3002, "Mem_Group", "Member", "m.csv", {3, 4},
+         "以下列不会导入：\r【卡余额】由充值记录和消费单据统计得出，请在会员的充值记录中导入\r"
+         "【积分】由充值记录和消费单据统计得出，请在会员的充值记录中导入\r【ID】ID由系统自动生成\r是否继续导入其他列？"},
+    };
+    for (const auto& k : kinds) {
+        for (const bool held : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(k.name)).arg(held).toStdString());
+            exec(QStringLiteral("Delete From Sys_Permission Where UserID = 1 And RoleID = 102060"));
+            if (held)
+                exec(QStringLiteral("Insert Into Sys_Permission (UserID, RoleID, PermString) Values (1, 102060, ?)"),
+                     {QStringLiteral("|%1|").arg(warehouse)});
+            const QString table = QString::fromLatin1(k.table);
+            exec(QStringLiteral("Delete From ") + table);
+            dlgImpData d;
+            d.Init(nullptr, 2, k.gridType, QString::fromLatin1(k.groupTable), table, &target, QStringLiteral("资料"));
+            d.chkImpCol->setChecked(false);
+            d.optRang[0]->setChecked(true);
+            d.optDbType[2]->setChecked(true);
+            d.txtFile->setText(dir.filePath(QString::fromLatin1(k.file)));
+            d.LoadImpFile(false);
+            for (int col : k.totals) {
+                // Matched, as the person sees it, but no choice of the first row's list.
+                EXPECT_FALSE(d.grdTbl->ColKey(col).isEmpty()) << col;
+                bool cancel = false;
+                emit d.grdTbl->BeforeEdit(1, col, cancel);
+                EXPECT_FALSE(d.grdTbl->ColComboList(col).split(QLatin1Char('|')).contains(d.grdTbl->TextMatrix(0, col)))
+                    << col;
+            }
+            msgbox::TakeShown();
+            msgbox::ScriptAnswers({msgbox::Answer::No});
+            d.ProcImpData();
+            auto shown = msgbox::TakeShown();
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown.first().text, QString::fromUtf8(k.told));
+            EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From ") + table).toInt(), 0);
+
+            msgbox::ScriptAnswers({msgbox::Answer::Yes});
+            d.ProcImpData();
+            shown = msgbox::TakeShown();
+            ASSERT_EQ(shown.size(), 2);
+            EXPECT_EQ(shown.last().text, exchange::ImportedText(table == QLatin1String("Member") ? 2 : 1));
+            const auto rs = gDbAdo->OpenRecordset(QStringLiteral("Select * From ") + table + QStringLiteral(" Order By Code"));
+            ASSERT_TRUE(rs);
+            ASSERT_GT(rs->RecordCount(), 0);
+            for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+                EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("TotalJE")), 0);
+                EXPECT_LT(rs->Int(QStringLiteral("ID")), 77);
+                if (table == QLatin1String("Member")) {
+                    EXPECT_DOUBLE_EQ(rs->Number(QStringLiteral("TotalJF")), 0);
+                }
+            }
+        }
     }
 }
 

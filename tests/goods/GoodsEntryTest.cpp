@@ -4,6 +4,8 @@
 
 #include "goods/frmGoods.h"
 
+#include "goods/dlgGoodsEdit.h"
+
 #include "data/TemplateDb.h"
 #include "dictionary/GroupTree.h"
 #include "grids/clsGridDisp.h"
@@ -13,7 +15,13 @@
 #include "tests/support/TemplateSets.h"
 #include "foundation/StringUtil.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QAction>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -182,6 +190,69 @@ TEST_P(GoodsEntry, AKindWithoutALayoutIsToldAndOpensNoWindow)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown[0].text.contains(QStringLiteral("录入界面")));
     EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+// A price that does not read as a number is refused as "8,50" is, in the
+// entry window of the goods layout and in the small goods box the window
+// uses without one; no key of it is left out to make another number of it.
+TEST_P(GoodsEntry, APriceThatIsNoNumberIsRefusedNotChanged)
+{
+    const char* refused[] = {"1e400", "8,50", "12元", "1e3"};
+    int serial = 0;
+    // The entry window of the goods layout.
+    for (const char* typed : refused) {
+        SCOPED_TRACE(typed);
+        QString shown;
+        WhenEntryShown([&](records::dlgInputEx& dlg) {
+            Type(dlg, QStringLiteral("Code"), QStringLiteral("P%1").arg(++serial));
+            Type(dlg, QStringLiteral("Name"), QStringLiteral("护理液"));
+            Type(dlg, QStringLiteral("SalePrice"), QString::fromUtf8(typed));
+            shown = Field(dlg, QStringLiteral("SalePrice"))->Text();
+            Press(dlg, QStringLiteral("OK"));
+        });
+        win->WinCmdMsg(1060);
+        EXPECT_EQ(shown, QString::fromUtf8(typed));
+        const auto told = msgbox::TakeShown();
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_EQ(told.first().text, QStringLiteral("请输入正确的数字！"));
+        EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Pub_CJB Where Code Like 'P%'")), QStringLiteral("0"));
+    }
+
+    // The small goods box, where the system holds no goods layout.
+    gDbSys->Execute(QStringLiteral("Delete From DBTblField Where ObjID = 4"));
+    const auto inBox = [](const QString& price) {
+        QTimer::singleShot(0, [price] {
+            auto* box = qobject_cast<dlgGoodsEdit*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no goods box";
+                return;
+            }
+            for (const auto& [edit, text] : {std::pair{box->txtCode, QStringLiteral("Q1")},
+                                             std::pair{box->txtName, QStringLiteral("护理液")},
+                                             std::pair{box->txtSalePrice, price}}) {
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Delete);
+                edit->insert(text);
+            }
+            auto* buttons = box->findChild<QDialogButtonBox*>();
+            buttons->buttons().first()->click();
+            if (box->isVisible())
+                box->reject();
+        });
+    };
+    for (const char* typed : refused) {
+        SCOPED_TRACE(typed);
+        inBox(QString::fromUtf8(typed));
+        win->WinCmdMsg(1060);
+        const auto told = msgbox::TakeShown();
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told.first().text, QStringLiteral("销售价：请输入正确的数字！"));
+        EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Pub_CJB Where Code='Q1'")), QStringLiteral("0"));
+    }
+    inBox(QStringLiteral("45"));
+    win->WinCmdMsg(1060);
+    EXPECT_DOUBLE_EQ(Value(QStringLiteral("Select SalePrice From Pub_CJB Where Code='Q1'")).toDouble(), 45);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, GoodsEntry, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QUrl>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QInputDialog>
@@ -180,6 +181,9 @@ protected:
 TEST_P(GoodsWindow, GroupsListTheirGoodsAndQueriesSearchAllGroups)
 {
     frmGoods& w = open(0, nullptr);
+    // Opened, the window lists the goods of the group it highlights: the top of the tree.
+    EXPECT_EQ(w.treeGroup->currentItem(), w.treeGroup->topLevelItem(0));
+    EXPECT_EQ(codes(), (QStringList{"J1", "J2"}));
     ASSERT_TRUE(node(QStringLiteral("金属架")));
     w.treeGroup->setCurrentItem(node(QStringLiteral("金属架")));
     emit w.treeGroup->itemClicked(node(QStringLiteral("金属架")), 0);
@@ -1190,6 +1194,20 @@ TEST_P(GoodsWindow, EntriesOfTheOpenButtonsMenuRunOnce)
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(texts(), (QStringList{QStringLiteral("导入商品库将替换当前的全部商品分组、商品资料和物料清单，确定要导入吗？"),
                                     QStringLiteral("导入成功，请退出该界面后，再重新开启！")}));
+
+    // A file that is no goods library is refused before replacing everything is asked.
+    const int goodsBefore = acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toInt();
+    QFile notLibrary(library);
+    ASSERT_TRUE(notLibrary.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    notLibrary.write("编号,名称\r\nG1,钛架\r\n");
+    notLibrary.close();
+    asked = 0;
+    testui::PickFromDropDown(*openButton, QStringLiteral("ImpMtl"));
+    EXPECT_EQ(asked, 1);
+    const QStringList told = texts();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("导入失败，没有改变任何数据："))) << told.first().toStdString();
+    EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From Pub_CJB")).toInt(), goodsBefore);
     SetFileDialogHook(nullptr);
 }
 

@@ -9,6 +9,8 @@
 #include "tests/lists/ListsEnv.h"
 
 #include <QDate>
+#include <functional>
+#include <memory>
 #include <QLatin1Char>
 #include <QLatin1String>
 #include <QSet>
@@ -225,6 +227,93 @@ TEST_P(BillNumbers, CountersMoveOnlyAboveZero)
     EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT OrderNumber FROM TP_OrderCode WHERE OrderType = 41")).toInt(), 4);
     EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT OrderNumber FROM TP_OrderCode WHERE OrderType = 42")).toInt(), 0);
     EXPECT_EQ(acc().Scalar(QStringLiteral("SELECT count(*) FROM TP_OrderCode")).toInt(), 2);
+}
+
+// Numbers taken one after another while another program adds, takes away
+// and puts back bills (a program that keeps the period's count between its
+// numberings must see each change): each is the number the rule gives, the
+// period's bills counted afresh.
+TEST_P(BillNumbers, EachNumberCountsThePeriodAsItIsNow)
+{
+    const std::unique_ptr<db::Connection> other = account->openAnother();
+    const auto run = [&other](const QString& sql, const QVariantList& params = {}) {
+        ASSERT_TRUE(other->Execute(sql, params)) << sql.toStdString() << ": " << other->LastErrorText().toStdString();
+    };
+    const auto add = [&run](int type, const QString& date, const QString& code = {}) {
+        run(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate) "
+                           "SELECT Max(ID) + 1, COALESCE(?, 'NEW' || (Max(ID) + 1)), ?, ? FROM JXC_IOCK"),
+            {code.isEmpty() ? QVariant() : QVariant(code), type, date});
+    };
+    const auto top = [&other] { return other->Scalar(QStringLiteral("SELECT Max(ID) FROM JXC_IOCK")).toInt(); };
+    const QString day = QStringLiteral("2026-12-12 12:00:00");
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}},
+        {"a bill of the day added", [&] { add(41, day); }},
+        {"two more and one of another type", [&] {
+             add(41, day);
+             add(42, day);
+             add(41, day);
+         }},
+        {"an old bill of the day taken away", [&] { run(QStringLiteral("DELETE FROM JXC_IOCK WHERE ID = 2")); }},
+        {"the newest taken away", [&] { run(QStringLiteral("DELETE FROM JXC_IOCK WHERE ID = ?"), {top()}); }},
+        {"the newest taken away and its id given to a bill of another day", [&] {
+             run(QStringLiteral("DELETE FROM JXC_IOCK WHERE ID = ?"), {top()});
+             add(41, QStringLiteral("2026-12-20 09:00:00"));
+         }},
+        {"the newest put back as it was", [&] {
+             const int id = top();
+             const QString code = other->Scalar(QStringLiteral("SELECT Code FROM JXC_IOCK WHERE ID = ?"), {id}).toString();
+             run(QStringLiteral("DELETE FROM JXC_IOCK WHERE ID = ?"), {id});
+             add(41, QStringLiteral("2026-12-20 09:00:00"), code);
+         }},
+        {"a bill of the day under a low id", [&] {
+             run(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate) VALUES (-5, 'LOW', 41, ?)"), {day});
+         }},
+        {"a bill of the day taken away and one of the month added", [&] {
+             run(QStringLiteral("DELETE FROM JXC_IOCK WHERE ID = 3"));
+             add(41, QStringLiteral("2026-12-03 10:00:00"));
+         }},
+        {"the number the next bill takes held by a bill of another type", [&] {
+             add(42, QStringLiteral("2025-01-01"), QStringLiteral("AB202612120307"));
+             add(42, QStringLiteral("2025-01-01"), QStringLiteral("AB202612120308"));
+         }},
+        {"every bill taken away", [&] { run(QStringLiteral("DELETE FROM JXC_IOCK")); }},
+        {"a bill of the day again", [&] {
+             run(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate) VALUES (1, 'ONE', 41, ?)"), {day});
+         }},
+    };
+    // The rule itself: the period's bills counted, plus one, past the numbers held.
+    const auto byRule = [this](const QString& from, const QString& to, const QString& head, const QString& pattern) {
+        int n = acc().Scalar(QStringLiteral("SELECT Count(*) FROM JXC_IOCK WHERE OrderType = 41 AND BillDate >= ? AND BillDate < ?"),
+                             {from, to})
+                    .toInt();
+        QString code;
+        do
+            code = head + FormatRunningNumber(++n, pattern);
+        while (acc().Scalar(QStringLiteral("SELECT Count(*) FROM JXC_IOCK WHERE Code = ?"), {code}).toInt() > 0);
+        return code;
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_NO_FATAL_FAILURE(step.change());
+        for (const char* format : {"yyyymmdd", "yyyymm0000"}) {
+            SCOPED_TRACE(format);
+            const bool daily = QLatin1String(format) == QLatin1String("yyyymmdd");
+            const QString expected = daily ? byRule(QStringLiteral("2026-12-12"), QStringLiteral("2026-12-13"),
+                                                    QStringLiteral("AB2026121203"), QStringLiteral("00"))
+                                           : byRule(QStringLiteral("2026-12-01"), QStringLiteral("2027-01-01"),
+                                                    QStringLiteral("AB202612"), QStringLiteral("0000"));
+            // Twice: the second from what the first kept.
+            for (int i = 0; i < 2; ++i) {
+                QString date = QStringLiteral("2026-12-12");
+                EXPECT_EQ(GetOrderCodeOn(acc(), 3, 41, QStringLiteral("AB"), QLatin1String(format), date), expected);
+            }
+        }
+    }
 }
 
 // Eight users each saving 250 bills of one kind at the same time, each

@@ -28,6 +28,7 @@
 #include "platform/db/RowView.h"
 #include "platform/db/Statements.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/Units.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/msgbox/ShowHook.h"
 #include "platform/report/DataSet.h"
@@ -451,6 +452,63 @@ TEST_P(BillListWindowTest, ReceivablesSettleThreeIssuesWithOneReceipt)
     w->close();
 }
 
+// A settlement whose commit's answer was lost names the receipt it wrote.
+// Confirmed again with the amounts still typed, it finds that receipt
+// stored and says so when it was kept, and settles once when it was not.
+TEST_P(BillListWindowTest, ASettlementConfirmedAgainAfterALostAnswerIsStoredOnce)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a lost answer is the server's";
+    const auto receipts = [this] { return static_cast<int>(num(QStringLiteral("Select Count(*) From JXC_SFB Where OrderType=81"))); };
+    const auto paid = [this] { return num(QStringLiteral("Select YSFMoney From JXC_IOCK Where Code='S2'")); };
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "not kept");
+        relay = std::make_unique<testdb::LossyProxy>(fresh->conn().Server);
+        std::unique_ptr<db::Connection> direct = std::exchange(gDbAdo, relay->Connect(fresh->name()));
+        ASSERT_TRUE(gDbAdo->IsOpen());
+        dlgFindOrder* w = receivables();
+        click(w, "FindOrder");
+        grid::Grid* g = w->Page();
+        const int bc = g->ColIndex(QStringLiteral("BCSFMoney"));
+        ASSERT_GT(bc, 0);
+        g->Select(row(g, "S2"), bc);
+        g->EditCell();
+        g->SetEditText(QStringLiteral("5"));
+        g->FinishEditing();
+        const int before = receipts();
+        const double paidBefore = paid();
+
+        if (kept)
+            relay->LoseReplyTo("COMMIT");
+        else
+            relay->LoseRequest("COMMIT");
+        msgbox::ScriptAnswers({msgbox::Answer::Ok});
+        click(w, "Build");
+        EXPECT_TRUE(relay->Lost());
+        auto shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 2);
+        const QString named = db::Connection::UncertainText() + QStringLiteral("\n本次写入的收款单：");
+        ASSERT_TRUE(shown[1].text.startsWith(named)) << shown[1].text.toStdString();
+        const QString code = shown[1].text.mid(named.size());
+        EXPECT_EQ(receipts(), before + (kept ? 1 : 0));
+
+        msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::No});
+        click(w, "Build");
+        shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_EQ(shown[1].text, kept ? QStringLiteral("上次生成的收款单已经保存：") + code + QStringLiteral("\n是否查看生成的收款单")
+                                      : QStringLiteral("已经成功生成收款单，是否查看生成的收款单"));
+        EXPECT_EQ(receipts(), before + 1);
+        EXPECT_NEAR(paid(), paidBefore + 5, 1e-9);
+        // The list shows what is open now, with nothing typed.
+        EXPECT_TRUE(g->TextMatrix(row(g, "S2"), bc).isEmpty());
+        w->close();
+        delete w;
+        gDbAdo = std::move(direct);
+        relay.reset();
+    }
+}
+
 // The open amount keeps the account set's money decimals: a tick settles all
 // that is open, and a typed amount above it is refused by any fraction.
 TEST_P(BillListWindowTest, TheOpenAmountKeepsTheMoneyDecimals)
@@ -642,6 +700,23 @@ TEST_P(BillListWindowTest, SelectingEveryBillOfALongListReadsNone)
     db::Connection::SetStatementHook({});
     EXPECT_EQ(g->SelectedRows(), total);
     EXPECT_EQ(keyed, 0);
+    w->close();
+}
+
+// A bill number as the program numbers a sales issue (prefix, day, user,
+// running number) shows whole in its list.
+TEST_P(BillListWindowTest, ABillNumberShowsWholeInItsList)
+{
+    const QString code = QStringLiteral("XSCK202612180201");
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCKCJB Set BillCode=? Where BillCode='S1'"), {code}));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update JXC_IOCK Set Code=? Where Code='S1'"), {code}));
+    auto* w = openIssueList();
+    click(w, "FindOrder");
+    grid::Grid* g = w->Page();
+    const int col = g->ColIndex(QStringLiteral("Code"));
+    ASSERT_GT(col, 0);
+    ASSERT_GE(g->FindRow(code, g->FixedRows(), col), g->FixedRows());
+    EXPECT_GE(grid::TwipsToPixels(g->ColWidth(col)), g->fontMetrics().horizontalAdvance(code) + 8);
     w->close();
 }
 

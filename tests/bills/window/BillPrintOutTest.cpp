@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrintPreviewWidget>
+#include <QRect>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -208,6 +209,46 @@ TEST_P(BillPrintOut, ExportToACsvNameWritesCsv)
                                  QStringLiteral("钛合金全框镜架（哑光黑）")})
         EXPECT_TRUE(all.contains(shown)) << shown.toStdString();
     EXPECT_FALSE(QFileInfo::exists(csv + QLatin1Char('x')));
+}
+
+// A preview left open after an export (导出, then 否 to opening the file)
+// opens where the person placed the preview last, and closing it keeps that
+// place.
+TEST_P(BillPrintOut, APreviewLeftOpenAfterAnExportOpensWhereThePreviewWasPlaced)
+{
+    dlgOrder& w = Open(41, 1084);
+    ASSERT_TRUE(saveSalesIssue(w));
+    const auto shownPreview = [] { return qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview"))); };
+    w.chkPriintDirect->setChecked(false);
+    w.ClickButton(QStringLiteral("PrintPreview"));
+    frmPreview* placed = shownPreview();
+    ASSERT_NE(placed, nullptr);
+    const QRect chosen(40, 30, 610, 470);
+    placed->setGeometry(chosen);
+    const QRect kept = placed->geometry();
+    placed->close();
+    QCoreApplication::processEvents();
+    billwin::Messages();
+
+    QTemporaryDir dir;
+    SetFileDialogHook([&](const FileDialogRequest&) { return QStringList{dir.filePath(QStringLiteral("x.xlsx"))}; });
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    w.ClickButton(QStringLiteral("Excel"));
+    SetFileDialogHook({});
+    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("已成功导出,是否打开相应的文件? 单击是打开相应的文件！")});
+    frmPreview* left = shownPreview();
+    ASSERT_NE(left, nullptr);
+    ASSERT_TRUE(left->isVisible());
+    EXPECT_EQ(left->geometry(), kept);
+    left->close();
+    QCoreApplication::processEvents();
+
+    w.ClickButton(QStringLiteral("PrintPreview"));
+    frmPreview* again = shownPreview();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->geometry(), kept);
+    again->close();
+    billwin::Messages();
 }
 
 // A bill template of the head's number and title, the customer's phone and

@@ -181,6 +181,39 @@ TEST_P(OrderHeadChecks, AMemberGradeWithoutADiscountTakesNone)
     }
 }
 
+// A member grade chosen in a bill's head gives the bill the grade's
+// discount; a grade whose discount was never set (empty or 0) gives none:
+// the head shows 1 and the lines keep their prices.
+TEST_P(OrderHeadChecks, AGradeChosenInTheHeadWithoutADiscountGivesNone)
+{
+    Exec(QStringLiteral("Insert Into Mem_Grade (ID, Name, Data, Agio) Values (91, '普通', 0, 0), (92, '会员', 100, NULL), "
+                        "(93, '金卡', 500, 0.9)"));
+    Exec(QStringLiteral("Update Pub_CJB Set AgioFlag=1 Where Code='G1'"));
+    dlgOrder& w = Open(46, 0);
+    auto* box = new QComboBox(&w);
+    for (const auto& [text, id] : {std::pair{"普通", 91}, {"会员", 92}, {"金卡", 93}})
+        AddComboItem(box, QString::fromUtf8(text), id);
+    ASSERT_NE(w.Head()->Add(box, QStringLiteral("memgradetest"), QStringLiteral("MemGrade")), nullptr);
+    grid::Grid& g = *w.Lines()->grdPage;
+    const int row = TypeGoods(w, QStringLiteral("G1"));
+    const double full = g.TextMatrix(row, g.ColIndex(QStringLiteral("SumP"))).toDouble();
+    ASSERT_GT(full, 0);
+    const struct {
+        const char* grade;
+        double agio;
+    } cases[] = {{"金卡", 0.9}, {"普通", 1}, {"会员", 1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.grade);
+        const int at = box->findText(QString::fromUtf8(k.grade));
+        box->setCurrentIndex(at);
+        emit box->activated(at);
+        EXPECT_DOUBLE_EQ(w.Order()->Agio, k.agio);
+        EXPECT_DOUBLE_EQ(Get(w, QStringLiteral("agio")).toDouble(), k.agio);
+        EXPECT_DOUBLE_EQ(g.TextMatrix(row, g.ColIndex(QStringLiteral("SumP"))).toDouble(), full * k.agio);
+    }
+    Messages();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OrderHeadChecks, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -1,11 +1,16 @@
 // A new bill whose save lost the answer to its COMMIT, typed into the bill
 // window on the server: the message names the number the save took, and
 // saving again stores the bill once, whether the first save was kept or
-// not, and takes a new number only when another bill holds that one.
+// not, and takes a new number only when another bill holds that one. A
+// bill that save stored and another workstation changed, replaced or
+// deleted since is left as it is, and the person is told.
 #include "bills/BillOps.h"
+#include "bills/PostScenario.h"
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/support/LossyProxy.h"
 
+#include <functional>
+#include <QJsonDocument>
 #include <utility>
 
 namespace {
@@ -80,6 +85,8 @@ protected:
                                : Value(QStringLiteral("Select Count(*) From JXC_IOCK Where OrderType=31 And Code=?"), {code}))
             .toInt();
     }
+    // Every bill, the stock and the totals as stored.
+    QString state() { return QString::fromUtf8(QJsonDocument(post::State(*direct)).toJson(QJsonDocument::Compact)); }
     double bought() { return Value(QStringLiteral("Select TotalJE From Pub_Vender Where Code='V01'")).toDouble(); }
 
     std::unique_ptr<db::Connection> direct;
@@ -105,41 +112,108 @@ TEST_P(UncertainSave, SavingAgainAfterAKeptSaveChangesTheBillItStored)
     EXPECT_DOUBLE_EQ(bought(), before + 100);
 }
 
-TEST_P(UncertainSave, SavingAgainAfterASaveThatWasNotKeptStoresItOnceUnderItsNumber)
+// The same user on another workstation deletes, replaces or changes the
+// bill the lost answer's save stored, before this one saves again (after
+// one more save whose answer was lost, in one case): saving again leaves
+// their bill as it is and says so.
+TEST_P(UncertainSave, ABillChangedReplacedOrDeletedSinceAKeptSaveIsLeftAsItIs)
 {
-    const double stock = Stock(QStringLiteral("门店仓"), QStringLiteral("G1"));
+    struct Case {
+        const char* name;
+        bool lostAgain;  // a save again whose answer was lost as well comes first
+        bool deleted;    // the bill is gone, not changed
+        std::function<void(BillOps&, const QString& code)> meanwhile;
+    };
+    const auto remove = [](BillOps& ops, const QString& code) {
+        clsOrder kept;
+        kept.SetOrderType(31);
+        kept.Code = code;
+        ASSERT_TRUE(ops.Delete(kept).done);
+        billwin::Messages();
+    };
+    // Deleted, then their own receipt takes the number and the head id.
+    const auto replace = [this, &remove](BillOps& ops, const QString& code) {
+        const int id = Value(QStringLiteral("Select ID From JXC_IOCK Where Code=?"), {code}).toInt();
+        ASSERT_NO_FATAL_FAILURE(remove(ops, code));
+        clsOrder theirs;
+        ASSERT_NO_FATAL_FAILURE(saveTheirs(ops, theirs));
+        ASSERT_EQ(theirs.Code, code);
+        ASSERT_EQ(theirs.ID, id);
+    };
+    // Opened and saved with five G1 instead of two.
+    const auto change = [](BillOps& ops, const QString& code) {
+        clsOrder stored;
+        BillLines lines;
+        ASSERT_TRUE(ops.Load(stored, 31, code, true) && ops.engine().LoadLines(stored, lines));
+        ASSERT_EQ(lines.goods.size(), 1U);
+        lines.goods.front()->SetAmount(5);
+        stored.TotalPrice = 250;
+        ASSERT_TRUE(ops.Save(stored, lines).done);
+        billwin::Messages();
+    };
+    const Case cases[] = {
+        {"deleted", false, true, remove},
+        {"replaced by their own", false, false, replace},
+        {"changed", false, false, change},
+        {"changed after a save again whose answer was lost too", true, false, change},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        dlgOrder& w = typedReceipt();
+        const QString code = saveUncertainly(w);
+        ASSERT_FALSE(code.isEmpty());
+        ASSERT_EQ(receipts(code), 1);
+        if (k.lostAgain) {
+            relay->LoseReplyTo("COMMIT");
+            w.ClickButton(QStringLiteral("Save"));
+            EXPECT_EQ(billwin::Messages(), QStringList{db::Connection::UncertainText() + BillOps::UncertainBillText(code)});
+        }
+        EngineOptions same;
+        same.UserID = gUserID;
+        same.UserName = gUserName;
+        BillOps other(*direct, same, gDbSys.get());
+        ASSERT_NO_FATAL_FAILURE(k.meanwhile(other, code));
+        const QString before = state();
+
+        w.ClickButton(QStringLiteral("Save"));
+        EXPECT_EQ(billwin::Messages(), QStringList{BillOps::ChangedSinceText(code, k.deleted)});
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(w.txtCode->text(), code);
+        EXPECT_TRUE(w.Changed());
+        // Saving yet again says the same and changes nothing either.
+        w.ClickButton(QStringLiteral("Save"));
+        EXPECT_EQ(billwin::Messages(), QStringList{BillOps::ChangedSinceText(code, k.deleted)});
+        EXPECT_EQ(state(), before);
+    }
+}
+
+// A save again whose answer was lost as well, then one more: the bill is
+// still the one these saves wrote, and it is changed.
+TEST_P(UncertainSave, SavingAgainAfterTwoKeptSavesChangesTheBillTheyStored)
+{
     dlgOrder& w = typedReceipt();
     const QString code = saveUncertainly(w);
     ASSERT_FALSE(code.isEmpty());
-    // As if the commit had not been kept.
-    clsOrder kept;
-    kept.SetOrderType(31);
-    kept.Code = code;
-    BillOps other(*direct, EngineOptions{}, gDbSys.get());
-    ASSERT_TRUE(other.Delete(kept).done);
-    billwin::Messages();
-    ASSERT_EQ(receipts(), 0);
+    relay->LoseReplyTo("COMMIT");
     w.ClickButton(QStringLiteral("Save"));
-    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    EXPECT_EQ(billwin::Messages(), QStringList{db::Connection::UncertainText() + BillOps::UncertainBillText(code)});
+    w.ClickButton(QStringLiteral("Save"));
+    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("保存或修改单据成功！")});
     EXPECT_EQ(receipts(), 1);
     EXPECT_EQ(receipts(code), 1);
-    EXPECT_DOUBLE_EQ(Stock(QStringLiteral("门店仓"), QStringLiteral("G1")), stock + 2);
+    EXPECT_FALSE(w.Changed());
 }
 
 TEST_P(UncertainSave, ANumberAnotherBillTookMeanwhileIsNotChanged)
 {
     dlgOrder& w = typedReceipt();
-    const QString code = saveUncertainly(w);
+    const QString code = saveUncertainly(w, false);
     ASSERT_FALSE(code.isEmpty());
     // Not kept, and a clerk on another workstation, numbered as this user, saved a receipt that took the number.
-    clsOrder kept;
-    kept.SetOrderType(31);
-    kept.Code = code;
     EngineOptions clerk;
     clerk.UserID = gUserID;
     clerk.UserName = QStringLiteral("clerk");
     BillOps other(*direct, clerk, gDbSys.get());
-    ASSERT_TRUE(other.Delete(kept).done);
     clsOrder theirs;
     ASSERT_NO_FATAL_FAILURE(saveTheirs(other, theirs));
     ASSERT_EQ(theirs.Code, code);

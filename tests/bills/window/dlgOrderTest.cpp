@@ -51,6 +51,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QDialog>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -1025,6 +1026,48 @@ TEST_P(BillWindowTest, AMemberCardBringsTheDiscountAndAReopenedBillKeepsItsOwn)
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("编号NOPE不存在，请重新输入!")});
 }
 
+// A customer or vendor is found by one Enter on its name or its whole code;
+// only a part of them opens the list to choose from.
+TEST_P(BillWindowTest, OneEnterFindsThePartyByItsNameOrItsWholeCode)
+{
+    const struct {
+        int kind;
+        const char* field;
+        const char* typed;
+        const char* found;
+        bool listed;
+    } cases[] = {{41, "customer", "C01", "张先生", false},
+                 {41, "customer", "张先生", "张先生", false},
+                 {41, "customer", "张", "张先生", true},
+                 {31, "vender", "V01", "明光眼镜厂", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        dlgOrder& w = Open(k.kind, 0);
+        forms::ControlItem* field = w.Field(QString::fromLatin1(k.field));
+        ASSERT_NE(field, nullptr);
+        QWidget* box = field->cmbBox ? static_cast<QWidget*>(field->cmbBox) : static_cast<QWidget*>(field->txtBox);
+        ASSERT_NE(box, nullptr);
+        QApplication::setActiveWindow(&w);
+        field->SetText(QString::fromUtf8(k.typed));
+        box->setFocus();
+        bool listed = false;
+        // A list that opens is taken with Enter on its first row.
+        QTimer::singleShot(0, [&listed] {
+            if (auto* list = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                listed = true;
+                QTest::keyClick(list, Qt::Key_Return);
+            }
+        });
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(listed, k.listed);
+        EXPECT_EQ(Get(w, QString::fromLatin1(k.field)), QString::fromUtf8(k.found));
+        EXPECT_NE(QApplication::focusWidget(), box);
+        w.SetChanged(false);
+        w.close();
+        Messages();
+    }
+}
+
 // A member whose discount was never set (stored 0 or empty) takes no
 // discount: the head shows 1, the lines keep their prices and the stored
 // bill holds what the window showed. A ratio set on the member is kept.
@@ -1417,6 +1460,38 @@ TEST_P(BillWindowTest, PrintingSavesFirstOnlyWhenAskedAndMarksNothingUntilPrinte
     PrintDirectTo(w, dir.filePath(QStringLiteral("bill.pdf")));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("bill.pdf"))));
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK")), QStringLiteral("1"));
+}
+
+// The grouped template (套打), printed from the bill window, names each line's
+// bill as it does from the bill list: its number, date and party.
+TEST_P(BillWindowTest, TheGroupedTemplateFromTheBillWindowNamesTheBillsDateAndParty)
+{
+    const PrintSettings settings;
+    dlgOrder& w = SavedSale();
+    const QString date = Value(QStringLiteral("Select BillDate From JXC_IOCK Where Code=?"), {w.Order()->Code}).left(10);
+    ASSERT_FALSE(date.isEmpty());
+    for (const bool merged : {false, true}) {
+        SCOPED_TRACE(merged ? "equal codes merged" : "line by line");
+        w.chkMergeCode->setChecked(merged);
+        const int at = w.cmbFile->findText(QStringLiteral("销售出库单(套打)"));
+        ASSERT_GE(at, 0);
+        w.cmbFile->setCurrentIndex(at);
+        w.ClickButton(QStringLiteral("PrintPreview"));
+        auto* preview = qobject_cast<frmPreview*>(shell::GetActiveFormByName(QStringLiteral("frmPreview")));
+        ASSERT_NE(preview, nullptr);
+        QTRY_VERIFY(preview->Loaded());
+        const report::Report& rep = preview->Filled();
+        ASSERT_EQ(rep.detail.RecordCount(), 1);
+        QStringList texts;
+        for (int r = 1; r <= rep.sheet.Rows(); ++r)
+            for (int c = 1; c <= rep.sheet.Cols(); ++c)
+                texts << rep.sheet.Text(r, c);
+        for (const QString& wanted : {w.Order()->Code, date, QStringLiteral("张先生")})
+            EXPECT_TRUE(texts.contains(wanted)) << wanted.toStdString() << " in " << texts.join(QLatin1Char('|')).toStdString();
+        preview->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Messages(), QStringList());
 }
 
 TEST_P(BillWindowTest, ABillWhoseLinesCannotBeReadDoesNotPrintWithoutThem)

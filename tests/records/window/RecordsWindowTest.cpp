@@ -283,6 +283,29 @@ TEST_P(RecordsWindow, CommandOpensCustomersOnTheRememberedGroup)
     EXPECT_EQ(w->mlngCurID, 3);
 }
 
+// The group highlighted when the window opens lists its records, as a
+// click on it does: the remembered one, the root "所有" among them, and the
+// root when the remembered group is gone.
+TEST_P(RecordsWindow, TheGroupHighlightedAtOpeningListsItsRecords)
+{
+    const struct {
+        const char* name;
+        int remembered;
+        const char* highlighted;
+        int listed;
+    } cases[] = {{"a group", 3, "单位客户", 1}, {"the root", 1, "所有", 3}, {"a group gone", 99, "所有", 3}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        SaveSettingValue(QStringLiteral("dlgCustomerCurGroupIndex3001"), k.remembered);
+        dlgCustomer* w = openKind(2, nullptr, 1242);
+        ASSERT_NE(w->treeGroup->currentItem(), nullptr);
+        EXPECT_EQ(w->treeGroup->currentItem()->text(0), QString::fromUtf8(k.highlighted));
+        EXPECT_EQ(column(*w, QStringLiteral("Code")).size(), k.listed);
+        w->close();
+        testenv::DeleteOpenWindows<dlgCustomer>();
+    }
+}
+
 TEST_P(RecordsWindow, SearchesByNameFragmentWithValuesBound)
 {
     dlgCustomer* w = openKind(2, nullptr, 1242);
