@@ -7,7 +7,9 @@
 #include "platform/db/Recordset.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace startup {
@@ -216,22 +218,59 @@ bool TableColumnsOf(db::Connection& conn, QHash<QString, QStringList>& columns, 
     return true;
 }
 
+bool FaultOfTheBackup(const QString& sqlState)
+{
+    // Data exceptions, integrity constraints, definitions and the server's limits of them.
+    static const QStringList classes = {QStringLiteral("22"), QStringLiteral("23"), QStringLiteral("42"), QStringLiteral("54")};
+    return classes.contains(sqlState.left(2));
+}
+
+namespace {
+
+// The longest line outside the rows (a COPY line names at most 1 600 columns).
+constexpr qsizetype kLineBytes = 1 << 20;
+qsizetype gRowLimit = qsizetype(256) << 20;
+
+// An encoding's name as a message shows it.
+QString shownEncoding(const QString& name)
+{
+    return name == QLatin1String("UTF8") ? QStringLiteral("UTF-8") : name;
+}
+
+// The line that ends a table's rows.
+constexpr char kEndMark[] = "\\.\n";
+constexpr qsizetype kEndMarkBytes = 3;
+
+}  // namespace
+
+qsizetype ArchiveRows::RowLimit()
+{
+    return gRowLimit;
+}
+
+void ArchiveRows::SetRowLimit(qsizetype bytes)
+{
+    gRowLimit = bytes;
+}
+
 ArchiveRows::ArchiveRows(db::CopyIn& to, const QStringList& entries, const QHash<QString, QStringList>& templateColumns,
                          const QSet<QString>& views, const ColumnTypes& own)
-    : mTo(to), mEntries(entries), mTemplateColumns(templateColumns), mViews(views), mOwn(own)
+    : mTo(to), mEntries(entries), mTemplateColumns(templateColumns), mViews(views), mOwn(own), mLines(kLineBytes)
 {
 }
 
-bool ArchiveRows::refuse(const QString& detail)
+bool ArchiveRows::refuse(BackupFault fault, const QString& detail)
 {
-    mFault = BackupFault::Definitions;
+    mFault = fault;
     mDetail = detail;
     return false;
 }
 
-bool ArchiveRows::failed(const QString& error)
+bool ArchiveRows::failed(const QString& reason)
 {
-    mError = error;
+    if (FaultOfTheBackup(mTo.LastErrorState()))
+        return refuse(BackupFault::Damaged, LoggedReason(reason, mTo.LastErrorText()));
+    mError = mTo.LastErrorText();
     return false;
 }
 
@@ -239,65 +278,114 @@ bool ArchiveRows::Take(const QByteArray& piece)
 {
     if (mFault != BackupFault::None || !mError.isEmpty())
         return false;
-    mPartial += piece;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype end = mPartial.indexOf('\n', from);
-        if (end < 0)
-            break;
-        if (mInBlock && !(end - from == 2 && mPartial[from] == '\\' && mPartial[from + 1] == '.')) {
-            // A row: data only, sent as it stands.
-            mRows.append(mPartial.constData() + from, end + 1 - from);
-            if (mRows.size() >= kSendBytes) {
-                if (!mTo.Put(mRows.constData(), mRows.size()))
-                    return failed(mTo.LastErrorText());
-                mRows.clear();
-                // The windows answer between the pieces; 取消 stops the reading.
-                if (busy::WorkWait* work = busy::WorkWait::Current(); work && !work->Step())
+    for (qsizetype at = 0; at < piece.size();) {
+        qsizetype used = 0;
+        if (mInBlock) {
+            if (!rows(piece.constData() + at, piece.size() - at, used))
+                return false;
+        } else {
+            QByteArray text;
+            switch (mLines.Read(piece.constData() + at, piece.size() - at, used, text)) {
+            case LineReader::Got::TooLong:
+                return refuse(BackupFault::Damaged, QStringLiteral("表的数据之外有一行超过 %1 MB").arg(kLineBytes >> 20));
+            case LineReader::Got::Line:
+                if (!line(text))
                     return false;
+                break;
+            case LineReader::Got::More:
+                break;
             }
-        } else if (!line(mPartial.mid(from, end - from))) {
-            return false;
         }
-        from = end + 1;
+        at += used;
     }
-    mPartial.remove(0, from);
+    return true;
+}
+
+bool ArchiveRows::rows(const char* data, qsizetype size, qsizetype& used)
+{
+    used = 0;
+    // A line's first bytes: the block's end mark, or a row.
+    if (mRowBytes < 0) {
+        while (used < size && mMark.size() < kEndMarkBytes && data[used] == kEndMark[mMark.size()])
+            mMark += data[used++];
+        if (mMark.size() == kEndMarkBytes) {
+            mMark.clear();
+            return endBlock();
+        }
+        if (used == size)
+            return true;  // the next piece tells
+        mRows += mMark;
+        mRowBytes = mMark.size();
+        mMark.clear();
+    }
+    // A row: data only, sent on as it stands, up to its line's end.
+    const auto* end = static_cast<const char*>(std::memchr(data + used, '\n', static_cast<size_t>(size - used)));
+    const qsizetype part = (end ? end - data : size) - used;
+    if (mRowBytes + part > gRowLimit)
+        return refuse(BackupFault::Damaged, QStringLiteral("表 %1 中有一行数据超过 %2 MB").arg(mTable).arg(gRowLimit >> 20));
+    mRows.append(data + used, part + (end ? 1 : 0));
+    used += part + (end ? 1 : 0);
+    mRowBytes = end ? -1 : mRowBytes + part;
+    return mRows.size() < kSendBytes || send();
+}
+
+bool ArchiveRows::send()
+{
+    if (!mTo.Put(mRows.constData(), mRows.size()))
+        return rowsFailed();
+    mRows.clear();
+    // The windows answer between the pieces; 取消 stops the reading.
+    if (busy::WorkWait* work = busy::WorkWait::Current(); work && !work->Step())
+        return false;
     return true;
 }
 
 bool ArchiveRows::line(const QByteArray& text)
 {
-    if (mInBlock)
-        return endBlock();  // the block's end mark
+    if (text.startsWith("COPY "))
+        return header(text);
     const QString l = QString::fromUtf8(text);
     if (l.isEmpty() || l.startsWith(QLatin1String("--")))
         return true;
-    if (l.startsWith(QLatin1String("COPY ")))
-        return header(l);
     // What pg_restore sets for its own statements; the encoding of the rows is
     // taken, the rest is not the program's concern.
     static const QRegularExpression encoding(QStringLiteral("^SET client_encoding = '([A-Za-z0-9_]{1,20})';$"));
-    if (const QRegularExpressionMatch m = encoding.match(l); m.hasMatch())
-        return mTo.SetEncoding(m.captured(1)) || failed(mTo.LastErrorText());
+    if (const QRegularExpressionMatch m = encoding.match(l); m.hasMatch()) {
+        mEncoding = db::CopyIn::EncodingName(m.captured(1));
+        if (mEncoding.isEmpty())
+            return refuse(BackupFault::Damaged, QStringLiteral("备份文件的文字编码 %1 不能识别").arg(m.captured(1)));
+        // A database that checks no encoding holds what the program wrote
+        // there: its own text, UTF-8, which the server then checks.
+        if (mEncoding == QLatin1String("SQL_ASCII"))
+            mEncoding = QStringLiteral("UTF8");
+        return true;
+    }
     // pg_restore's own guard of its text for psql.
     static const QRegularExpression guard(QStringLiteral("^\\\\(un)?restrict [A-Za-z0-9]+$"));
     if (l.startsWith(QLatin1String("SET ")) || l.startsWith(QLatin1String("SELECT pg_catalog.set_config(")) || guard.match(l).hasMatch())
         return true;
-    return refuse(QStringLiteral("表的数据之外有别的语句"));
+    return refuse(BackupFault::Code, QStringLiteral("表的数据之外有别的语句"));
 }
 
-bool ArchiveRows::header(const QString& text)
+bool ArchiveRows::header(const QByteArray& text)
 {
+    // The names are read as UTF-8; those of another encoding only when they are plain ASCII.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString l = utf8(text);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (utf8.hasError() || (!ascii && mEncoding != QLatin1String("UTF8")))
+        return refuse(BackupFault::Damaged, QStringLiteral("数据的列表中有读不出的文字（编码 %1）").arg(shownEncoding(mEncoding)));
     QString table;
     QStringList columns;
-    if (!ReadCopyHeader(text, table, columns))
-        return refuse(QStringLiteral("数据的列表不是普通的表和列名"));
+    if (!ReadCopyHeader(l, table, columns))
+        return refuse(BackupFault::Code, QStringLiteral("数据的列表不是普通的表和列名"));
     // The blocks come in the order of the entries asked for, each of its own table.
     const QString entry = mEntries.value(mBlocks);
     const qsizetype at = entry.indexOf(QLatin1String("TABLE DATA public "));
     if (at < 0 || !entry.mid(at + 18).startsWith(table + QLatin1Char(' ')) || mMade.contains(table))
-        return refuse(QStringLiteral("表 %1 的数据与备份的目录不符").arg(table));
+        return refuse(BackupFault::Damaged, QStringLiteral("表 %1 的数据与备份的目录不符").arg(table));
     mMade.insert(table);
+    mTable = table;
     const QString target = db::sql::QuotedIdentifier(table);
     QStringList quoted;
     for (const QString& c : columns)
@@ -305,23 +393,24 @@ bool ArchiveRows::header(const QString& text)
     if (const auto known = mTemplateColumns.constFind(table); known != mTemplateColumns.constEnd()) {
         for (const QString& c : columns)
             if (!known->contains(c))
-                return refuse(QStringLiteral("表 %1 没有列 %2").arg(table, c));
+                return refuse(BackupFault::Definitions, QStringLiteral("表 %1 没有列 %2").arg(table, c));
     } else {
         if (mViews.contains(table))
-            return refuse(QStringLiteral("%1 不是表").arg(table));
+            return refuse(BackupFault::Definitions, QStringLiteral("%1 不是表").arg(table));
         // Made here, by its plain columns; a type the program does not know is text.
         const QHash<QString, QString> types = mOwn.value(table);
         QStringList defs;
         for (const QString& c : columns)
             defs << db::sql::QuotedIdentifier(c) + QLatin1Char(' ') + types.value(c, QStringLiteral("text"));
         if (!mTo.Execute(QStringLiteral("CREATE TABLE public.%1 (%2)").arg(target, defs.join(QStringLiteral(", ")))))
-            return failed(mTo.LastErrorText());
+            return failed(QStringLiteral("表 %1 建立不起来").arg(table));
     }
-    const QString copy = columns.isEmpty() ? QStringLiteral("COPY public.%1 FROM STDIN").arg(target)
-                                           : QStringLiteral("COPY public.%1 (%2) FROM STDIN").arg(target, quoted.join(QStringLiteral(", ")));
-    if (!mTo.Start(copy))
-        return failed(mTo.LastErrorText());
+    // The rows are read in the backup's encoding (a name the server gave).
+    const QString into = columns.isEmpty() ? target : QStringLiteral("%1 (%2)").arg(target, quoted.join(QStringLiteral(", ")));
+    if (!mTo.Start(QStringLiteral("COPY public.%1 FROM STDIN WITH (ENCODING '%2')").arg(into, mEncoding)))
+        return rowsFailed();
     mInBlock = true;
+    mRowBytes = -1;
     ++mBlocks;
     return true;
 }
@@ -329,21 +418,29 @@ bool ArchiveRows::header(const QString& text)
 bool ArchiveRows::endBlock()
 {
     mInBlock = false;
-    const bool sent = mTo.Put(mRows.constData(), mRows.size());
-    mRows.clear();
-    if (!sent || !mTo.End())
-        return failed(mTo.LastErrorText());
-    return true;
+    if (!send())
+        return false;
+    return mTo.End() || rowsFailed();
+}
+
+bool ArchiveRows::rowsFailed()
+{
+    const QString state = mTo.LastErrorState();
+    if (state == QLatin1String("22021") || state == QLatin1String("22P05"))
+        return failed(QStringLiteral("表 %1 中有不是 %2 编码的文字").arg(mTable, shownEncoding(mEncoding)));
+    if (state == QLatin1String("22001"))
+        return failed(QStringLiteral("表 %1 中有文字超过了列的长度").arg(mTable));
+    return failed(QStringLiteral("表 %1 中有列存放不了的值").arg(mTable));
 }
 
 bool ArchiveRows::Finish()
 {
     if (mFault != BackupFault::None || !mError.isEmpty())
         return false;
-    if (mInBlock || !mPartial.isEmpty())
-        return refuse(QStringLiteral("表的数据没有读完"));
+    if (mInBlock || mLines.Within())
+        return refuse(BackupFault::Damaged, QStringLiteral("表的数据没有读完"));
     if (mBlocks != mEntries.size())
-        return refuse(QStringLiteral("备份的目录中有%1个表的数据，读出了%2个").arg(mEntries.size()).arg(mBlocks));
+        return refuse(BackupFault::Damaged, QStringLiteral("备份的目录中有%1个表的数据，读出了%2个").arg(mEntries.size()).arg(mBlocks));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/busy/BusyWait.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "startup/LineReader.h"
 #include "startup/PgTools.h"
 #include "startup/SchemaCheck.h"
 
@@ -99,26 +100,41 @@ QStringList missingTables(db::Connection& conn, bool& readable)
     return missing;
 }
 
+// The longest line of a backup's rows of Sys_DBInfo that is read: they hold a number.
+constexpr qsizetype kVersionLineBytes = 4096;
+// The most a backup's table of contents may take as text.
+constexpr qsizetype kContentsBytes = 16 << 20;
+
 // The version that the rows of Sys_DBInfo in a server backup file hold, 0
-// when none can be read; `stopped` tells a read ended by the person or the limit.
-int archiveVersion(const QString& path, bool& stopped)
+// when none can be read; read line by line, a line past its limit turned
+// away as it comes (Damaged, with `detail`). Cancelled when the read was
+// ended by the person or the time limit.
+BackupFault archiveVersion(const QString& path, int& version, QString& detail)
 {
-    QString error, rows;
-    if (!RunPgTool(QStringLiteral("pg_restore"), {}, {}, {},
-                   {QStringLiteral("--data-only"), QStringLiteral("--table=sys_dbinfo"), QStringLiteral("--file=-"), path}, error, &rows,
-                   &stopped))
-        return 0;
-    int version = 0;
-    bool copying = false;
-    for (const QString& line : rows.split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("COPY ")))
-            copying = true;
-        else if (line == QLatin1String("\\."))
-            copying = false;
-        else if (copying)
-            version = std::max(version, line.trimmed().toInt());
+    version = 0;
+    LineReader reader(kVersionLineBytes);
+    bool copying = false, tooLong = false, stopped = false;
+    QString error;
+    StreamPgTool(QStringLiteral("pg_restore"),
+                 {QStringLiteral("--data-only"), QStringLiteral("--table=sys_dbinfo"), QStringLiteral("--file=-"), path},
+                 [&](const QByteArray& piece) {
+                     tooLong = !ReadLines(reader, piece, [&](const QByteArray& line) {
+                         if (line.startsWith("COPY "))
+                             copying = true;
+                         else if (line == "\\.")
+                             copying = false;
+                         else if (copying)
+                             version = std::max(version, line.trimmed().toInt());
+                         return true;
+                     });
+                     return !tooLong;
+                 },
+                 error, &stopped);
+    if (tooLong) {
+        detail = QStringLiteral("Sys_DBInfo 的数据不是版本号");
+        return BackupFault::Damaged;
     }
-    return version;
+    return stopped ? BackupFault::Cancelled : BackupFault::None;
 }
 
 // A database that lacks the template's tables `missing` is no account set.
@@ -216,9 +232,14 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, OwnTableUse
         detail = LoggedReason(QStringLiteral("打不开数据库"), conn.LastErrorText());
         return BackupFault::Damaged;
     }
+    // 取消 of a read (or of the work the check is part of) ends the check there.
+    busy::WorkWait* const work = busy::WorkWait::Current();
+    const auto cancelled = [&conn, work] { return conn.LastErrorWasCancelled() || (work && work->Stopped()); };
     // Only the catalogue is read until the definitions are known to be the template's.
     bool readable = false;
     const QStringList missing = missingTables(conn, readable);
+    if (cancelled())
+        return BackupFault::Cancelled;
     if (!readable) {
         detail = LoggedReason(QStringLiteral("读不出数据库的目录"), conn.LastErrorText());
         return BackupFault::Damaged;
@@ -228,11 +249,15 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, OwnTableUse
     // A newer set is told as newer before its views and definitions, which
     // are then not this program's.
     const int version = data::AccountSetVersion(conn);
+    if (cancelled())
+        return BackupFault::Cancelled;
     if (version > data::kAccountDBVer) {
         detail = QString::number(version);
         return BackupFault::Newer;
     }
     const QStringList code = foreignCode(conn, readable);
+    if (cancelled())
+        return BackupFault::Cancelled;
     if (!readable) {
         detail = LoggedReason(QStringLiteral("读不出数据库的目录"), conn.LastErrorText());
         return BackupFault::Damaged;
@@ -241,15 +266,18 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, OwnTableUse
         detail = code.mid(0, 5).join(QStringLiteral(", "));
         return BackupFault::Code;
     }
-    if (!SchemaDifference(conn, detail, own)) {
+    const bool compared = SchemaDifference(conn, detail, own);
+    if (cancelled())
+        return BackupFault::Cancelled;
+    if (!compared) {
         detail = LoggedReason(QStringLiteral("读不出数据库中表的定义"), detail);
         return BackupFault::Damaged;
     }
     if (!detail.isEmpty())
         return BackupFault::Definitions;
-    bool cancelled = false;
-    if (!conn.isServer() && !fileIsWhole(conn, detail, cancelled))
-        return cancelled ? BackupFault::Cancelled : BackupFault::Damaged;
+    bool pagesCancelled = false;
+    if (!conn.isServer() && !fileIsWhole(conn, detail, pagesCancelled))
+        return pagesCancelled ? BackupFault::Cancelled : BackupFault::Damaged;
     if (version <= 0) {
         detail = QStringLiteral("Sys_DBInfo中没有版本号");
         return BackupFault::Foreign;
@@ -260,20 +288,28 @@ BackupFault CheckAccountSetDb(db::Connection& conn, QString& detail, OwnTableUse
 BackupFault CheckServerArchive(const QString& path, QString& detail, QString* contents)
 {
     detail.clear();
-    QString list;
+    QByteArray listed;
     bool stopped = false;
     // Reads the file only: no server is asked.
-    if (!RunPgTool(QStringLiteral("pg_restore"), {}, {}, {}, {QStringLiteral("--list"), path}, detail, &list, &stopped)) {
+    if (!StreamPgTool(QStringLiteral("pg_restore"), {QStringLiteral("--list"), path},
+                      [&listed](const QByteArray& piece) {
+                          listed += piece;
+                          return listed.size() <= kContentsBytes;
+                      },
+                      detail, &stopped)) {
         if (stopped)
             return BackupFault::Cancelled;
-        detail = LoggedReason(QStringLiteral("读不出备份文件的目录"), detail);
+        detail = listed.size() > kContentsBytes ? QStringLiteral("备份文件的目录超过 %1 MB").arg(kContentsBytes >> 20)
+                                                : LoggedReason(QStringLiteral("读不出备份文件的目录"), detail);
         return BackupFault::Damaged;
     }
+    const QString list = QString::fromLocal8Bit(listed);
+    listed.clear();
     if (contents)
         *contents = list;
-    const int version = archiveVersion(path, stopped);
-    if (stopped)
-        return BackupFault::Cancelled;
+    int version = 0;
+    if (const BackupFault fault = archiveVersion(path, version, detail); fault != BackupFault::None)
+        return fault;
     if (version > data::kAccountDBVer) {
         detail = QString::number(version);
         return BackupFault::Newer;

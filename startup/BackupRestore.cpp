@@ -284,9 +284,21 @@ bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error
     const QString quoted = db::sql::QuotedIdentifier(name);
     const QString keptName = startup::RestoreTemplateName(admin.User);
     const QString kept = db::sql::QuotedIdentifier(keptName);
+    // 取消 (of the restore this is part of) ends it at the step it comes in.
+    busy::WorkWait* const work = busy::WorkWait::Current();
+    const auto stopped = [&] { return admin.LastErrorWasCancelled() || (work && !work->Step()); };
     dropOlderKeptCopies(admin, keptName);
-    if (admin.DatabaseExists(keptName) && data::CreateDatabaseByFiles(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted, kept)))
-        return true;
+    if (stopped())
+        return false;
+    if (admin.DatabaseExists(keptName)) {
+        if (data::CreateDatabaseByFiles(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(quoted, kept)))
+            return true;
+        // Any other failure (another restore dropped the copy meanwhile) makes the database anew.
+        if (stopped()) {
+            error = admin.LastErrorText();
+            return false;
+        }
+    }
     if (!data::CreateDatabaseByFiles(admin,
                           QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2").arg(quoted, data::ServerDatabaseLocale(admin)))) {
         error = admin.LastErrorText();
@@ -298,9 +310,11 @@ bool makeFromTemplate(db::Connection& admin, const QString& name, QString& error
             error = made->LastErrorText();
             return false;
         }
-        if (!startup::MakeFromTemplate(*made, error))
+        if (stopped() || !startup::MakeFromTemplate(*made, error))
             return false;
     }
+    if (stopped())
+        return false;
     // Nobody connects to the kept copy. Another restore may have kept one meanwhile.
     if (!data::CreateDatabaseByFiles(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 ALLOW_CONNECTIONS false").arg(kept, quoted))
         && !admin.DatabaseExists(keptName))
@@ -368,7 +382,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     busy::WorkWait progress(QStringLiteral("正在检查备份文件，请稍候..."));
     auto admin = startup::OpenServerAdmin();
     if (!admin->IsOpen())
-        return admin->LastErrorText();
+        return progress.Stopped() ? stoppedRestore(QStringLiteral("已经取消"), refused) : admin->LastErrorText();
     const QString file = QFileInfo(path).absoluteFilePath();
     // Nothing of the file runs before its table of contents is looked at.
     QString detail, contents;
@@ -378,8 +392,11 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
     // One restore of a set at a time; what a stopped one left goes first.
     const startup::ServerSetHold hold(*admin, database);
     if (!hold.Held())
-        return QStringLiteral("另一个程序正在恢复帐套") + database + QStringLiteral("，请稍后再试！");
+        return progress.Stopped() ? stoppedRestore(QStringLiteral("已经取消"), refused)
+                                  : QStringLiteral("另一个程序正在恢复帐套") + database + QStringLiteral("，请稍后再试！");
     startup::SweepServerRestore(*admin, database);
+    if (!progress.Step())
+        return stoppedRestore(QStringLiteral("已经取消"), refused);
     if (!replace && admin->DatabaseExists(database))
         return QStringLiteral("数据库已经存在!");
 
@@ -456,7 +473,7 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
         return failed(restored->LastErrorText());
     {
         db::CopyIn to;
-        if (!to.Open(gDBSource, gDBUser, gDBPwd, staging) || !to.Execute(QStringLiteral("BEGIN")))
+        if (!progress.Step() || !to.Open(gDBSource, gDBUser, gDBPwd, staging) || !to.Execute(QStringLiteral("BEGIN")))
             return failed(to.LastErrorText());
         const QStringList views = data::TemplateObjectNames(data::TemplateKind::Account, QStringLiteral("VIEW"));
         startup::ArchiveRows rows(to, rowEntries.split(QLatin1Char('\n'), Qt::SkipEmptyParts), templateColumns,
@@ -470,8 +487,15 @@ QString DBRestoreDatabase(const QString& path, const QString& database, const QS
             return unreadable(error);
         if (!rows.Finish())
             return failed(rows.Fault() != startup::BackupFault::None ? refusal(rows.Fault(), rows.Detail(), refused) : rows.Error());
-        if (!progress.Step() || !to.Execute(QStringLiteral("COMMIT")))
+        if (!progress.Step())
+            return failed({});
+        if (!to.Execute(QStringLiteral("COMMIT"))) {
+            // The server's last checks of the rows turn the backup away.
+            if (startup::FaultOfTheBackup(to.LastErrorState()))
+                return failed(refusal(startup::BackupFault::Damaged,
+                                      startup::LoggedReason(QStringLiteral("备份文件中的数据存放不进帐套"), to.LastErrorText()), refused));
             return failed(to.LastErrorText());
+        }
     }
     progress.SetText(QStringLiteral("正在检查恢复的帐套，请稍候..."));
     {

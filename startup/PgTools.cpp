@@ -82,7 +82,7 @@ void SplitServer(const QString& server, QString& host, int& port)
 namespace {
 
 bool runPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
-               const QStringList& args, QString& error, QString* output, const std::function<bool(const QByteArray&)>& sink,
+               const QStringList& args, QString& error, const std::function<bool(const QByteArray&)>& sink,
                bool* ended = nullptr)
 {
     const QString path = findProgram(program);
@@ -98,7 +98,7 @@ bool runPgTool(const QString& program, const QString& server, const QString& use
     env.insert(QStringLiteral("PGPASSWORD"), password);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("10"));
     p.setProcessEnvironment(env);
-    p.setProcessChannelMode(output || sink ? QProcess::SeparateChannels : QProcess::MergedChannels);
+    p.setProcessChannelMode(sink ? QProcess::SeparateChannels : QProcess::MergedChannels);
     // The program ends with this one: a restore stopped by force leaves no
     // server program writing on.
     const pid_t parent = getpid();
@@ -128,7 +128,16 @@ bool runPgTool(const QString& program, const QString& server, const QString& use
         bar.emplace(nullptr, QStringLiteral("PgToolProgress"), QStringLiteral("备份恢复"), busyText(program));
     QString stopped;
     bool taken = true;
-    while (!p.waitForFinished(kSliceMs)) {
+    // What the program writes is taken as it comes, a pipe's fill at a time:
+    // the program waits while the pipe is full, so that no more of its
+    // output is held here than one piece, however much it writes.
+    const auto finished = [&p, &sink] {
+        if (!sink)
+            return p.waitForFinished(kSliceMs);
+        p.waitForReadyRead(kSliceMs);
+        return p.state() == QProcess::NotRunning;
+    };
+    while (!finished()) {
         if (p.state() == QProcess::NotRunning)
             break;
         if (sink && !(taken = sink(p.readAllStandardOutput())))
@@ -146,10 +155,7 @@ bool runPgTool(const QString& program, const QString& server, const QString& use
             return false;
         }
     }
-    if (output) {
-        *output = QString::fromLocal8Bit(p.readAllStandardOutput());
-        error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-    } else if (sink) {
+    if (sink) {
         taken = sink(p.readAllStandardOutput());
         error = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
     } else {
@@ -168,11 +174,11 @@ bool runPgTool(const QString& program, const QString& server, const QString& use
 }  // namespace
 
 bool RunPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
-               const QStringList& args, QString& error, QString* output, bool* stopped)
+               const QStringList& args, QString& error, bool* stopped)
 {
     if (stopped)
         *stopped = false;
-    return runPgTool(program, server, user, password, args, error, output, {}, stopped);
+    return runPgTool(program, server, user, password, args, error, {}, stopped);
 }
 
 bool StreamPgTool(const QString& program, const QStringList& args, const std::function<bool(const QByteArray&)>& sink,
@@ -180,7 +186,7 @@ bool StreamPgTool(const QString& program, const QStringList& args, const std::fu
 {
     if (stopped)
         *stopped = false;
-    return runPgTool(program, {}, {}, {}, args, error, nullptr, sink, stopped);
+    return runPgTool(program, {}, {}, {}, args, error, sink, stopped);
 }
 
 }  // namespace startup

@@ -18,16 +18,15 @@ namespace startup {
 void SplitServer(const QString& server, QString& host, int& port);
 
 // Runs a client program with the connection arguments of `server` and `user`
-// before `args`; true on a zero exit. `error` receives what the program said
-// (on its error channel only when `output` takes what it writes). A program
-// still running at the time limit, or stopped by the person, is ended: false,
-// with `stopped` (when given) set.
+// before `args`; true on a zero exit. `error` receives what the program said.
+// A program still running at the time limit, or stopped by the person, is
+// ended: false, with `stopped` (when given) set.
 bool RunPgTool(const QString& program, const QString& server, const QString& user, const QString& password,
-               const QStringList& args, QString& error, QString* output = nullptr, bool* stopped = nullptr);
+               const QStringList& args, QString& error, bool* stopped = nullptr);
 
 // Runs a client program that reads a file only (no server is asked), handing
-// what it writes to `sink` piece by piece as it comes; a false from `sink`
-// ends the program: false. `error` receives what the program said;
+// what it writes to `sink` piece by piece as it comes (a piece at most what
+// the pipe from the program holds); a false from `sink` ends the program: false. `error` receives what the program said;
 // `stopped` (when given) tells whether it was ended at the time limit or by
 // the person.
 bool StreamPgTool(const QString& program, const QStringList& args, const std::function<bool(const QByteArray&)>& sink,

@@ -7,6 +7,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
+#include "platform/text/Utf8Text.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -203,7 +204,7 @@ QString shownValue(const QString& value)
 }
 
 // What a value must be to fit its column.
-enum class Check { Integer, Int32, Number, Finite, Text, NoNul };
+enum class Check { Integer, Int32, Number, Finite, Text, NoNul, Utf8, Length };
 
 // What a column of the template holds, by its declared type, and the checks
 // a value it cannot hold fails, in order.
@@ -221,10 +222,22 @@ constexpr ValueRule kValueRules[] = {
     {"NUMERIC", Check::Finite, "不是有限的数值", true},
     {"TEXT", Check::Text, "不是文字", false},
     {"TEXT", Check::NoNul, "中含有空字符", false},
+    {"TEXT", Check::Utf8, "不是有效的 UTF-8 文字", false},
+    // A column of a declared length, as the server's holds no more characters.
+    {"TEXT", Check::Length, "超过 %1 个字符", true},
 };
 
-// Whether the value in column `i` of the row `st` stands at passes `check`.
-bool fits(Check check, sqlite3_stmt* st, int i)
+// The characters a column of the declared type holds at most ("VARCHAR(20)"); 0 for any.
+int declaredLength(const QString& declared)
+{
+    static const QRegularExpression sized(QStringLiteral("CHAR\\s*\\(\\s*(\\d{1,9})\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = sized.match(declared);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// Whether the value in column `i` of the row `st` stands at passes `check`
+// (`length`: the most characters the column holds).
+bool fits(Check check, sqlite3_stmt* st, int i, int length)
 {
     const int type = sqlite3_column_type(st, i);
     switch (check) {
@@ -253,6 +266,15 @@ bool fits(Check check, sqlite3_stmt* st, int i)
         const void* bytes = sqlite3_column_blob(st, i);
         return !bytes || !std::memchr(bytes, 0, static_cast<size_t>(sqlite3_column_bytes(st, i)));
     }
+    case Check::Utf8:
+    case Check::Length: {
+        if (type != SQLITE_TEXT)
+            return true;
+        const QByteArrayView bytes(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        qsizetype characters = 0;
+        const bool valid = utf8text::Valid(bytes, characters);
+        return check == Check::Utf8 ? valid : characters <= length;
+    }
     }
     return true;
 }
@@ -271,6 +293,7 @@ QString misfitValue(db::Connection& made, const QString& table, QString& error)
     struct Rule {
         int at;
         const ValueRule* rule;
+        int length;  // of the column, for Length
     };
     QList<Rule> rules;
     QStringList columns;
@@ -281,12 +304,13 @@ QString misfitValue(db::Connection& made, const QString& table, QString& error)
         QString kind = affinity(rs->Text(1));
         if (kind == QLatin1String("REAL"))
             kind = QStringLiteral("NUMERIC");
+        const int length = declaredLength(rs->Text(1));
         bool scanned = false;
         for (const ValueRule& rule : kValueRules) {
-            if (kind != QLatin1String(rule.affinity))
+            if (kind != QLatin1String(rule.affinity) || (rule.check == Check::Length && length == 0))
                 continue;
             scanned = true;
-            rules.push_back({int(columns.size()) + 2, &rule});
+            rules.push_back({int(columns.size()) + 2, &rule, length});
         }
         if (scanned)
             columns << column;
@@ -302,7 +326,7 @@ QString misfitValue(db::Connection& made, const QString& table, QString& error)
     const bool read = made.ScanFileRows(QStringLiteral("SELECT rowid, %1, %2 FROM main.%3").arg(id, quotedList(columns), quoted),
                                         [&](sqlite3_stmt* st) {
                                             for (const Rule& r : std::as_const(rules)) {
-                                                if (fits(r.rule->check, st, r.at))
+                                                if (fits(r.rule->check, st, r.at, r.length))
                                                     continue;
                                                 broken = &r;
                                                 rowid = sqlite3_column_int64(st, 0);
@@ -323,6 +347,8 @@ QString misfitValue(db::Connection& made, const QString& table, QString& error)
         rowId.isNull() ? made.Scalar(QStringLiteral("SELECT count(*) FROM main.%1 WHERE rowid <= ?").arg(quoted), {rowid}).toLongLong()
                        : 0;
     QString why = QString::fromUtf8(broken->rule->why);
+    if (broken->rule->check == Check::Length)
+        why = why.arg(broken->length);
     if (broken->rule->shown) {
         const QString value = made.Scalar(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM main.%2 WHERE rowid = ?")
                                               .arg(db::sql::QuotedIdentifier(column), quoted),

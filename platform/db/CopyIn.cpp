@@ -46,9 +46,27 @@ bool CopyIn::fail()
 {
     if (mGaveUp)
         mError = Connection::CancelledText();
-    else
+    else if (mError.isEmpty())
         mError = mConn ? QString::fromUtf8(PQerrorMessage(mConn)).trimmed() : QStringLiteral("no connection");
     return false;
+}
+
+bool CopyIn::takeResults()
+{
+    bool ok = true;
+    while (PGresult* r = PQgetResult(mConn)) {
+        const ExecStatusType status = PQresultStatus(r);
+        if (status != PGRES_COMMAND_OK && status != PGRES_COPY_IN && ok) {
+            ok = false;
+            mError = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+            mState = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        }
+        PQclear(r);
+        // A COPY the server still waits on ends with the results taken.
+        if (status == PGRES_COPY_IN)
+            break;
+    }
+    return ok;
 }
 
 bool CopyIn::Open(const QString& server, const QString& user, const QString& password, const QString& database)
@@ -63,6 +81,8 @@ bool CopyIn::Open(const QString& server, const QString& user, const QString& pas
                             "-c jit=off", nullptr};
     close();
     mGaveUp = false;
+    mError.clear();
+    mState.clear();
     run([&] { mConn = PQconnectdbParams(keys, values, 0); });
     if (PQstatus(mConn) != CONNECTION_OK)
         return fail();
@@ -73,12 +93,16 @@ bool CopyIn::Open(const QString& server, const QString& user, const QString& pas
 bool CopyIn::exec(const QString& sql, int expected)
 {
     Connection::NoteStatement(sql);
+    mError.clear();
+    mState.clear();
     if (!mConn)
         return fail();
     const QByteArray text = sql.toUtf8();
     PGresult* r = nullptr;
     const bool ran = run([&] { r = PQexec(mConn, text.constData()); });
     const bool ok = ran && PQresultStatus(r) == expected;
+    if (ran && !ok && r)
+        mState = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
     PQclear(r);
     return ok || fail();
 }
@@ -88,13 +112,10 @@ bool CopyIn::Execute(const QString& sql)
     return exec(sql, PGRES_COMMAND_OK);
 }
 
-bool CopyIn::SetEncoding(const QString& name)
+QString CopyIn::EncodingName(const QString& name)
 {
-    if (!mConn)
-        return fail();
-    const QByteArray encoding = name.toLatin1();
-    int set = -1;
-    return (run([&] { set = PQsetClientEncoding(mConn, encoding.constData()); }) && set == 0) || fail();
+    const int id = pg_char_to_encoding(name.toLatin1().constData());
+    return id < 0 ? QString() : QString::fromLatin1(pg_encoding_to_char(id));
 }
 
 bool CopyIn::Start(const QString& sql)
@@ -106,27 +127,30 @@ bool CopyIn::Put(const char* data, qsizetype size)
 {
     if (size == 0)
         return true;
+    mError.clear();
+    mState.clear();
     if (!mConn)
         return fail();
     int put = 0;
-    return (run([&] { put = PQputCopyData(mConn, data, static_cast<int>(size)); }) && put == 1) || fail();
+    // The server may have turned the rows away meanwhile: its reason is in the results.
+    return (run([&] {
+                if ((put = PQputCopyData(mConn, data, static_cast<int>(size))) != 1)
+                    takeResults();
+            })
+            && put == 1)
+        || fail();
 }
 
 bool CopyIn::End()
 {
+    mError.clear();
+    mState.clear();
     if (!mConn)
         return fail();
     bool sent = false, ok = true;
     const bool ran = run([&] {
-        if (!(sent = PQputCopyEnd(mConn, nullptr) == 1))
-            return;
-        while (PGresult* r = PQgetResult(mConn)) {
-            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
-                ok = false;
-                mError = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-            }
-            PQclear(r);
-        }
+        if ((sent = PQputCopyEnd(mConn, nullptr) == 1))
+            ok = takeResults();
     });
     return ran && sent ? ok : fail();
 }

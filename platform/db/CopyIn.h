@@ -31,8 +31,6 @@ public:
     bool Open(const QString& server, const QString& user, const QString& password, const QString& database);
     // One statement of the program's that returns no rows.
     bool Execute(const QString& sql);
-    // The encoding the rows are written in (a name of the server's).
-    bool SetEncoding(const QString& name);
     // Starts `sql`, a COPY ... FROM STDIN of the program's.
     bool Start(const QString& sql);
     // Rows, each line ended by a line break, of the COPY started.
@@ -40,9 +38,17 @@ public:
     // Ends the COPY; false when the server refused its rows.
     bool End();
     QString LastErrorText() const { return mError; }
+    // The server's code of the last failure (SQLSTATE); empty when the
+    // server gave none (the connection failed or was given up).
+    QString LastErrorState() const { return mState; }
+    // The server's own name of the encoding `name` (as the server spells
+    // it, or one of its other names); empty when the server knows none.
+    static QString EncodingName(const QString& name);
 
 private:
     bool fail();
+    // The results of the statement sent, their failure kept; false on one.
+    bool takeResults();
     // `sql` run, its result of the status `expected` (an ExecStatusType).
     bool exec(const QString& sql, int expected);
     // `call` on the driver's thread; false when the connection was given up.
@@ -52,7 +58,7 @@ private:
     std::unique_ptr<StatementWatch> mWatch;
     bool mGaveUp = false;
     DriverThread mDriver;
-    QString mError;
+    QString mError, mState;
 };
 
 }  // namespace db

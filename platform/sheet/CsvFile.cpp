@@ -1,5 +1,7 @@
 #include "platform/sheet/CsvFile.h"
 
+#include "platform/text/Utf8Text.h"
+
 #include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
@@ -16,7 +18,6 @@ struct Utf8Scan {
     qsizetype firstBad = -1;
 };
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
 Utf8Scan scanUtf8(QByteArrayView data)
 {
     Utf8Scan s;
@@ -28,23 +29,7 @@ Utf8Scan scanUtf8(QByteArrayView data)
             ++i;
             continue;
         }
-        int length = 0;
-        uchar low = 0x80, high = 0xBF;  // range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            low = c == 0xE0 ? 0xA0 : 0x80;
-            high = c == 0xED ? 0x9F : 0xBF;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            low = c == 0xF0 ? 0x90 : 0x80;
-            high = c == 0xF4 ? 0x8F : 0xBF;
-        }
-        bool ok = length > 0 && i + length <= n && b[i + 1] >= low && b[i + 1] <= high;
-        for (int k = 2; ok && k < length; ++k)
-            ok = b[i + k] >= 0x80 && b[i + k] <= 0xBF;
-        if (ok) {
+        if (const int length = utf8text::CharacterBytes(b + i, n - i); length > 0) {
             ++s.sequences;
             if (length == 3) {
                 const uint code = (uint(c & 0x0F) << 12) | (uint(b[i + 1] & 0x3F) << 6) | uint(b[i + 2] & 0x3F);

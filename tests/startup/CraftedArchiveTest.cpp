@@ -9,26 +9,37 @@
 #include "tests/startup/CraftedArchive.h"
 #include "tests/startup/StartupEnv.h"
 
+#include "data/AccountUpgrade.h"
 #include "foundation/Globals.h"
 #include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
+#include "platform/db/CopyIn.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountConnection.h"
 #include "startup/ArchiveRows.h"
 #include "startup/BackupRestore.h"
 #include "startup/SetFromBackup.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <memory>
 #include <unistd.h>
+
+namespace {
+
+// Statements in the backup's text are told as code the template does not have.
+const QString kStatements = QStringLiteral("备份文件中带有帐套模板没有的程序代码，为了安全不能恢复！");
+
+}  // namespace
 
 class CraftedArchive : public ::testing::TestWithParam<db::Kind> {
 protected:
@@ -46,16 +57,20 @@ protected:
         shopUser = gDBUser;
         shopPassword = gDBPwd;
         ASSERT_TRUE(super.Open()) << super.LastErrorText().toStdString();
-        // The tests only read the dump: the first in this process, or of
-        // this build on this server in the tests' cache folder, makes it.
-        static QByteArray made;
-        const QString kept = backupcache::Path(
-            QStringLiteral("crafted-")
-            + backupcache::Key({super.Scalar(QStringLiteral("SHOW server_version_num")).toByteArray()}));
-        if (QFile in(kept); made.isEmpty() && !kept.isEmpty() && in.open(QIODevice::ReadOnly))
+        // The tests only read the dumps: the first in this process, or of
+        // this build on this server in the tests' cache folder, makes them.
+        static QByteArray made, madePlain;
+        const QString key = backupcache::Key({super.Scalar(QStringLiteral("SHOW server_version_num")).toByteArray()});
+        const QString kept = backupcache::Path(QStringLiteral("crafted-") + key);
+        const QString keptPlain = backupcache::Path(QStringLiteral("crafted-plain-") + key);
+        if (QFile in(kept), inPlain(keptPlain); made.isEmpty() && !kept.isEmpty() && in.open(QIODevice::ReadOnly)
+                                                 && inPlain.open(QIODevice::ReadOnly)) {
             made = in.readAll();
-        if (!made.isEmpty()) {
+            madePlain = inPlain.readAll();
+        }
+        if (!made.isEmpty() && !madePlain.isEmpty()) {
             dump = made;
+            plainDump = madePlain;
             return;
         }
         env->MakeAccountSet(code);
@@ -75,11 +90,16 @@ protected:
             ASSERT_TRUE(c.Execute(QStringLiteral("INSERT INTO work_copy VALUES (1, 'own')")));
         }
         dump = craftedarchive::PipedDump(super, source);
+        plainDump = craftedarchive::PipedDump(super, source, {QStringLiteral("--compress=0")});
         ASSERT_FALSE(dump.isEmpty());
+        ASSERT_FALSE(plainDump.isEmpty());
         made = dump;
-        if (QFile out(backupcache::Own(kept)); !kept.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(dump) == dump.size()) {
-            out.close();
-            backupcache::MoveIn(out.fileName(), kept);
+        madePlain = plainDump;
+        for (const auto& [path, bytes] : {std::pair{keptPlain, plainDump}, std::pair{kept, dump}}) {
+            if (QFile out(backupcache::Own(path)); !path.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()) {
+                out.close();
+                backupcache::MoveIn(out.fileName(), path);
+            }
         }
     }
     void TearDown() override
@@ -107,11 +127,11 @@ protected:
             const char* name;
             QByteArray begins;  // the text that carries the statements
             bool after;
-            QString refusal;  // the reason, or empty when the rows are restored plain
+            QString refusal;  // the message, or empty when the rows are restored plain
         };
         const Case cases[] = {
-            {"before the COPY line of the goods", "COPY public.pub_cjb (", false, QStringLiteral("（表的数据之外有别的语句）")},
-            {"after the COPY line of the goods", "COPY public.pub_cjb (", true, QStringLiteral("（数据的列表不是普通的表和列名）")},
+            {"before the COPY line of the goods", "COPY public.pub_cjb (", false, kStatements + QStringLiteral("（表的数据之外有别的语句）")},
+            {"after the COPY line of the goods", "COPY public.pub_cjb (", true, kStatements + QStringLiteral("（数据的列表不是普通的表和列名）")},
             {"in the definition of a work copy", "CREATE TABLE public.work_copy (", false, QString()},
         };
         int n = 0;
@@ -146,7 +166,7 @@ protected:
             // Refused in the program's words, or restored plain.
             if (!c.refusal.isEmpty()) {
                 EXPECT_TRUE(refused) << error.toStdString();
-                EXPECT_TRUE(error.startsWith(QStringLiteral("备份文件")) && error.endsWith(c.refusal)) << error.toStdString();
+                EXPECT_EQ(error, c.refusal);
                 EXPECT_FALSE(admin->DatabaseExists(target));
             } else {
                 EXPECT_EQ(error, QString());
@@ -180,7 +200,7 @@ protected:
     db::Connection super;
     std::unique_ptr<StartupEnv> env;
     QString code, source, shopUser, shopPassword;
-    QByteArray dump;
+    QByteArray dump, plainDump;  // the second without compression: each row a text of its own
     QStringList dropped;
 };
 
@@ -198,6 +218,43 @@ TEST_P(CraftedArchive, NoStatementOfTheBackupRunsAsALoginThatMayMakeLogins)
 TEST_P(CraftedArchive, NoStatementOfTheBackupRunsAsASuperuser)
 {
     restoresPlainOrIsRefused(super.User, super.Password);
+}
+
+// A row longer than a restore takes (the goods' row, or the row of the
+// set's version, read before anything else) turns the backup away as it is
+// read, in the program's words: however long the row, no more of it is held
+// than a piece of what the reading program writes.
+TEST_P(CraftedArchive, ARowTooLongIsRefusedAsItIsReadInBoundedMemory)
+{
+    const qsizetype limit = startup::ArchiveRows::RowLimit();
+    startup::ArchiveRows::SetRowLimit(qsizetype(1) << 20);
+    const auto limitBack = qScopeGuard([limit] { startup::ArchiveRows::SetRowLimit(limit); });
+    const QString damaged = QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！");
+    struct Case {
+        const char* name;
+        QByteArray row;  // how the row begins
+        QString told;
+    };
+    const Case cases[] = {
+        {"a goods row", "1\tJJ001\t", damaged + QStringLiteral("（表 pub_cjb 中有一行数据超过 1 MB）")},
+        {"the version", QByteArray::number(data::kAccountDBVer) + '\n', damaged + QStringLiteral("（Sys_DBInfo 的数据不是版本号）")},
+    };
+    constexpr qint64 kRowBytes = qint64(64) << 20;
+    const QString target = code + QStringLiteral("m");
+    dropped << target;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString backup = env->path(QStringLiteral("long.bak"));
+        ASSERT_TRUE(craftedarchive::WriteWithLongRow(plainDump, c.row, kRowBytes, backup));
+        bool refused = false;
+        QString error;
+        const testenv::Cost cost = testenv::MeasureAfresh([&] { error = DBRestoreDatabase(backup, target, {}, 1, true, &refused); });
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(error == c.told) << error.left(300).toStdString();
+        EXPECT_LT(cost.peakGrowth, 16 * testenv::kMiB);
+        EXPECT_FALSE(super.DatabaseExists(target));
+        QFile::remove(backup);
+    }
 }
 
 // A COPY line is read as identifiers and nothing else; a work copy's
@@ -255,6 +312,41 @@ TEST(ArchiveText, CopyLinesAndDefinitionsAreReadStrictly)
         {QStringLiteral("sly"), QStringLiteral("text")},
     };
     EXPECT_EQ(types.value(QStringLiteral("work_copy")), expected);
+}
+
+// The rows of pg_restore's text come in pieces that split them anywhere: in
+// a header, in a row, in the block's end mark. However split, every row is
+// taken as it stands (a row that begins like the end mark too) and the
+// statements around them are read whole.
+TEST(ArchiveText, RowsAreTakenHoweverTheTextIsSplit)
+{
+    SKIP_UNLESS_BACKEND(db::Kind::Server);
+    testdb::Fresh fresh(db::Kind::Server);
+    ASSERT_TRUE(fresh.Made()) << fresh.MadeError().toStdString();
+    db::Connection& c = fresh.conn();
+    ASSERT_TRUE(c.Execute(QStringLiteral("CREATE TABLE t (id integer, name varchar(20))")));
+    const QByteArray text = "--\n-- PostgreSQL database dump\n--\n\nSET client_encoding = 'UTF8';\n"
+                            "SET standard_conforming_strings = on;\n\n"
+                            "COPY public.t (id, name) FROM stdin;\n"
+                            "1\t\xe9\x95\x9c\xe6\x9e\xb6\n"
+                            "2\t\\\\.\n"
+                            "3\t\\N\n"
+                            "\\.\n\n\n";
+    for (const qsizetype step : {qsizetype(1), qsizetype(2), qsizetype(3), qsizetype(7), text.size()}) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(c.Execute(QStringLiteral("TRUNCATE t")));
+        db::CopyIn to;
+        ASSERT_TRUE(to.Open(c.Server, c.User, c.Password, fresh.name()) && to.Execute(QStringLiteral("BEGIN")));
+        startup::ArchiveRows rows(to, {QStringLiteral("3; 0 1 TABLE DATA public t shop")}, {{QStringLiteral("t"), {QStringLiteral("id"), QStringLiteral("name")}}},
+                                  {}, {});
+        bool taken = true;
+        for (qsizetype at = 0; at < text.size() && taken; at += step)
+            taken = rows.Take(text.mid(at, step));
+        EXPECT_TRUE(taken && rows.Finish()) << rows.Detail().toStdString() << rows.Error().toStdString();
+        ASSERT_TRUE(to.Execute(QStringLiteral("COMMIT")));
+        EXPECT_EQ(c.Scalar(QStringLiteral("SELECT string_agg(id || ':' || coalesce(name, 'null'), ' ' ORDER BY id) FROM t")).toString(),
+                  QStringLiteral("1:镜架 2:\\. 3:null"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CraftedArchive, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -8,6 +8,8 @@
 #include "tests/startup/ReleaseBefore.h"
 #include "tests/startup/StartupEnv.h"
 
+#include "data/AccountUpgrade.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "foundation/NewId.h"
 #include "platform/db/Aside.h"
@@ -20,6 +22,7 @@
 #include "startup/SetFromBackup.h"
 #include "tests/support/TemplateSets.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,34 @@ protected:
         }
         EXPECT_TRUE(afterSessions(admin, copy, QStringLiteral("DROP DATABASE %1").arg(copy)));
         return path;
+    }
+
+    // Server: backups of an account set kept in a database that checks no
+    // encoding (SQL_ASCII, as on a server set up without one), one after
+    // each of `changes` in turn.
+    QStringList sqlAsciiBackups(const QStringList& changes)
+    {
+        QStringList paths;
+        const QString source = code + QStringLiteral("a");
+        db::Connection& admin = serverAdmin();
+        EXPECT_TRUE(admin.Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'SQL_ASCII' "
+                                                 "LC_COLLATE 'C' LC_CTYPE 'C'").arg(source)))
+            << admin.LastErrorText().toStdString();
+        {
+            db::Connection c;
+            testdb::ServerSettings(c, source);
+            EXPECT_TRUE(c.Open());
+            QString error;
+            EXPECT_TRUE(startup::MakeFromTemplate(c, error)) << error.toStdString();
+            EXPECT_TRUE(c.Execute(QStringLiteral("INSERT INTO Sys_DBInfo (DBVer) VALUES (?)"), {data::kAccountDBVer}));
+            for (const QString& sql : changes) {
+                EXPECT_TRUE(c.Execute(sql)) << sql.toStdString() << ": " << c.LastErrorText().toStdString();
+                paths << env->path(QStringLiteral("b%1.bak").arg(++made));
+                EXPECT_EQ(DBBackupDatabase(paths.last(), source, c, false), QString());
+            }
+        }
+        EXPECT_TRUE(afterSessions(admin, source, QStringLiteral("DROP DATABASE %1").arg(source)));
+        return paths;
     }
 
     // Server, with the live set closed: a copy of it under the name `copy`.
@@ -676,16 +707,27 @@ TEST_P(RestoreDefinitions, ValuesTheirColumnsCannotHoldAreRefusedByTableRowAndCo
         {"a log id at the 64-bit limit",
          {QStringLiteral("INSERT INTO Sys_Log (ID, Operation) VALUES (9223372036854775807, 'x')")},
          QStringLiteral("Sys_Log 表ID 为 9223372036854775807 的行的 ID 列的值“9223372036854775807”超出整数范围")},
-        {"numbers as text, whole reals and the largest id that leaves room",
+        {"bytes that are no UTF-8 in a text", {QStringLiteral("UPDATE Pub_CJB SET Name = CAST(x'FFFE41' AS TEXT) WHERE ID = 1")},
+         QStringLiteral("Pub_CJB 表ID 为 1 的行的 Name 列不是有效的 UTF-8 文字")},
+        {"a date longer than its column",
+         {QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, BillDate) VALUES (9, 'XS009', '2024-05-06 12:00:00 and the day after')")},
+         QStringLiteral("JXC_IOCK 表ID 为 9 的行的 BillDate 列的值“2024-05-06 12:00:00 …”超过 20 个字符")},
+        {"a code of 100 000 characters",
+         {QStringLiteral("UPDATE Pub_CJB SET Code = replace(hex(zeroblob(50000)), '0', 'x') WHERE ID = 1")},
+         QStringLiteral("Pub_CJB 表ID 为 1 的行的 Code 列的值“xxxxxxxxxxxxxxxxxxxx…”超过 255 个字符")},
+        {"numbers as text, whole reals, the largest id that leaves room and a name as long as its column",
          {bill.arg(QStringLiteral("2147483646"), QStringLiteral("'41'")),
-          QStringLiteral("UPDATE Pub_CJB SET GroupID = 3.0 WHERE ID = 1")},
+          QStringLiteral("UPDATE Pub_CJB SET GroupID = 3.0, Name = ? WHERE ID = 1")},
          {}},
     };
+    // Characters of four bytes each: the column holds 255 of them.
+    const QString longName = QStringLiteral("\U0001F453").repeated(255);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const QString backup = backupWith([&k](db::Connection& c) {
+        const QString backup = backupWith([&](db::Connection& c) {
             run(c, {QStringLiteral("DELETE FROM JXC_CKCJB")});
-            run(c, k.statements);
+            for (const QString& sql : k.statements)
+                ASSERT_TRUE(sql.contains(QLatin1Char('?')) ? c.Execute(sql, {longName}) : c.Execute(sql)) << sql.toStdString();
         });
         bool refused = false;
         const QString error = restore(backup, refused);
@@ -695,6 +737,7 @@ TEST_P(RestoreDefinitions, ValuesTheirColumnsCannotHoldAreRefusedByTableRowAndCo
                       QStringLiteral("integer41"));
             EXPECT_EQ(text(QStringLiteral("SELECT typeof(GroupID) || GroupID FROM Pub_CJB WHERE ID = 1")),
                       QStringLiteral("integer3"));
+            EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")), longName);
             // The next bill is numbered.
             EXPECT_EQ(GetNewID(*gDbAdo, QStringLiteral("JXC_IOCK")), std::optional<int>(2147483647));
             run(*gDbAdo, {QStringLiteral("DELETE FROM JXC_IOCK")});
@@ -706,6 +749,86 @@ TEST_P(RestoreDefinitions, ValuesTheirColumnsCannotHoldAreRefusedByTableRowAndCo
         EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")), QStringLiteral("live"));
         EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM JXC_IOCK")), QStringLiteral("0"));
     }
+    // The set as the last restore left it: its own backup restores.
+    const QString own = env->path(QStringLiteral("own.bak"));
+    ASSERT_EQ(DBBackupDatabase(own, code, *gDbAdo, false), QString());
+    bool refused = false;
+    EXPECT_EQ(restore(own, refused), QString());
+    EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")), longName);
+}
+
+// A server backup's rows that their columns cannot hold turn it away in the
+// program's words, naming the table; the server's own words, which echo the
+// row, go to the error log.
+TEST_P(RestoreDefinitions, ServerRowsTheirColumnsCannotHoldAreRefusedByTable)
+{
+    if (!server())
+        GTEST_SKIP() << "server backups only";
+    const QString damaged = QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！（");
+    struct Case {
+        const char* name;
+        QStringList statements;  // on a copy of the live set, by its superuser
+        QString detail;
+        QString logged;  // a part of the server's words
+    };
+    // A column's length taken off in the catalogue: the views over it stay.
+    const QString anyLength = QStringLiteral("UPDATE pg_attribute SET atttypmod = -1 WHERE attrelid = '%1'::regclass AND attname = '%2'");
+    const Case cases[] = {
+        {"a date longer than its column",
+         {anyLength.arg(QStringLiteral("jxc_iock"), QStringLiteral("billdate")),
+          QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, BillDate) VALUES (9, 'XS009', '2024-05-06 12:00:00 and the day after')")},
+         QStringLiteral("表 jxc_iock 中有文字超过了列的长度"), QStringLiteral("value too long")},
+        {"a code of 100 000 characters",
+         {anyLength.arg(QStringLiteral("pub_cjb"), QStringLiteral("code")),
+          QStringLiteral("UPDATE Pub_CJB SET Code = repeat('x', 100000) WHERE ID = 1")},
+         QStringLiteral("表 pub_cjb 中有文字超过了列的长度"), QStringLiteral("value too long")},
+        {"text in a number column",
+         {QStringLiteral("ALTER TABLE JXC_IOCK ALTER ObjID TYPE text"),
+          QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, ObjID) VALUES (7, 'XS001', 'x41')")},
+         QStringLiteral("表 jxc_iock 中有列存放不了的值"), QStringLiteral("invalid input syntax")},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString backup = backupWith([&k](db::Connection& c) { run(c, k.statements); });
+        QFile::remove(ErrLogPath());
+        bool refused = false;
+        EXPECT_EQ(restore(backup, refused), damaged + k.detail + QStringLiteral("）"));
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(testenv::ErrorLogLines().join(QLatin1Char('\n')).contains(k.logged));
+        EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")), QStringLiteral("live"));
+        EXPECT_EQ(text(QStringLiteral("SELECT count(*) FROM JXC_IOCK")), QStringLiteral("0"));
+    }
+}
+
+// A server backup of a database that checks no encoding (SQL_ASCII) holds
+// what was written there as it was: the program's own text, UTF-8, is
+// restored as it reads; bytes that are no UTF-8 (a name another program
+// wrote in GBK) turn the backup away, since the restored set could neither
+// show them nor be restored from its own backup.
+TEST_P(RestoreDefinitions, ABackupOfADatabaseWithoutAnEncodingIsReadAsUtf8)
+{
+    if (!server())
+        GTEST_SKIP() << "server backups only";
+    const QStringList backups = sqlAsciiBackups(
+        {QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name) VALUES (1, 'JJ001', '镜架')"),
+         QStringLiteral("UPDATE Pub_CJB SET Name = convert_from(decode('c9cccaf3', 'hex'), 'SQL_ASCII') WHERE ID = 1")});
+    ASSERT_EQ(backups.size(), 2);
+    const QString utf8 = backups[0], gbk = backups[1];
+    QFile::remove(ErrLogPath());
+    bool refused = false;
+    EXPECT_EQ(restore(gbk, refused),
+              QStringLiteral("备份文件已经损坏或者不是数据库备份，不能恢复！（表 pub_cjb 中有不是 UTF-8 编码的文字）"));
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(testenv::ErrorLogLines().join(QLatin1Char('\n')).contains(QStringLiteral("invalid byte sequence")));
+    EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")), QStringLiteral("live"));
+
+    EXPECT_EQ(restore(utf8, refused), QString());
+    EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")), QStringLiteral("镜架"));
+    // The restored set's own backup restores.
+    const QString own = env->path(QStringLiteral("own.bak"));
+    ASSERT_EQ(DBBackupDatabase(own, code, *gDbAdo, false), QString());
+    EXPECT_EQ(restore(own, refused), QString());
+    EXPECT_EQ(text(QStringLiteral("SELECT Name FROM Pub_CJB WHERE ID = 1")), QStringLiteral("镜架"));
 }
 
 // The ids of a restored set on either back end: one the next row could not

@@ -10,6 +10,7 @@
 #include "foundation/IniFile.h"
 #include "foundation/StringUtil.h"
 #include "platform/db/Aside.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "startup/AccountConnection.h"
 #include "startup/AccountSets.h"
@@ -21,6 +22,7 @@
 #include "startup/Paths.h"
 #include "startup/PgTools.h"
 #include "startup/RestoreLeftovers.h"
+#include "startup/SetFromBackup.h"
 #include "startup/Startup.h"
 #include "startup/dlgBackRestore.h"
 #include "startup/dlgInputDB.h"
@@ -383,8 +385,8 @@ TEST_P(BackupWindow, ABackupCarryingAStatementIsRefusedSayingWhy)
     dlg.show();
     dlg.txtFileName->setText(backup);
     QTest::mouseClick(dlg.cmdRestore, Qt::LeftButton);
-    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("备份文件中表的定义（列、默认值、约束、索引或者权限）与帐套模板不同，"
-                                                          "为了安全不能恢复！（表的数据之外有别的语句）")});
+    EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("备份文件中带有帐套模板没有的程序代码，为了安全不能恢复！"
+                                                          "（表的数据之外有别的语句）")});
     ASSERT_TRUE(gDbAdo->IsOpen());
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID=1")).toString(), QStringLiteral("live"));
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT count(*) FROM pg_db_role_setting s JOIN pg_roles r ON r.oid = s.setrole "
@@ -812,6 +814,126 @@ TEST_P(BackupWindow, TheRowsOfARestoreWaitUnderItsBarWhoseCancelKeepsTheSet)
     ASSERT_TRUE(gDbAdo->IsOpen() || gDbAdo->Open());
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID = 1")).toString(), QStringLiteral("live"));
     EXPECT_FALSE(gDbAdo->DatabaseExists(startup::StagingName(code)));
+}
+
+// 取消 pressed while a step of the server restore waits, at each step before
+// the live set is replaced (the copy made from the kept copy of the
+// template, or anew from the server's own; the check of the restored set,
+// its largest ids, its statistics), stops it there: no later step runs,
+// the live set stays and the restored copy is dropped.
+TEST_P(BackupWindow, ACancelAtAnyStepBeforeTheSwapKeepsTheSetAndDropsTheCopy)
+{
+    if (!env->server())
+        GTEST_SKIP() << "server restore only";
+    const QString backup = setBackup(QStringLiteral("steps.bak"));
+    ASSERT_TRUE(QFileInfo::exists(backup));
+    gDbAdo->Execute(QStringLiteral("Update Pub_CJB Set Name='live'"));
+    const QString staging = startup::StagingName(code);
+    const QString kept = startup::RestoreTemplateName(gDBUser);
+    db::Connection super;
+    const bool hasSuper = testdb::SuperuserSettings(super, QStringLiteral("postgres")) && super.Open();
+    // How a step is kept waiting: a session that holds what its statement needs.
+    using Hold = std::function<std::unique_ptr<db::Connection>()>;
+    const auto commentOn = [&](const QString& database, bool asSuper) -> Hold {
+        return [&, database, asSuper] {
+            auto holder = std::make_unique<db::Connection>();
+            if (asSuper)
+                testdb::SuperuserSettings(*holder, QStringLiteral("postgres"));
+            else
+                testdb::ServerSettings(*holder, QStringLiteral("postgres"));
+            EXPECT_TRUE(holder->Open() && holder->BeginTrans()
+                        && holder->Execute(QStringLiteral("COMMENT ON DATABASE %1 IS NULL").arg(db::sql::QuotedIdentifier(database))))
+                << holder->LastErrorText().toStdString();
+            return holder;
+        };
+    };
+    const auto lockTables = [&](const QString& which) -> Hold {
+        return [&, which] {
+            auto holder = startup::OpenServerAdmin(staging);
+            const QString tables = holder->Scalar(QStringLiteral("SELECT string_agg(quote_ident(relname), ', ') FROM pg_class WHERE relkind = 'r' "
+                                                                 "AND relnamespace = 'public'::regnamespace AND relname LIKE ?"),
+                                                  {which})
+                                       .toString();
+            EXPECT_TRUE(holder->BeginTrans() && holder->Execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(tables)))
+                << holder->LastErrorText().toStdString();
+            return holder;
+        };
+    };
+    struct Case {
+        const char* name;
+        QString after;  // the statement the step comes after
+        QString at;     // the step's statement begins so
+        Hold hold;
+        bool anew = false;  // with no kept copy of the template
+    };
+    const QString createFrom = QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(db::sql::QuotedIdentifier(staging));
+    std::vector<Case> cases = {
+        {"made from the kept copy of the template", {}, createFrom.arg(db::sql::QuotedIdentifier(kept)), commentOn(kept, false)},
+        {"the check of the restored set", QStringLiteral("COMMIT"), QStringLiteral("Select max(DBVer) From Sys_DBInfo"),
+         lockTables(QStringLiteral("sys_dbinfo"))},
+        {"its largest ids", QStringLiteral("COMMIT"), QStringLiteral("SELECT n, m FROM"), lockTables(QStringLiteral("%"))},
+        {"its statistics", QStringLiteral("COMMIT"), QStringLiteral("ANALYZE"), lockTables(QStringLiteral("%"))},
+    };
+    // The server's own template belongs to its superuser.
+    if (hasSuper)
+        cases.push_back({"made anew", {}, createFrom.arg(QStringLiteral("template0")), commentOn(QStringLiteral("template0"), true), true});
+    const testenv::BusyWaitScope wait(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A restore keeps the copy; it steps aside while the set is made anew.
+        if (!gDbAdo->DatabaseExists(kept)) {
+            ASSERT_EQ(DBRestoreDatabase(backup, code + QStringLiteral("k"), {}, 1, true), QString());
+            ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("DROP DATABASE %1").arg(code + QStringLiteral("k"))));
+        }
+        const QString rename = QStringLiteral("ALTER DATABASE %1 RENAME TO %2");
+        const QString aside = db::sql::QuotedIdentifier(kept + QStringLiteral("_aside"));
+        if (c.anew)
+            ASSERT_TRUE(gDbAdo->Execute(rename.arg(db::sql::QuotedIdentifier(kept), aside)));
+        const auto keptBack = qScopeGuard([&] {
+            if (c.anew)
+                EXPECT_TRUE(gDbAdo->Execute(rename.arg(aside, db::sql::QuotedIdentifier(kept))));
+        });
+        // At the step's statement the holder takes what it needs; what runs after is noted.
+        std::unique_ptr<db::Connection> holder;
+        bool after = c.after.isEmpty(), holding = false;
+        QStringList later;
+        db::Connection::SetStatementHook([&](const QString& sql) {
+            if (holding) {
+                later << sql;
+                return;
+            }
+            after = after || sql.startsWith(c.after);
+            if (!after || !sql.startsWith(c.at))
+                return;
+            holding = true;
+            holder = c.hold();
+        });
+        const auto hookBack = qScopeGuard([] { db::Connection::SetStatementHook({}); });
+        const testenv::WaitBarWatch watch(
+            [&](busy::ServerWaitBar& bar) {
+                if (!holder)
+                    return false;
+                QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+                return true;
+            },
+            true);
+        dlgBackRestore dlg;
+        dlg.Init(gDbAdo.get(), 1);
+        dlg.show();
+        dlg.txtFileName->setText(backup);
+        EXPECT_NO_THROW(dlg.Restore());
+        db::Connection::SetStatementHook({});
+        EXPECT_EQ(watch.Done(), 1);
+        EXPECT_EQ(env->Messages(), QStringList{QStringLiteral("恢复已经停止（已经取消），帐套还是原来的数据！")});
+        // No later step began.
+        for (const QString& sql : std::as_const(later))
+            for (const char* step : {"CREATE DATABASE", "COPY ", "CREATE TABLE", "ANALYZE", "ALTER DATABASE"})
+                EXPECT_FALSE(sql.startsWith(QLatin1String(step))) << sql.toStdString();
+        holder.reset();
+        ASSERT_TRUE(gDbAdo->IsOpen() || gDbAdo->Open());
+        EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("Select Name From Pub_CJB Where ID = 1")).toString(), QStringLiteral("live"));
+        EXPECT_FALSE(gDbAdo->DatabaseExists(staging));
+    }
 }
 
 namespace {
