@@ -370,14 +370,17 @@ StoredRows storedRows(db::Connection& c, const InsertedColumns& written, const Q
     return out;
 }
 
-// The party's totals as the program moves them.
-bool movePartyTotals(db::Connection& c, double volume, double paid, const QString& party = QStringLiteral("C1"),
-                     const QString& name = QStringLiteral("Cust"))
+// The customer's totals as the program keeps them: counted again from the
+// customer's bills, in one statement.
+bool recountPartyTotals(db::Connection& c, const QString& party = QStringLiteral("C1"),
+                        const QString& name = QStringLiteral("Cust"))
 {
-    return c.Execute(QStringLiteral("Update Pub_Customer Set TotalJE=COALESCE(TotalJE,0)+?, "
-                                    "TotalYSFMoney=COALESCE(TotalYSFMoney,0)+?, "
-                                    "TotalWSFMoney=COALESCE(TotalJE,0)+?-COALESCE(TotalYSFMoney,0)-? Where Code=? And Name=?"),
-                     {volume, paid, volume, paid, party, name});
+    return c.Execute(QStringLiteral("Update Pub_Customer Set TotalJE=s.v, TotalYSFMoney=s.p, TotalWSFMoney=s.v-s.p From "
+                                    "(Select -COALESCE((Select Sum(TotalPrice*InOutType) From JXC_IOCK Where OrderType In "
+                                    "(41,42) And CustomerCode=? And Customer=? And COALESCE(FlagE,0)>-1),0) As v, "
+                                    "COALESCE((Select Sum(TotalPrice) From JXC_SFB Where OrderType=81 And CustomerCode=? And "
+                                    "Customer=? And COALESCE(FlagE,0)>-1),0) As p) s Where Code=? And Name=?"),
+                     {party, name, party, name, party, name});
 }
 
 void failOn(benchmark::State& state, db::Connection& c, bool ok)
@@ -434,8 +437,8 @@ bool numberOf(const StoredRows& head, int& type, QDate& day)
 // and the stock of its goods (locked on the server), weighed against the
 // lines; then the rows of one bill saved through the window's calls
 // beforehand (its head, log row and lines, every column the program
-// writes), each table's in one insert, and the stock of its goods and the
-// party's totals each moved by one update. The number and ids it writes
+// writes), each table's in one insert, the stock of its goods moved by one
+// update and the party's totals counted again by one. The number and ids it writes
 // stay apart from the program's (RAW..., ids below them).
 class RawSave {
 public:
@@ -517,7 +520,7 @@ public:
         failOn(state, c,
                (!byHand || take(c)) && mHead.insert(c, QStringLiteral("code"), code) && mLog.insert(c, bill, code)
                    && mGoods.insert(c, bill, code) && c.Execute(mStock, mStockParams)
-                   && movePartyTotals(c, 150, 0, mParty, mName) && tx.Commit());
+                   && recountPartyTotals(c, mParty, mName) && tx.Commit());
     }
 
 private:
@@ -744,7 +747,7 @@ std::vector<bills::SettleRow> nextSettled(db::Kind kind, int open)
 
 // 100 open bills of a customer with 10 000 bills settled by one receipt,
 // beside the raw rows of the settlement: the receipt's head, log row and
-// lines, the settled bills' paid amounts and the party's totals (the rows of
+// lines, the settled bills' paid amounts and the party's totals counted again (the rows of
 // one settlement the program made beforehand, every column it writes); and
 // beside the same settlement written by hand, which takes its number, ids
 // and the settled bills' open amounts first as a save by hand takes them;
@@ -819,7 +822,7 @@ void BM_BatchSettlement(benchmark::State& state)
                               codes, static_cast<int>(codes.size()), open))
                        && head.insert(*c, QStringLiteral("code"), code) && log.insert(*c, bill, code)
                        && paid.insert(*c, bill, code, [&](int i, QVariantList& row) { row[settledColumn] = codes.at(i); })
-                       && c->Execute(settle, codes) && movePartyTotals(*c, 0, 100) && tx.Commit());
+                       && c->Execute(settle, codes) && recountPartyTotals(*c) && tx.Commit());
         });
     };
     benchpair::Compare(state,

@@ -602,29 +602,14 @@ bool BillEngine::RecountCrmInfo(const clsOrder& order)
     const bool customer = t == 41 || t == 42 || t == 81;
     if (!vendor && !customer)
         return true;
-    const QString table = vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer");
-    const QString nameCol = vendor ? QStringLiteral("Vender") : QStringLiteral("Customer");
-    const QString name = vendor ? order.Vender : order.Customer;
-    const int sign = vendor ? 1 : -1;
-    const QVariantList goodsTypes = vendor ? QVariantList{31, 33} : QVariantList{41, 42};
-    const int moneyType = vendor ? 71 : 81;
-    // Void bills never count, whatever the account set's version.
-    const QString party = QStringLiteral(" And CustomerCode=? And ") + nameCol + QStringLiteral("=? And COALESCE(FlagE,0)>-1");
-    bool ok1 = false, ok2 = false;
-    const double volume = sign * GetSumByWhere(QStringLiteral("JXC_IOCK"), QStringLiteral("TotalPrice*InOutType"),
-                                               QStringLiteral("(OrderType=? Or OrderType=?)") + party,
-                                               goodsTypes + QVariantList{order.CustomerCode, name}, &ok1);
-    const double paid = GetSumByWhere(QStringLiteral("JXC_SFB"), QStringLiteral("TotalPrice"),
-                                      QStringLiteral("OrderType=?") + party,
-                                      {moneyType, order.CustomerCode, name}, &ok2);
-    if (!ok1 || !ok2) {
-        logErr(QStringLiteral("UpdateCrmInfoByOrder"), order.Code);
-        return false;
-    }
-    return exec(QStringLiteral("UpdateCrmInfoByOrder"),
-                QStringLiteral("Update ") + table
-                    + QStringLiteral(" Set TotalJE=?,TotalYSFMoney=?,TotalWSFMoney=? Where Code=? And Name=?"),
-                {volume, paid, volume - paid, order.CustomerCode, name});
+    TotalsParty party;
+    party.table = vendor ? QStringLiteral("Pub_Vender") : QStringLiteral("Pub_Customer");
+    party.code = order.CustomerCode;
+    party.name = vendor ? order.Vender : order.Customer;
+    if (PartyTotals::Recount(mConn, party))
+        return true;
+    logErr(QStringLiteral("UpdateCrmInfoByOrder"), order.Code);
+    return false;
 }
 
 BillEngine::OwnMoneyReads BillEngine::ownMoneyReads(const clsOrder& order, const QString& codeSql,

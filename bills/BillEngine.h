@@ -251,10 +251,10 @@ public:
     // query failed (`failed` then set).
     bool OpenMoney(const QString& code, const QString& exceptBill, double& open, bool* failed = nullptr);
 
-    // Party totals. After heads were written through this engine in the
-    // operation, their differences are moved into their parties' totals
-    // (PartyTotals); otherwise the totals of the order's party are recounted
-    // from all its bills.
+    // Party totals, counted from all the party's bills. After heads were
+    // written through this engine in the operation, the parties they named
+    // before and name now are recounted (PartyTotals); otherwise the order's
+    // party.
     bool UpdateCrmInfoByOrder(const clsOrder& order);
     // The full recount of the order's party.
     bool RecountCrmInfo(const clsOrder& order);

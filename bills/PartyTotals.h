@@ -1,10 +1,11 @@
 #pragma once
 // The running totals of vendors and customers (business volume, money
-// received or paid, money outstanding) kept by differences: each bill head an
-// operation writes is noted before it changes, and settling moves what the
-// head gave its party before out of that party's totals and what it gives
-// now in. A save thus costs what its own head costs, never the party's
-// history; the full recount stays the repair.
+// received or paid, money outstanding), counted again from the party's bills
+// whenever a bill of the party changes: each bill head an operation writes is
+// noted before it changes, and settling recounts the party it named before
+// and the one it names now from all their bills. A total out of step (an
+// older set, a restore, a hand edit) is thus right again at the party's next
+// bill.
 
 #include <QHash>
 #include <QString>
@@ -18,19 +19,17 @@ class Connection;
 class Recordset;
 }
 
-// What one head adds to its party's totals.
-struct PartyShare {
+// A vendor or customer whose totals bills count for.
+struct TotalsParty {
     QString table;  // Pub_Vender or Pub_Customer
     QString code;
     QString name;
-    double volume = 0;
-    double paid = 0;
 };
 
-// The share of the head row at the record set's current row (read from the
-// head table `headTable`); none for a void head, a head of a kind that counts
-// for no party, or a head without party.
-std::optional<PartyShare> ShareOfHead(const QString& headTable, const db::Recordset& rs);
+// The party whose totals the head row at the record set's current row (read
+// from the head table `headTable`) counts for; none for a void head, a head of
+// a kind that counts for no party, or a head without party.
+std::optional<TotalsParty> PartyOfHead(const QString& headTable, const db::Recordset& rs);
 
 class PartyTotals {
 public:
@@ -42,9 +41,12 @@ public:
     void NoteRow(const QString& headTable, const QString& code, const db::Recordset& rs);
     // A head added now, with nothing before it.
     void NoteNew(const QString& headTable, const QString& code);
-    // Moves the differences of the noted heads into their parties' totals
-    // and forgets the notes. False when a statement failed.
+    // Recounts the parties of the noted heads, before and now, and forgets
+    // the notes. False when a statement failed.
     bool Settle(db::Connection& conn);
+    // Recounts the totals of one party from all its bills (void ones left
+    // out). False when a statement failed.
+    static bool Recount(db::Connection& conn, const TotalsParty& party);
     bool Pending() const { return !mBefore.isEmpty(); }
     // Whether the only head noted is `code` of `headTable`.
     bool OnlyNoted(const QString& headTable, const QString& code) const;
@@ -64,13 +66,14 @@ public:
 private:
     // Settle on the server, in one statement.
     bool settleInOne(db::Connection& conn);
-    // Its parts: the differences per party (d) with their values, and the
-    // update of the parties of kind `t` (0 vendors, 1 customers) from them.
-    QString differences(QVariantList& params) const;
+    // Its parts: the parties touched (d, each once) with their recounted
+    // totals (r), with their values, and the update of the parties of kind
+    // `t` (0 vendors, 1 customers) from them.
+    QString recounts(QVariantList& params) const;
     static QString update(const QString& table, int t);
-    // The differences and the vendors' update: what both forms begin with.
-    QString differencesAndVendors(QVariantList& params) const;
-    // head table + code -> share before (none when it gave nothing)
-    QHash<QString, std::optional<PartyShare>> mBefore;
+    // The recounts and the vendors' update: what both forms begin with.
+    QString recountsAndVendors(QVariantList& params) const;
+    // head table + code -> the party it counted for before (none when it counted for none)
+    QHash<QString, std::optional<TotalsParty>> mBefore;
     bool mSettled = false;
 };

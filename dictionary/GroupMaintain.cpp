@@ -332,13 +332,30 @@ void IndexHide(GroupTree& tree, db::Connection& conn, const QString&, int flag)
                      msgbox::Buttons::OkCancel, msgbox::Icon::Question)
         != msgbox::Answer::Ok)
         return;
-    if (!conn.Execute(QStringLiteral("Update ") + tree.Tag() + QStringLiteral(" Set IsHide = ? Where ID = ?"),
-                      {flag, GroupTree::NodeId(node)})) {
-        saveFailed(QStringLiteral("IndexHide"), conn);
-        return;
+    StoreHiddenGroups(tree, conn, {{node, flag}});
+}
+
+bool StoreHiddenGroups(GroupTree& tree, db::Connection& conn, const QList<QPair<QTreeWidgetItem*, int>>& flags)
+{
+    const QString proc = QStringLiteral("IndexHide");
+    if (!tableNamed(tree, proc))
+        return false;
+    db::Transaction tx(conn);
+    bool ok = tx.IsActive();
+    for (const auto& [node, flag] : flags) {
+        if (!ok)
+            break;
+        ok = conn.Execute(QStringLiteral("Update ") + tree.Tag() + QStringLiteral(" Set IsHide = ? Where ID = ?"),
+                          {flag, GroupTree::NodeId(node)});
     }
-    if (flag == 1)
-        tree.RemoveNode(node);
+    if (!ok || !tx.Commit()) {
+        saveFailed(proc, conn, tx);
+        return false;
+    }
+    for (const auto& [node, flag] : flags)
+        if (flag == 1 && tree.Node(GroupTree::Key(node)) == node)
+            tree.RemoveNode(node);
+    return true;
 }
 
 void IndexReName(GroupTree& tree, db::Connection& conn, const QString& memberTable)

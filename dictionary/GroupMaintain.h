@@ -4,6 +4,8 @@
 // one transaction; the tree changes only when the table did. Adding and
 // changing need operations 2 and 3 of the group-management command 1281.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -43,6 +45,12 @@ void IndexAddRoot(GroupTree& tree, db::Connection& conn);
 // Marks the selected group hidden (flag 1, its node leaves the tree) or shown
 // again (flag 0). Top-level groups, the root and groups with subgroups are refused.
 void IndexHide(GroupTree& tree, db::Connection& conn, const QString& tableName, int flag);
+// Writes the hidden flag of each node given (1 hidden, 0 shown) into the
+// tree's group table, in one transaction, then takes the nodes marked hidden
+// out of the tree; false (logged and told) when the table could not be
+// written, and the tree stays as it was. IndexHide stores through it, as the
+// report window's hidden marks do.
+bool StoreHiddenGroups(GroupTree& tree, db::Connection& conn, const QList<QPair<QTreeWidgetItem*, int>>& flags);
 // Asks for a new name of the selected group; the node keeps the code part of
 // its text (up to the first "|"). With a member table, its records' GroupName
 // follows the new name.

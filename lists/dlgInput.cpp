@@ -243,6 +243,7 @@ bool dlgInput::LoadEx(int mode, const QVariant& message)
 {
     setWindowTitle(kCaption);
     lstBox->hide();
+    Place(lblInput, 360, 120, 5175, 615);
     const auto texts = [this](const QString& caption, const QString& prompt) {
         setWindowTitle(caption);
         lblInput->setText(prompt);
@@ -262,6 +263,8 @@ bool dlgInput::LoadEx(int mode, const QVariant& message)
     case 2:
         texts(QStringLiteral("请输入密码"), mMessage);
         shown({txtEdit}, {cmbField, cmbEdit});
+        // The prompt may take the room of the field list, down to the entry.
+        Place(lblInput, 360, 120, 5175, 1140);
         SetPasswordBox(txtEdit);
         break;
     case 3:

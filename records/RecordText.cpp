@@ -29,19 +29,22 @@ QString ValueText(const db::Recordset& rs, const clsGridCol& col)
 
 }  // namespace
 
-QString RecordText(const db::Recordset& rs, int gridType, const QStringList& leaveOut)
+QString RecordText(const db::Recordset& rs, int gridType, const QStringList& leaveOut, bool showHidden)
 {
-    if (rs.RecordCount() == 0 || rs.Eof())
+    if (gridType == 0 || rs.RecordCount() == 0 || rs.Eof())
         return {};
-    QStringList lines;
-    for (const clsGridCol& col : GridDispOf(gridType)) {
+    const clsGridDisp& disp = GridDispOf(gridType);
+    QString text;
+    // The definition's last column is not listed.
+    for (int i = 1; i < disp.Count(); ++i) {
+        const clsGridCol& col = *disp.Item(i);
         // The group's name and the age (worked out from the birthday) are left out.
-        if (col.Hidden || col.Key.compare(QLatin1String("groupname"), Qt::CaseInsensitive) == 0
+        if ((col.Hidden && !showHidden) || col.Key.compare(QLatin1String("groupname"), Qt::CaseInsensitive) == 0
             || col.Key == QLatin1String("Age") || !rs.HasField(col.Key) || leaveOut.contains(col.Key, Qt::CaseInsensitive))
             continue;
-        lines << col.Caption + QStringLiteral(": ") + ValueText(rs, col);
+        text += col.Caption + QStringLiteral(": ") + ValueText(rs, col) + QStringLiteral("\r\n");
     }
-    return lines.join(QStringLiteral("\r\n"));
+    return text;
 }
 
 void FillDetailInfo(const db::Recordset* rs, int gridType, QPlainTextEdit* first, QPlainTextEdit* second)

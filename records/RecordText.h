@@ -13,9 +13,10 @@ class Recordset;
 
 namespace records {
 
-// "Caption: value" lines of the current row, one per visible column of the
-// grid type (dates as yyyy-MM-dd), leaving out the columns named.
-QString RecordText(const db::Recordset& rs, int gridType, const QStringList& leaveOut = {});
+// "Caption: value" lines of the current row, each ended by CR LF, one per
+// column of the grid type's definition but its last (hidden ones only with
+// `showHidden`; dates as yyyy-MM-dd), leaving out the columns named.
+QString RecordText(const db::Recordset& rs, int gridType, const QStringList& leaveOut = {}, bool showHidden = false);
 // The detail pane of the records window: lines of the definitions 1 to 19 in
 // the first box, the rest in the second. A record set without rows changes
 // nothing.

@@ -415,12 +415,12 @@ bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDe
     return true;
 }
 
-bool ObjectDelNull(grid::Grid& grid, const QString& table, const QString& colKey)
+bool ObjectDelNull(grid::Grid& grid, const QString& table, const QString& colKey, db::Connection* connection)
 {
     const int col = grid.ColIndex(colKey);
     if (col <= 0 || !CheckedName(table))
         return false;
-    db::Connection& conn = *gDbAdo;
+    db::Connection& conn = connection ? *connection : *gDbAdo;
     QList<int> rows;
     QStringList refused;
     for (int r = grid.Rows() - 1; r >= grid.FixedRows(); --r) {
@@ -434,15 +434,22 @@ bool ObjectDelNull(grid::Grid& grid, const QString& table, const QString& colKey
             refused << why;
     }
     TellKept(refused, grid.window());
+    if (rows.isEmpty())
+        return false;
     db::Transaction tx(conn);
-    for (int r : rows)
-        if (!conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID=?"),
-                          {DocCell(grid, r, "ID").toInt()})) {
-            WriteErrLog(kDocModule, QStringLiteral("ObjectDelNull"), {}, conn.LastErrorText());
-            return false;
-        }
-    if (!tx.Commit()) {
-        WriteErrLog(kDocModule, QStringLiteral("ObjectDelNull"), {}, conn.LastErrorText());
+    bool ok = tx.IsActive();
+    for (int r : rows) {
+        if (!ok)
+            break;
+        ok = conn.Execute(QStringLiteral("Delete From ") + table + QStringLiteral(" Where ID=?"),
+                          {DocCell(grid, r, "ID").toInt()});
+    }
+    if (!ok || !tx.Commit()) {
+        const QString error = conn.LastErrorText();
+        const QString told = conn.FailureMessageWithReason(QStringLiteral("删除失败"));
+        tx.Rollback();
+        WriteErrLog(kDocModule, QStringLiteral("ObjectDelNull"), {}, error);
+        msgbox::Warn(told, grid.window());
         return false;
     }
     for (int r : rows)

@@ -61,10 +61,12 @@ bool ObjectDel(int gridType, grid::Grid& grid, const QString& table, bool withDe
                const QList<PropTab>& tabs = {}, const QString& childTable = {}, db::Connection* conn = nullptr);
 // The SysTblRel step for one record; false when a statement failed.
 bool ObjectDelRel(db::Connection& conn, int kind, int recordId);
-// Deletes, without asking, every record whose cell in the column is empty;
-// records that bills use are kept, and the user is told which. Nothing
-// happens when the grid lacks the column.
-bool ObjectDelNull(grid::Grid& grid, const QString& table, const QString& colKey);
+// Deletes, without asking and without an operation-log row, every record
+// whose cell in the column is empty, in one transaction (no connection: the
+// account set's); records that bills use are kept, and the user is told
+// which. Nothing happens when the grid lacks the column. False when nothing
+// was deleted; a failure is logged and told.
+bool ObjectDelNull(grid::Grid& grid, const QString& table, const QString& colKey, db::Connection* conn = nullptr);
 // The bill that uses the record (its code), empty when none does, nothing
 // when the check itself failed.
 std::optional<QString> BillUsingRecord(db::Connection& conn, const QString& table, int recordId, const QString& code,

@@ -636,7 +636,7 @@ void OrderLines::onStartEdit(int row, int col, bool& cancel)
     if (row < grdPage->FixedRows() || col < 1 || grdPage->ColDataType(col) != 7)
         return;
     cancel = true;
-    const QRect r = grdPage->CellRectPixels(row, col);
+    const QRect r = grids::CellRectIn(*dtPick->parentWidget(), *grdPage, row, col);
     if (!r.isEmpty())
         dtPick->setGeometry(r.x(), r.y(), std::max(r.width(), 110), r.height());
     mPickRow = -1;
@@ -1236,14 +1236,7 @@ void OrderLines::onSelChange(int row, int col)
 void OrderLines::setTip(int row, int col)
 {
     const QString key = grdPage->ColKey(col);
-    const QRect r = grdPage->CellRectPixels(row, col);
-    const auto place = [this, &r] {
-        const int below = r.bottom() + 1;
-        if (below + lblTip->height() <= grdPage->viewport()->height())
-            lblTip->move(lblTip->x(), below);
-        else
-            lblTip->move(lblTip->x(), r.bottom() + 1 - lblTip->height());
-    };
+    const QRect r = grids::CellRectIn(*lblTip->parentWidget(), *grdPage, row, col);
     if (key == QLatin1String("CLName")) {
         // The front desk shows no stock over its consumption lines.
         if (mState.hotelMode || row < grdPage->FixedRows() || row >= grdPage->Rows() || r.isEmpty())
@@ -1261,8 +1254,7 @@ void OrderLines::setTip(int row, int col)
         if (text.isEmpty())
             return;
         lblTip->resize(r.width(), lblTip->sizeHint().height() + 40);
-        lblTip->move(r.left(), lblTip->y());
-        place();
+        grids::PlaceCellTip(*lblTip, r, r.left());
         lblTip->show();
     } else {
         lblTip->hide();

@@ -115,6 +115,9 @@ public:
     void ProcAudit(int flag);
     void ProcExec(int flag);
     void ProcExecF(int flag);
+    // The finished flag of the bill (1 finished, 0 not), kept in its head row;
+    // refused before the bill is audited. Nothing in this edition calls it.
+    void ProcFlagFinish(int flag);
     // Shows the bill in the head and loads its lines.
     void LoadUIFromOrder(clsOrder& order);
     void LockUI(bool lock);
@@ -225,6 +228,7 @@ private:
     // Follow-up bills of the "操作" drop-down.
     void initOperMenu();
     void updateOperMenu();
+    int mFlagFinish = 0;  // the finished flag ProcFlagFinish last stored
     // The print command: a changed bill is saved first, after asking when
     // `offerSave` (the print key F10) or at the front desk.
     void printPreview(bool offerSave);

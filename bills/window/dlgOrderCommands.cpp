@@ -9,8 +9,10 @@
 #include "forms/ControlItem.h"
 #include "forms/Pickers.h"
 #include "forms/RequiredFields.h"
+#include "foundation/ErrorLog.h"
 #include "foundation/Globals.h"
 #include "grids/StyleFile.h"
+#include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
@@ -100,9 +102,8 @@ void dlgOrder::buttonClick(const QString& key)
     } else if (key == QLatin1String("Audit")) {
         ProcAudit(b && b->text() == QStringLiteral("审核") ? 1 : 0);
     } else if (key == QLatin1String("Oper")) {
-        // The button opens its entries; only the caption "执行" executes at once.
-        if (b && b->text() == QStringLiteral("执行"))
-            ProcExec(1);
+        // The caption "执行" executes; any other takes the execution back.
+        ProcExec(b && b->text() == QStringLiteral("执行") ? 1 : 0);
     } else if (key == QLatin1String("Exit")) {
         close();
     } else if (key == QLatin1String("SaveAdd")) {
@@ -207,7 +208,6 @@ void dlgOrder::initOperMenu()
             if (oper->menu() && !oper->menu()->isEmpty())
                 oper->menu()->addSeparator();
             addMenuEntry(oper, e.key, e.caption);
-            oper->setPopupMode(QToolButton::InstantPopup);
         }
     updateOperMenu();
 }
@@ -217,11 +217,28 @@ void dlgOrder::updateOperMenu()
     QToolButton* oper = mButtons.value(QStringLiteral("Oper"));
     if (!oper->menu())
         return;
-    // No production extension is stored in this edition: nothing is finished.
-    const int flagFinish = 0;
     for (QAction* a : oper->menu()->actions())
         if (!a->objectName().isEmpty())
-            a->setEnabled(bills::OperEntryEnabled(mKind.orderType, a->objectName(), flagFinish));
+            a->setEnabled(bills::OperEntryEnabled(mKind.orderType, a->objectName(), mFlagFinish));
+}
+
+void dlgOrder::ProcFlagFinish(int flag)
+{
+    if (!mcOrder)
+        return;
+    if (flag == 1 && mcOrder->CheckFlag == 0) {
+        msgbox::Warn(QStringLiteral("还未审核不能做完工处理！"), this);
+        return;
+    }
+    // No production extension is attached to a head: the flag is the head row's.
+    if (!db::sql::IsIdentifier(mKind.tableName)
+        || !gDbAdo->Execute(QStringLiteral("Update ") + mKind.tableName + QStringLiteral(" Set FlagFinish=? Where Code=?"),
+                            {flag, mcOrder->Code})) {
+        WriteErrLog(this, QStringLiteral("ProcFlagFinish"), mcOrder->Code, gDbAdo->LastErrorText());
+        return;
+    }
+    mFlagFinish = flag;
+    updateOperMenu();
 }
 
 void dlgOrder::buildFollowUp(int type)

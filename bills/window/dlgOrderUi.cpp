@@ -109,8 +109,6 @@ void dlgOrder::buildUi()
     addMenuEntry(oper, QStringLiteral("UnExec"), QStringLiteral("反执行"));
     addMenuEntry(oper, QStringLiteral("ExecF"), QStringLiteral("引用完成"));
     addMenuEntry(oper, QStringLiteral("UnExecF"), QStringLiteral("反引用"));
-    // The button only opens its entries: each entry is its own command.
-    oper->setPopupMode(QToolButton::InstantPopup);
     row->addWidget(oper);
     sep(QStringLiteral("sep2"));
     row->addWidget(addButton(QStringLiteral("Set"), QStringLiteral("设置"), QStringLiteral("设置一些参数")));

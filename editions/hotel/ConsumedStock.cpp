@@ -7,7 +7,10 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/msgbox/MsgBox.h"
 
+#include <QMap>
+#include <QSet>
 #include <QVariant>
 #include <QVariantList>
 
@@ -71,6 +74,62 @@ bool ConsumedStock::Recount(db::Connection& conn)
         clsMtl goods;
         goods.Code = code;
         if (!RecalcMtlStockInCK(conn, ck, goods))
+            return false;
+    }
+    return true;
+}
+
+bool ConsumptionStockAllows(db::Connection& conn, const QString& warehouse, const std::vector<clsMtl*>& lines,
+                            bool allowZero, bool tipOnly, QWidget* owner, QStringList& limits)
+{
+    // What each goods' lines take, in the order of its first line.
+    QStringList codes;
+    QMap<QString, std::pair<clsMtl*, double>> takes;
+    for (clsMtl* line : lines) {
+        if (!line || line->IsRoom != 0 || line->Code.isEmpty())
+            continue;
+        auto it = takes.find(line->Code);
+        if (it == takes.end()) {
+            codes << line->Code;
+            takes.insert(line->Code, {line, line->Amount()});
+        } else {
+            it->second += line->Amount();
+        }
+    }
+    if (codes.isEmpty())
+        return true;
+    const auto goods = conn.OpenRecordset(QStringLiteral("Select Code From Pub_CJB Where Code In (") +
+                                              db::sql::Marks(codes.size()) + QLatin1Char(')'),
+                                          QVariantList(codes.begin(), codes.end()));
+    if (!goods) {
+        WriteErrLog(QStringLiteral("dlgOrder"), QStringLiteral("IsValidMtl"), QStringLiteral("Pub_CJB"), conn.LastErrorText());
+        if (tipOnly)
+            return true;
+        msgbox::Warn(conn.FailureMessageWithReason(QStringLiteral("保存失败")), owner);
+        return false;
+    }
+    QSet<QString> stocked;
+    for (goods->MoveFirst(); !goods->Eof(); goods->MoveNext())
+        stocked.insert(goods->Text(0));
+    for (const QString& code : std::as_const(codes)) {
+        if (!stocked.contains(code))
+            continue;
+        auto& [line, amount] = takes[code];
+        line->KCFlag = 0;
+        const StockCheckResult r = CheckLineStock(conn, warehouse, *line, -amount, QString(), allowZero ? 1 : 0);
+        if (line->KCFlag != 0 && !limits.contains(code))
+            limits << code;
+        if (r.ok)
+            continue;
+        if (r.message.isEmpty()) {
+            // The stock could not be read (logged).
+            if (tipOnly)
+                continue;
+            msgbox::Warn(conn.FailureMessageWithReason(QStringLiteral("保存失败")), owner);
+            return false;
+        }
+        msgbox::Warn(r.message, owner);
+        if (!tipOnly)
             return false;
     }
     return true;

@@ -10,12 +10,25 @@
 
 #include <vector>
 
+class QWidget;
 class clsMtl;
 namespace db {
 class Connection;
 }
 
 namespace mdlHotel {
+
+// The stock check before consumption is added to a guest bill, as the bill
+// window's save checks its lines: the goods that `lines` (the lines not
+// stored yet) take from `warehouse`, each goods over all its lines, against
+// the stock of every bill, the guest bill's stored lines among them. Only
+// what the stock ledger counts is tested (goods, not rooms or services).
+// Stock below zero is refused with the stock check's message (allowed with
+// `allowZero`); with `tipOnly` (the machine setting AutoCKTip 0) the message
+// is shown and the check passes. The codes of goods whose new stock leaves a
+// limit of the warehouse are added to `limits`.
+bool ConsumptionStockAllows(db::Connection& conn, const QString& warehouse, const std::vector<clsMtl*>& lines,
+                            bool allowZero, bool tipOnly, QWidget* owner, QStringList& limits);
 
 class ConsumedStock {
 public:

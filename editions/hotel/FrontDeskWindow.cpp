@@ -4,6 +4,7 @@
 #include "bills/BillPrintData.h"
 #include "bills/lines/OrderLines.h"
 #include "bills/window/dlgOrder.h"
+#include "editions/hotel/ConsumedStock.h"
 #include "editions/hotel/FrontDeskLeftPanel.h"
 #include "editions/hotel/FrontDeskPayPanel.h"
 #include "editions/hotel/FrontDeskRecords.h"
@@ -33,6 +34,8 @@
 #include "platform/msgbox/MsgBox.h"
 #include "records/mdlDoc.h"
 #include "shell/WindowClasses.h"
+#include "startup/MachineSettings.h"
+#include "startup/ParmSet.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -753,7 +756,24 @@ bool FrontDeskWindow::validLines(bool changedOnly)
             return false;
         }
     }
-    return true;
+    // Consumption added to a hotel room's guest bill takes its goods from the
+    // default warehouse: the lines not stored yet are tested there.
+    const int type = mWindow.Kind().orderType;
+    if (Step() != FrontDeskStep::AddConsumption || (type != 2103 && type != 2203 && type != 2403) || !gDbAdo)
+        return true;
+    std::vector<std::shared_ptr<clsMtl>> held;
+    std::vector<clsMtl*> added;
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (auto line = goods::RowMtl(*g, r); line && !line->IsSaved) {
+            added.push_back(line.get());
+            held.push_back(std::move(line));
+        }
+    QStringList limits;
+    const bool allowed = ConsumptionStockAllows(*gDbAdo, gDftCK.trimmed(), added, gAllowZeroKC != 0, gAutoCKTip == 0,
+                                                &mWindow, limits);
+    if (bills::OrderLines* lines = mWindow.Lines())
+        lines->MarkStockLimits(limits);
+    return allowed;
 }
 
 bool FrontDeskWindow::checkOutChecks()

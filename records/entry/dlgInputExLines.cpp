@@ -24,6 +24,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
+#include "platform/grid/CellFormat.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTypes.h"
 #include "platform/msgbox/MsgBox.h"
@@ -544,6 +545,9 @@ bool dlgInputEx::SaveProp()
                 const bool noDate = grdPage->ColDataType(c) == grid::DataType::Date && !forms::ParseFormDate(text).isValid();
                 if (noDate)
                     values << QVariant(QMetaType::fromType<QString>());
+                else if (grdPage->ColDataType(c) == grid::DataType::Boolean)
+                    // A check box reads "True" or a number: its state, not its leading number.
+                    values << (numeric.contains(lower) ? QVariant(grid::IsCheckedText(text) ? 1 : 0) : QVariant(text));
                 else if (!numeric.contains(lower))
                     values << QVariant(text);
                 else if (text.trimmed().isEmpty())

@@ -1,6 +1,7 @@
 #include "records/window/RecordOps.h"
 
 #include "forms/ParentTotals.h"
+#include "forms/RequiredFields.h"
 #include "forms/RolledUpColumns.h"
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
@@ -157,6 +158,16 @@ QString InPlaceEditRefusal(db::Connection* sys, int gridType, const QString& tab
 bool IsEmptiedNumber(int dataType, const QString& text)
 {
     return IsNumberType(dataType) && text.trimmed().isEmpty();
+}
+
+QString EmptiedRequiredRefusal(int gridType, const QString& table, const QString& key, const QString& text)
+{
+    if (!text.trimmed().isEmpty())
+        return {};
+    for (const forms::RequiredField& r : forms::LayoutRequiredFields(gridType, table))
+        if (r.field.compare(key, Qt::CaseInsensitive) == 0)
+            return r.caption + QStringLiteral("*不能为空");
+    return {};
 }
 
 std::optional<QVariant> CellValue(const QString& key, int dataType, const QString& text, const QVariant& itemData)

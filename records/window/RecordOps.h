@@ -49,6 +49,10 @@ bool DeletePropRows(db::Connection& conn, const QString& table, const QList<qint
 QString InPlaceEditRefusal(db::Connection* sys, int gridType, const QString& table, const QString& key);
 // Whether the edited text leaves a number cell empty: nothing is written then.
 bool IsEmptiedNumber(int dataType, const QString& text);
+// The entry window's refusal ("<caption>*不能为空") when the edited text
+// leaves empty a field that the kind's entry layout `gridType` requires;
+// empty otherwise.
+QString EmptiedRequiredRefusal(int gridType, const QString& table, const QString& key, const QString& text);
 
 // The value written by an in-place edit of the column; nothing when the
 // edited text does not suit the column (a date that is none, a number that is

@@ -265,6 +265,8 @@ private:
     void ObjectAddDelEx(int operation, int addChild);
     void ObjectAddDel(int operation);
     void DeleteSelected();
+    // The sums and the details follow the rows a deletion took away.
+    void afterRowsDeleted();
     void SendEmail(int variant);
     void ProcEquipBF();
     bool CheckMemberPwd();

@@ -155,15 +155,9 @@ void dlgCustomer::WinCmdMsg(int iMsgID, const QVariant&, const QVariant&)
             DeleteSelected();
         break;
     case 1343:
-        if (deleteRights(4)) {
-            // The records shown whose name is empty.
-            const int nameCol = grdPage->ColIndex(QStringLiteral("Name"));
-            if (nameCol <= 0)
-                break;
-            for (int r = grdPage->FixedRows(); r < grdPage->Rows(); ++r)
-                grdPage->SetIsSelected(r, grdPage->TextMatrix(r, nameCol).trimmed().isEmpty());
-            DeleteSelected();
-        }
+        // The records shown whose name is empty go without a question.
+        if (deleteRights(4) && records::ObjectDelNull(*grdPage, mstrTableName, QStringLiteral("Name"), &conn()))
+            afterRowsDeleted();
         break;
     case 1356:
         if (deleteRights(6)) {

@@ -293,6 +293,13 @@ void dlgCustomer::grdPageValidateEdit(int row, int col, bool& cancel)
         cancel = true;
         return;
     }
+    // A field the entry window requires is refused empty here as there.
+    if (const QString why = records::EmptiedRequiredRefusal(mlngGridType, mstrTableName, key, grdPage->EditText());
+        !why.isEmpty()) {
+        msgbox::Warn(why, this);
+        cancel = true;
+        return;
+    }
     QVariant item;
     if (const int i = grdPage->ComboIndex(); i >= 0)
         item = grdPage->ComboData(i);
@@ -372,8 +379,12 @@ void dlgCustomer::DeleteSelected()
     for (const auto& tab : mColProp)
         if (tab->ControlType == 5 || tab->ControlType == 6)
             tabs << records::PropTab{tab->TableName, tab->OrderType};
-    if (!records::ObjectDel(mlngGridType, *grdPage, mstrTableName, true, tabs, {}, &conn()))
-        return;
+    if (records::ObjectDel(mlngGridType, *grdPage, mstrTableName, true, tabs, {}, &conn()))
+        afterRowsDeleted();
+}
+
+void dlgCustomer::afterRowsDeleted()
+{
     if (mlngShowSum == 1)
         UpdateSumGrid(*grdPage, *grdSum);
     // The rows moved up under the current row: the details follow the record
@@ -442,15 +453,17 @@ bool dlgCustomer::CheckMemberPwd()
     if (mSoftID != 3 || !mAdoRs || mAdoRs->RecordCount() < 1)
         return false;
     dlgInput box(this);
-    // The member's own password is asked; an empty entry passes only a card without one.
+    // An empty entry stands for the operator logged in; any other must be the member's password.
     const QString prompt = QStringLiteral("会员卡号:") + mAdoRs->Text(QStringLiteral("Code")) + QStringLiteral("  会员姓名：")
-                         + mAdoRs->Text(QStringLiteral("Name"));
+                         + mAdoRs->Text(QStringLiteral("Name")) + QStringLiteral("\r\n\r\n")
+                         + QStringLiteral("注意密码为空则默认是当前登陆操作员的密码");
     if (!box.Init(2, prompt))
         return false;
     box.exec();
     if (box.mRet != 1)
         return false;
-    if (records::MemberPasswordMatches(mAdoRs->Text(QStringLiteral("pwd")), box.txtEdit->text()))
+    const QString typed = box.txtEdit->text();
+    if (typed.isEmpty() || records::MemberPasswordMatches(mAdoRs->Text(QStringLiteral("pwd")), typed))
         return true;
     msgbox::Warn(QStringLiteral("密码错误，请重新输入！"), this);
     return false;

@@ -71,6 +71,7 @@ struct AnalysisResult {
     QString message;  // a notice for the user (e.g. no period chosen)
     QVariantMap parms;  // figures for the print template, by lower-case key
     bool cancelled = false;
+    bool untouched = false;  // the run ended at once: the grid stays as it was, nothing is told
     bool ok() const { return rs != nullptr; }
 };
 

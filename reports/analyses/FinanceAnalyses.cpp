@@ -82,15 +82,24 @@ AnalysisResult BankAccounts(AnalysisRun& run, const AnalysisInput& in)
 {
     run.step(QStringLiteral("正在进行银计算分析"));
     const QString w = run.workTable(QStringLiteral("Anly_BankSumByPeriod"));
+    // Each movement is marked: before the start (bf), up to the end (le) and
+    // within the range (ir). An account with movements in the range opens
+    // with its closing less what came in plus what went out; any other with
+    // the sum before the start, also when the start lies after the end.
+    const QString moneyIn = SumOf(QStringLiteral("i * ir"));
+    const QString moneyOut = SumOf(QStringLiteral("o * ir"));
+    const QString closing = SumOf(QStringLiteral("r * le"));
     SqlPart fill{QStringLiteral("INSERT INTO %1 (AccountName, BankAccount, QCMoney, BQMoneyIn, BQMoneyOut, QMMoney) "
-                                "SELECT b.Name, b.BankAccount, %2, %3, %4, %5 FROM Pub_Bank b LEFT JOIN "
+                                "SELECT b.Name, b.BankAccount, CASE WHEN %2 > 0 THEN %3 - %4 + %5 ELSE %6 END, %4, %5, %3 "
+                                "FROM Pub_Bank b LEFT JOIN "
                                 "(SELECT AccountName, COALESCE(TotalPriceReal, 0) AS r, COALESCE(TotalPriceIn, 0) AS i, "
-                                "COALESCE(TotalPriceOut, 0) AS o, CASE WHEN BillDate < ? THEN 1 ELSE 0 END AS bf "
-                                "FROM v_sfbUnion WHERE BillDate <= ?) t ON t.AccountName = b.Name "
+                                "COALESCE(TotalPriceOut, 0) AS o, CASE WHEN BillDate < ? THEN 1 ELSE 0 END AS bf, "
+                                "CASE WHEN BillDate <= ? THEN 1 ELSE 0 END AS le, "
+                                "CASE WHEN BillDate >= ? AND BillDate <= ? THEN 1 ELSE 0 END AS ir "
+                                "FROM v_sfbUnion WHERE BillDate <= ? OR BillDate < ?) t ON t.AccountName = b.Name "
                                 "GROUP BY b.Name, b.BankAccount, b.OrderNo ORDER BY b.OrderNo")
-                     .arg(w, SumOf(QStringLiteral("r * bf")), SumOf(QStringLiteral("i * (1 - bf)")),
-                          SumOf(QStringLiteral("o * (1 - bf)")), SumOf(QStringLiteral("r"))),
-                 {in.start, in.end}};
+                     .arg(w, SumOf(QStringLiteral("ir")), closing, moneyIn, moneyOut, SumOf(QStringLiteral("r * bf"))),
+                 {in.start, in.end, in.start, in.end, in.end, in.start}};
     run.exec(fill);
     auto rs = run.open({QStringLiteral("SELECT * FROM %1").arg(w)});
     return run.finish(std::move(rs), GridLoad::Sums, false, true);

@@ -30,7 +30,6 @@ struct Period {
     QString from;
     QString to;
     QString toOp;  // "<=" or "<" (the day after a bare end day)
-    int days = 1;  // calendar days of the period, both ends counted
 };
 
 Period periodOf(const QString& start, const QString& end)
@@ -47,8 +46,6 @@ Period periodOf(const QString& start, const QString& end)
         p.to = e;
         p.toOp = QStringLiteral("<=");
     }
-    if (dayOf(p.from).isValid() && dayOf(e).isValid())
-        p.days = std::max<qint64>(1, dayOf(p.from).daysTo(dayOf(e)) + 1);
     return p;
 }
 
@@ -125,16 +122,19 @@ std::vector<Figures> salesRows(AnalysisRun& run, const QString& group, const QSt
     return rows;
 }
 
-void insertFigures(AnalysisRun& run, const QString& table, const Figures& f, int rooms, int monthDays, int dayDays)
+// The occupancy of the day range is the rooms sold over the rooms; that of
+// the month over the rooms times the start's day of the month (the days of
+// the month up to a report day).
+void insertFigures(AnalysisRun& run, const QString& table, const Figures& f, int rooms, int startDay)
 {
     SqlPart ins{QStringLiteral("INSERT INTO %1 (Name, MonFJS, MonSJSR, MonPerPrice, MonKFL").arg(table),
                 {f.hasDay ? f.dayName : f.name, f.monCount, f.monSum, ratio(f.monSum, std::max(1.0, f.monCount)),
-                 ratio(f.monCount * 100, double(rooms) * monthDays)}};
+                 ratio(f.monCount * 100, double(rooms) * startDay)}};
     QString values = QStringLiteral("?, ?, ?, ?, ?");
     if (f.hasDay) {
         ins.sql += QStringLiteral(", DayFJS, DaySJSR, DayPerPrice, DayKFL");
         ins.params << f.dayCount << f.daySum << ratio(f.daySum, std::max(1.0, f.dayCount))
-                   << ratio(f.dayCount * 100, double(rooms) * dayDays);
+                   << ratio(f.dayCount * 100, double(rooms));
         values += QStringLiteral(", ?, ?, ?, ?");
     }
     ins.sql += QStringLiteral(") VALUES (") + values + QLatin1Char(')');
@@ -212,10 +212,9 @@ AnalysisResult AnlyHotel(AnalysisRun& run, const AnalysisInput& in)
     const Period day = periodOf(in.start, in.end);
     const QDate first = dayOf(day.from);
     Period month = day;
-    if (first.isValid()) {
+    if (first.isValid())
         month.from = QDate(first.year(), first.month(), 1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-        month.days = std::max<qint64>(1, dayOf(month.from).daysTo(dayOf(in.end)) + 1);
-    }
+    const int startDay = first.isValid() ? first.day() : 1;
     const QString bySource = run.workTable(QStringLiteral("Anly_Hotel_BKLY"));
     const QString byType = run.workTable(QStringLiteral("Anly_Hotel_FJLX"));
     const auto roomsOfType = [&](const QString& type) {
@@ -236,13 +235,13 @@ AnalysisResult AnlyHotel(AnalysisRun& run, const AnalysisInput& in)
             const int n = typePass ? roomsOfType(f.name) : rooms;
             if (typePass && f.hasDay)
                 f.dayName = f.name + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
-            insertFigures(run, table, f, n, month.days, day.days);
+            insertFigures(run, table, f, n, startDay);
             total.monCount += f.monCount;
             total.monSum += f.monSum;
             total.dayCount += f.dayCount;
             total.daySum += f.daySum;
         }
-        insertFigures(run, table, total, rooms, month.days, day.days);
+        insertFigures(run, table, total, rooms, startDay);
         if (!typePass)
             continue;
         // Hourly rooms and extra beds, from the lines, below the total and not in it.
@@ -251,7 +250,7 @@ AnalysisResult AnlyHotel(AnalysisRun& run, const AnalysisInput& in)
         for (const Figures& f : salesRows(run, QStringLiteral("CLName"), QStringLiteral("SumP"), QStringLiteral("v_HotelXF"),
                                           within(QStringLiteral("EndDate"), month) + items,
                                           within(QStringLiteral("EndDate"), day) + items))
-            insertFigures(run, table, f, rooms, month.days, day.days);
+            insertFigures(run, table, f, rooms, startDay);
     }
     auto rs = run.open({QStringLiteral("SELECT * FROM ") + bySource});
     AnalysisResult r = run.finish(std::move(rs), GridLoad::Plain, false, false);

@@ -17,10 +17,10 @@ QString stored(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd"))
 QString num(double v) { return QString::number(v, 'g', 17); }
 // The purchase side's figures are at purchase price; the sales side's are not.
 QStringList purchaseSide(int direction, const QStringList& columns) { return direction == 1 ? columns : QStringList(); }
-// 100 * change / |base|: a fall from a negative base still reads as a fall.
+// 100 * change / base, each figure on its own base; 100 from a base of 0.
 QString percentChange(const QString& now, const QString& before)
 {
-    const QString change = Quotient(QStringLiteral("100 * (%1 - %2)").arg(now, before), QStringLiteral("ABS(%1)").arg(before));
+    const QString change = Quotient(QStringLiteral("100 * (%1 - %2)").arg(now, before), before);
     return QStringLiteral("CASE WHEN %1 <> 0 THEN %2 ELSE 100 END").arg(before, change);
 }
 
@@ -122,6 +122,12 @@ AnalysisResult PeriodCompare(AnalysisRun& run, const AnalysisInput& in, int dire
 {
     if (in.period <= 0)
         return run.notice(QStringLiteral("请选择时期"));
+    // January and the first quarter have no period before them in the year.
+    if (in.period == 1) {
+        AnalysisResult none;
+        none.untouched = true;
+        return none;
+    }
     run.step(QStringLiteral("正在进行商品计算分析"));
     const PeriodBounds b = PeriodOf(in.year, in.period, in.quarter);
     const QString gl = ColumnList(in.groupFields);

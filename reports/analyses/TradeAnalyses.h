@@ -38,7 +38,9 @@ AnalysisResult PurchasesAgainstSales(AnalysisRun& run, const AnalysisInput& in);
 AnalysisResult TotalsByCurrency(AnalysisRun& run, const AnalysisInput& in, int direction);
 
 // Bounds [from, to) of a month or quarter and of the one before it, as stored
-// date texts; January and the first quarter look back into the previous year.
+// date texts (the period before January or the first quarter is the last one
+// of the year before; the comparison itself runs from February and the
+// second quarter on).
 struct PeriodBounds {
     QString previousStart;
     QString start;

@@ -3,7 +3,6 @@
 #include "foundation/ErrorLog.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/Transaction.h"
 #include "reports/window/ReportCatalogue.h"
 
 #include <QStringList>
@@ -25,25 +24,6 @@ bool StoreReportValue(db::Connection& sys, const QString& table, int id, const Q
     if (sys.Execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(table, column), {value, id}))
         return true;
     WriteErrLog(kModule, QStringLiteral("StoreReportValue"), column, sys.LastErrorText());
-    return false;
-}
-
-bool StoreHiddenFlags(db::Connection& sys, const QString& table, const QList<QPair<int, bool>>& flags)
-{
-    if (!IsCatalogueTable(table))
-        return false;
-    db::Transaction tx(sys);
-    bool ok = tx.IsActive();
-    for (const auto& [id, hidden] : flags) {
-        if (!ok)
-            break;
-        ok = sys.Execute(QStringLiteral("UPDATE %1 SET IsHide = ? WHERE ID = ?").arg(table), {hidden ? 1 : 0, id});
-    }
-    if (ok && tx.Commit())
-        return true;
-    const QString error = sys.LastErrorText();
-    tx.Rollback();
-    WriteErrLog(kModule, QStringLiteral("StoreHiddenFlags"), table, error);
     return false;
 }
 

@@ -966,7 +966,7 @@ bool frmReport::runAnalysis()
         cmbPeriod->setFocus();
         return false;
     }
-    if (r.cancelled)
+    if (r.cancelled || r.untouched)
         return false;
     if (!r.ok()) {
         msgbox::Warn(QStringLiteral("统计失败：") + r.error, this);
@@ -1317,24 +1317,12 @@ void frmReport::applyHiddenMarks()
 {
     if (!gDbSys || refusedCatalogueChange(this))
         return;
-    QList<QPair<int, bool>> flags;
-    QList<QTreeWidgetItem*> hidden;
-    for (int i = treeGroup->Count(); i >= 1; --i) {
-        QTreeWidgetItem* node = treeGroup->NodeAt(i);
-        if (!node)
-            continue;
-        const bool checked = treeGroup->CheckBoxes() && dict::GroupTree::Checked(node);
-        flags << qMakePair(static_cast<int>(dict::GroupTree::NodeId(node)), checked);
-        if (checked)
-            hidden << node;
-    }
-    if (!reports::StoreHiddenFlags(*gDbSys, mstrTablName, flags)) {
-        msgbox::Warn(gDbSys->FailureMessageWithReason(QStringLiteral("保存失败")), this);
-        return;
-    }
-    for (QTreeWidgetItem* node : hidden)
-        if (treeGroup->Node(dict::GroupTree::Key(node)) == node)
-            treeGroup->RemoveNode(node);
+    // Every node, from the last to the first: a checked one is hidden, any other shown.
+    QList<QPair<QTreeWidgetItem*, int>> flags;
+    for (int i = treeGroup->Count(); i >= 1; --i)
+        if (QTreeWidgetItem* node = treeGroup->NodeAt(i))
+            flags << qMakePair(node, treeGroup->CheckBoxes() && dict::GroupTree::Checked(node) ? 1 : 0);
+    dict::StoreHiddenGroups(*treeGroup, *gDbSys, flags);
 }
 
 bool frmReport::ReClacAmountExec()

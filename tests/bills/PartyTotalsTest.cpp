@@ -1,5 +1,6 @@
-// Party totals kept by the differences of each operation equal a full
-// recount from the bills, and a save reads only its own lines.
+// Party totals follow every operation as a full recount from the bills, a
+// total out of step heals at the party's next bill, and a save reads only its
+// own lines.
 #include "bills/BillOps.h"
 #include "bills/PostScenario.h"
 #include "bills/clsOrder.h"
@@ -153,6 +154,44 @@ TEST_P(PartyTotalsTest, BatchSettlementMovesTheTotalsByItsReceipts)
     // A second settlement on the same engine counts only its own receipt.
     ASSERT_TRUE(batch.Run(true, {{QStringLiteral("S2"), 5}}).done);
     expectParty("C1", 70, 40);
+}
+
+// Totals out of step with the bills (an older set, a restore, a hand edit)
+// are counted again at the party's next bill: a change, a void, a receipt.
+TEST_P(PartyTotalsTest, AStaleTotalHealsAtThePartysNextBill)
+{
+    runChecked({kIssue});
+    const auto spoil = [this] {
+        ASSERT_TRUE(acc().Execute(QStringLiteral("Update Pub_Customer Set TotalJE=999, TotalYSFMoney=7, TotalWSFMoney=1 "
+                                                 "Where Code='C1'")));
+    };
+    BillOps ops(acc(), EngineOptions{}, &posting::SystemDb());
+    clsOrder order;
+    BillLines lines;
+    ASSERT_TRUE(ops.Load(order, 41, QStringLiteral("S1")));
+    ASSERT_TRUE(ops.engine().LoadLines(order, lines));
+    ASSERT_EQ(lines.goods.size(), 1u);
+    // 修改: four pieces at 15.
+    spoil();
+    lines.goods.front()->SetAmount(4);
+    order.TotalPrice = 60;
+    ASSERT_TRUE(ops.Save(order, lines).done);
+    expectParty("C1", 60, 0);
+    // A receipt of 20.
+    spoil();
+    clsOrder receipt;
+    BillLines fees;
+    posting::ReceiptFor(receipt, fees, QStringLiteral("S1"), 41, 20);
+    const OpOutcome received = ops.Save(receipt, fees);
+    ASSERT_TRUE(received.done);
+    expectParty("C1", 60, 20);
+    // The receipt voided.
+    spoil();
+    clsOrder stored;
+    ASSERT_TRUE(ops.Load(stored, 81, received.head ? received.head->Code : receipt.Code));
+    ASSERT_TRUE(ops.Void(stored).done);
+    expectParty("C1", 60, 0);
+    EXPECT_TRUE(post::TotalsAgainstRecount(acc()).isEmpty());
 }
 
 // A new bill that takes its number inside the save is checked against the

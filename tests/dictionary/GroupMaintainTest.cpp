@@ -224,6 +224,35 @@ TEST_P(GroupMaintain, HidingRefusesTopLevelRootAndParentsAndWritesTheFlag)
     EXPECT_TRUE(tree.HasKey(QStringLiteral("10K")));
 }
 
+// The one store of hidden marks (IndexHide's and the report window's): all
+// flags in one transaction, the hidden nodes out of the tree; a failure
+// writes nothing, keeps the tree and is told.
+TEST_P(GroupMaintain, HiddenMarksAreStoredTogetherOrNotAtAll)
+{
+    Standard();
+    ASSERT_TRUE(conn().Execute(QStringLiteral("UPDATE Grp SET IsHide = 1 WHERE ID = 10")));
+    QTreeWidgetItem* alpha = tree.Node(QStringLiteral("10K"));
+    QTreeWidgetItem* gamma = tree.Node(QStringLiteral("12K"));
+    ASSERT_TRUE(alpha && gamma);
+    ASSERT_TRUE(dict::StoreHiddenGroups(tree, conn(), {{gamma, 1}, {alpha, 0}}));
+    EXPECT_EQ(Column(QStringLiteral("SELECT ID || ':' || IsHide FROM Grp WHERE ID IN (10, 12) ORDER BY ID")),
+              (QStringList{"10:0", "12:1"}));
+    EXPECT_FALSE(tree.HasKey(QStringLiteral("12K")));
+    EXPECT_TRUE(tree.HasKey(QStringLiteral("10K")));
+    EXPECT_TRUE(ShownTexts().isEmpty());
+
+    // A tree naming a table that is not there: nothing written, nothing removed, told.
+    const QString table = tree.Tag();
+    tree.SetTag(QStringLiteral("NoSuchGroups"));
+    EXPECT_FALSE(dict::StoreHiddenGroups(tree, conn(), {{alpha, 1}}));
+    tree.SetTag(table);
+    EXPECT_TRUE(tree.HasKey(QStringLiteral("10K")));
+    EXPECT_EQ(Column(QStringLiteral("SELECT IsHide FROM Grp WHERE ID = 10")), QStringList{"0"});
+    const QStringList told = ShownTexts();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("保存失败"))) << told[0].toStdString();
+}
+
 TEST_P(GroupMaintain, MovingReordersSiblingsAndTheOrderSurvivesAReload)
 {
     Standard();

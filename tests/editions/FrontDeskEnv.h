@@ -16,6 +16,7 @@
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "goods/MtlArg.h"
+#include "goods/MtlGrid.h"
 #include "goods/clsMtl.h"
 #include "lists/dlgInput.h"
 #include "platform/db/Recordset.h"
@@ -26,6 +27,7 @@
 #include "security/PasswordHash.h"
 #include "shell/WindowClasses.h"
 #include "startup/MachineSettings.h"
+#include "startup/ParmSet.h"
 #include "tests/bills/window/BillWindowEnv.h"
 #include "tests/support/PdfText.h"
 
@@ -77,6 +79,10 @@ protected:
         Exec(QStringLiteral("Update Member Set UseFlag='可用', TotalJE=5000, Pwd='' Where Code='M001'"));
         ckWas = gDftCK;
         gDftCK = QStringLiteral("门店仓");
+        // The desk's goods are consumed without stock taken in first (the
+        // stock tests take stock in and refuse a shortage themselves).
+        zeroWas = gAllowZeroKC;
+        gAllowZeroKC = 1;
         rptWas = gDftPathRpt;
         gDftPathRpt = QStringLiteral(SHOP_SOURCE_DIR "/data/report");
     }
@@ -92,6 +98,7 @@ protected:
         QApplication::processEvents();
         gDftPathRpt = rptWas;
         gDftCK = ckWas;
+        gAllowZeroKC = zeroWas;
         BillWindow::TearDown();
     }
 
@@ -358,6 +365,7 @@ protected:
 
     QString rptWas;
     QString ckWas;
+    int zeroWas = 0;
     std::vector<QPointer<dlgOrder>> opened;
 };
 

@@ -157,6 +157,70 @@ TEST_P(FrontDeskStockTest, BillsCountWhatTheDeskTook)
     Messages();
 }
 
+// Consumption added to a hotel room's guest bill (kind 2103) is tested
+// against the stock of the default warehouse: the goods of the lines not
+// stored yet, each goods over all its lines, against every bill's stock, the
+// stored lines among them; stored lines are not tested again. Stock below
+// zero is refused, told and let through with AutoCKTip 0, let through
+// untold with AllowZeroKC.
+TEST_P(FrontDeskStockTest, AddedConsumptionIsTestedAgainstTheStock)
+{
+    const int zeroWas = gAllowZeroKC;
+    const int tipWas = gAutoCKTip;
+    gAllowZeroKC = 0;
+    gAutoCKTip = 1;
+    const auto restore = qScopeGuard([zeroWas, tipWas] {
+        gAllowZeroKC = zeroWas;
+        gAutoCKTip = tipWas;
+    });
+    receive(QStringLiteral("G1"), 5);
+    ASSERT_FALSE(openRoom(QStringLiteral("101")).isEmpty());
+    Messages();
+    // Consumption of the goods, in lines of the quantities given; true when stored.
+    const auto add = [this](const QStringList& amounts) {
+        QPointer<dlgOrder> c = &open(room(QStringLiteral("101")), FrontDeskStep::AddConsumption);
+        EXPECT_EQ(c->Kind().orderType, 2103);
+        grid::Grid& g = *c->Lines()->grdPage;
+        for (const QString& amount : amounts) {
+            c->Lines()->PickGoods(QStringLiteral("G1"));
+            // The new line is the current one.
+            editCell(g, g.Row(), QStringLiteral("Amount"), amount);
+        }
+        const bool stored = ok(*c);
+        closeUnsaved(c);
+        return stored;
+    };
+    // The stock check's message first (closing a refused window asks about saving after it).
+    const auto refusal = [](const QStringList& told) {
+        return told.value(0).contains(QStringLiteral("当前库存为 [ 2]")) && told.value(0).contains(QStringLiteral("门店仓"));
+    };
+    ASSERT_TRUE(add({QStringLiteral("3")})) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("2|2"));
+    EXPECT_TRUE(Messages().isEmpty());
+    // Three more are more than the two left; so are two lines of two and one.
+    EXPECT_FALSE(add({QStringLiteral("3")}));
+    QStringList told = Messages();
+    EXPECT_TRUE(refusal(told)) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(add({QStringLiteral("2"), QStringLiteral("1")}));
+    told = Messages();
+    EXPECT_TRUE(refusal(told)) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("2|2"));
+    // The stored lines are not tested again: the bill is stored unchanged.
+    EXPECT_TRUE(add({}));
+    EXPECT_TRUE(Messages().isEmpty());
+    // With AutoCKTip 0 the shortage is told and the consumption stored.
+    gAutoCKTip = 0;
+    EXPECT_TRUE(add({QStringLiteral("3")}));
+    EXPECT_TRUE(refusal(Messages()));
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("-1|-1"));
+    // Stock below zero allowed: nothing told.
+    gAutoCKTip = 1;
+    gAllowZeroKC = 1;
+    EXPECT_TRUE(add({QStringLiteral("1")}));
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("-2|-2"));
+}
+
 // An account set whose stock views were made before goods consumed at the
 // front desk counted gets the views that count them when it is opened.
 TEST_P(FrontDeskStockTest, AnOlderAccountSetsLedgerCountsTheConsumption)

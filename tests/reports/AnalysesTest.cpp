@@ -319,9 +319,7 @@ TEST_P(ShopDay, PeriodComparison)
         double pre, now, per;
     } const cases[] = {
         {63, 3, false, "G1", 4, -1, -125},  // March's return against February's sale
-        {63, 4, false, "G1", -1, 0, 100},   // up from a negative base reads as a rise
-        {53, 1, false, "G1", 0, 10, 100},   // January against the previous December
-        {53, 1, true, "G2", 0, 20, 100},    // the first quarter against the last one of the year before
+        {63, 4, false, "G1", -1, 0, -100},  // the change over a negative base keeps the base's sign
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gridType << " " << c.period << " " << c.quarter);
@@ -339,6 +337,17 @@ TEST_P(ShopDay, PeriodComparison)
     const auto r = reports::RunAnalysis(acc(), in);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.message, QStringLiteral("请选择时期"));
+    // January and the first quarter have nothing before them: the run ends at
+    // once, leaving the grid and telling nothing.
+    for (const bool quarter : {false, true}) {
+        in.period = 1;
+        in.quarter = quarter;
+        const auto first = reports::RunAnalysis(acc(), in);
+        EXPECT_FALSE(first.ok());
+        EXPECT_TRUE(first.untouched);
+        EXPECT_TRUE(first.message.isEmpty());
+        EXPECT_TRUE(first.error.isEmpty());
+    }
     const auto b = reports::PeriodOf(2026, 1, true);
     EXPECT_EQ(b.previousStart, QStringLiteral("2025-10-01 00:00:00"));
     EXPECT_EQ(b.next, QStringLiteral("2026-04-01 00:00:00"));
@@ -441,6 +450,56 @@ TEST_P(ChangedShopDay, BankAndCurrencyTotals)
     EXPECT_EQ(r.rs->Text("MoneyType"), QStringLiteral("人民币"));
     EXPECT_DOUBLE_EQ(r.rs->Number("SumAmountEx"), 3);
     EXPECT_DOUBLE_EQ(r.rs->Number("SumPriceEx"), 77);
+}
+
+// Each figure's change is in per cent of its own previous figure: goods
+// given away (amount 0) still show the change of their quantity.
+TEST_P(ChangedShopDay, EachChangeIsInPerCentOfItsOwnBase)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, InOutType, FlagE) VALUES "
+        "(901, 'Z1', 41, '2026-02-10 09:00:00', -1, 0), (902, 'Z2', 41, '2026-03-10 09:00:00', -1, 0)")));
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CLName, CKName, IOType, Amount, Price, SumP) VALUES "
+        "(901, 'Z1', 1, 'G9', '赠品', 'W1', -1, 5, 0, 0), (902, 'Z2', 1, 'G9', '赠品', 'W1', -1, 15, 0, 0)")));
+    auto in = march(63);
+    in.period = 3;
+    const auto r = reports::RunAnalysis(acc(), in);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G9", "PreAmount"), 5);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G9", "PreSumPrice"), 0);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G9", "PerAmount"), 200);
+    EXPECT_DOUBLE_EQ(cell(*r.rs, "CLCode", "G9", "PerSumPrice"), 100);
+}
+
+// The opening of an account: closing less in plus out when it moved in the
+// range; else all before the start, also when the start lies after the end.
+TEST_P(ChangedShopDay, TheOpeningOfABankAccountIsAllBeforeTheStartWithoutMovementsInTheRange)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_SFB (ID, Code, OrderType, BillDate, InAccount, OutAccount, TotalPrice, FlagE) VALUES "
+        "(1, 'K1', 81, '2026-01-10 09:00:00', '现金', '', 100, 0), (2, 'K2', 81, '2026-02-10 09:00:00', '现金', '', 50, 0)")));
+    const struct {
+        const char *start, *end;
+        double opening, in, closing;
+    } cases[] = {
+        {"2026-03-01 00:00:00", "2026-01-31 23:59:59", 150, 0, 100},  // the start after the end
+        {"2026-02-01 00:00:00", "2026-02-28 23:59:59", 100, 50, 150},
+        {"2026-03-01 00:00:00", "2026-03-31 23:59:59", 150, 0, 150},
+        {"2025-12-01 00:00:00", "2025-12-31 23:59:59", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        auto in = march(505);
+        in.start = QString::fromLatin1(c.start);
+        in.end = QString::fromLatin1(c.end);
+        const auto r = reports::RunAnalysis(acc(), in);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "AccountName", "现金", "QCMoney"), c.opening);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "AccountName", "现金", "BQMoneyIn"), c.in);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "AccountName", "现金", "BQMoneyOut"), 0);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "AccountName", "现金", "QMMoney"), c.closing);
+    }
 }
 
 TEST_P(ChangedShopDay, TheTotalsByCurrencyReadTheReportsQueryAndChangeNothing)

@@ -162,6 +162,7 @@ TEST_P(HotelDay, BusinessReportBySourceAndTypeEqualsTheStays)
     auto r = run(2146);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     const QString monthFrom = QStringLiteral("2026-03-01 00:00:00");
+    // The month's occupancy divides by the rooms times the start's day of the month.
     const int rooms = 6, monthDays = 10;
     auto bySource = rows(*r.rs, QStringLiteral("Name"));
     for (const char* source : {"散客", "VIP", "团队"}) {
@@ -216,13 +217,27 @@ TEST_P(HotelDay, BusinessReportBySourceAndTypeEqualsTheStays)
 
 TEST_P(HotelDay, BusinessReportPeriodsDivisorsAndConditions)
 {
-    // Ten days from the first: each range divides by its own days.
+    // The day range's occupancy divides by the rooms alone, whatever its
+    // length; the month's by the rooms times the start's day of the month.
+    const struct {
+        const char* from;
+        double dayRooms, monthRooms;
+    } divisors[] = {{"2026-03-01 00:00:00", 4, 4}, {"2026-03-06 00:00:00", 3, 4}};
+    for (const auto& d : divisors) {
+        SCOPED_TRACE(d.from);
+        const int startDay = QDate::fromString(u(d.from).left(10), Qt::ISODate).day();
+        auto r = run(2146, u(d.from), kDayTo);
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        auto total = rows(*r.rs, QStringLiteral("Name"))[u("合计")];
+        EXPECT_DOUBLE_EQ(total["DayFJS"].toDouble(), d.dayRooms);
+        EXPECT_DOUBLE_EQ(total["MonFJS"].toDouble(), d.monthRooms);
+        EXPECT_NEAR(total["DayKFL"].toDouble(), d.dayRooms * 100 / 6, 1e-9);
+        EXPECT_NEAR(total["MonKFL"].toDouble(), d.monthRooms * 100 / (6 * startDay), 1e-9);
+    }
+    // 03-01 to 03-10: four rooms sold of six, 66.7 on the day and in the month.
     auto r = run(2146, QStringLiteral("2026-03-01 00:00:00"), kDayTo);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    auto total = rows(*r.rs, QStringLiteral("Name"))[u("合计")];
-    EXPECT_DOUBLE_EQ(total["DayFJS"].toDouble(), 4);
-    EXPECT_NEAR(total["DayKFL"].toDouble(), 4 * 100.0 / (6 * 10), 1e-9);
-    EXPECT_NEAR(total["MonKFL"].toDouble(), 4 * 100.0 / (6 * 10), 1e-9);
+    EXPECT_NEAR(rows(*r.rs, QStringLiteral("Name"))[u("合计")]["DayKFL"].toDouble(), 66.667, 1e-3);
 
     // A bare end day takes in the whole day; the next midnight is outside.
     r = run(2146, QStringLiteral("2026-03-10"), QStringLiteral("2026-03-10"));

@@ -247,10 +247,10 @@ TEST(ReportCatalogueEdit, HiddenFlagsAndStoredValues)
     QString error;
     ASSERT_TRUE(testenv::CreateFromTemplate(sys->conn(), data::TemplateKind::System, &error)) << error.toStdString();
     db::Connection& c = sys->conn();
-    ASSERT_TRUE(reports::StoreHiddenFlags(c, QStringLiteral("AnlyList"), {{73, true}, {74, false}}));
+    ASSERT_TRUE(c.Execute(QStringLiteral("UPDATE AnlyList SET IsHide = 1 WHERE ID = 73")));
     EXPECT_EQ(reports::HiddenReports(c, QStringLiteral("AnlyList")), QSet<int>{73});
+    EXPECT_TRUE(reports::HiddenReports(c, QStringLiteral("AnlyList; DROP TABLE AnlyList")).isEmpty());
     // Only the catalogue tables and their option columns are written.
-    EXPECT_FALSE(reports::StoreHiddenFlags(c, QStringLiteral("AnlyList; DROP TABLE AnlyList"), {{74, true}}));
     EXPECT_FALSE(reports::StoreReportValue(c, QStringLiteral("AnlyList"), 73, QStringLiteral("Name"), QStringLiteral("x")));
     ASSERT_TRUE(reports::StoreReportValue(c, QStringLiteral("AnlyList"), 73, QStringLiteral("SqlQuery"), QStringLiteral("it's")));
     EXPECT_EQ(c.Scalar(QStringLiteral("SELECT SqlQuery FROM AnlyList WHERE ID = 73")).toString(), QStringLiteral("it's"));

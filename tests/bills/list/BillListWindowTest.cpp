@@ -9,6 +9,8 @@
 #include "tests/bills/list/ReceivablesList.h"
 #include "bills/window/OrderArg.h"
 #include "bills/list/ProjectAudit.h"
+#include "dictionary/GroupTree.h"
+#include "dictionary/dlgTypeSet.h"
 #include "data/AccountUpgrade.h"
 #include "data/TemplateDb.h"
 #include "exchange/dlgExport.h"
@@ -1812,6 +1814,85 @@ TEST_P(BillListWindowTest, TheProjectOfTheSettlementAuditIsPickedFromTheProjects
     grid::Grid* g = w->findChild<grid::Grid*>(QStringLiteral("grdPage"));
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->Rows() - g->FixedRows(), 2);
+    delete w;
+}
+
+// 允许项目结算 asks the audit right and a chosen project, refuses while a
+// required step is not approved, and settles the project (完工) only on 是;
+// 编辑审核模板 opens the audit template's category window, modal.
+TEST_P(BillListWindowTest, AProjectIsSettledOnlyWhenItsRequiredStepsAreApproved)
+{
+    shell::RegisterWindowClass(QStringLiteral("dlgCustomer"), [](QWidget* owner) { return new PickingRecords(owner); });
+    shell::RegisterWindowClass(QStringLiteral("dlgTypeSet"), [](QWidget* owner) { return new dlgTypeSet(owner); });
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into HTB (ID, Code, Name, GCType, GroupID) Values "
+                                               "(1, 'P1', '一号工程', '站场', 0)")));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into HT_AUTHTemp (OrderType, OrderCaption, NeedAuth) Values "
+                                               "(1, '开工报告', 1), (2, '验收', 1), (3, '付款', 0)")));
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Insert Into HT_Auth (ID, ObjID, HTCode, OrderType, AuthResult) Values "
+                                               "(1, 1, 'P1', 1, '同意'), (2, 1, 'P1', 2, '')")));
+    // The audit grid (4089) is no grid of this edition: its columns laid out here.
+    int n = 0;
+    for (const char* key : {"OrderCaption", "NeedAuth", "AuthResult", "AuthMan"})
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                   "OrderNo) Values (?, 4089, ?, ?, ?, 900, 0, ?)"),
+                                    {408900 + ++n, QString::fromLatin1(key), QString::fromLatin1(key), QString::fromLatin1(key), n}));
+    const auto forget = qScopeGuard([] {
+        gDbSys->Execute(QStringLiteral("Delete From GridDisp Where GridType=4089"));
+        gColGridDisp.remove(GridDispKey(4089));
+    });
+    gColGridDisp.remove(GridDispKey(4089));
+    const auto state = [] { return gDbAdo->Scalar(QStringLiteral("Select WGState From HTB Where ID=1")).toString(); };
+    auto* w = new dlgFindOrder;
+    w->InitAuth();
+    w->SetMsgID(1473);
+    w->show();
+    auto* settle = w->findChild<QPushButton*>(QStringLiteral("cmdAudid"));
+    ASSERT_NE(settle, nullptr);
+    const auto told = [] {
+        QStringList texts;
+        for (const auto& shown : msgbox::TakeShown())
+            texts << shown.text;
+        return texts;
+    };
+    // Without the audit right nothing else is looked at.
+    gDicPerm.insert(PermKey(1, 1473), clsPerm{1, QStringLiteral("Admin"), {}, {}, QStringLiteral("AAAAXAAAAA"), {}, 1473});
+    told();
+    QTest::mouseClick(settle, Qt::LeftButton);
+    EXPECT_EQ(told(), QStringList{NoRightMessage(gUserName)});
+    gDicPerm.clear();
+    QTest::mouseClick(settle, Qt::LeftButton);
+    EXPECT_EQ(told(), QStringList{QStringLiteral("还未选择项目，请先选择项目！")});
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSelHT")), Qt::LeftButton);
+    ASSERT_EQ(w->findChild<QLabel*>(QStringLiteral("lblCode"))->text(), QStringLiteral("P1"));
+    // 验收 is required and not approved.
+    QTest::mouseClick(settle, Qt::LeftButton);
+    EXPECT_EQ(told(), QStringList{QStringLiteral("[验收]还有未审核的项目，请先审核完毕再进行项目结算！")});
+    EXPECT_TRUE(state().isEmpty());
+    ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("Update HT_Auth Set AuthResult='同意' Where ID=2")));
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdSelHT")), Qt::LeftButton);
+    const QString question = QStringLiteral("是否要对项目【一号工程】进行项目结算,单击是将结算！");
+    msgbox::ScriptAnswers({msgbox::Answer::No});
+    QTest::mouseClick(settle, Qt::LeftButton);
+    EXPECT_EQ(told(), QStringList{question});
+    EXPECT_TRUE(state().isEmpty());
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    QTest::mouseClick(settle, Qt::LeftButton);
+    EXPECT_EQ(told(), QStringList{question});
+    EXPECT_EQ(state(), QStringLiteral("完工"));
+    msgbox::ScriptAnswers({});
+
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAuthTemp")), Qt::LeftButton);
+    dlgTypeSet* types = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<dlgTypeSet*>(top); t && t->isVisible())
+            types = t;
+    ASSERT_NE(types, nullptr);
+    EXPECT_TRUE(types->isModal());
+    EXPECT_EQ(types->ItemTable(), QStringLiteral("Pub_TypeDetail"));
+    EXPECT_EQ(types->mDbAdo, gDbAdo.get());
+    types->close();
+    delete types;
+    EXPECT_FALSE(testenv::CloseShownPlaceholder());
     delete w;
 }
 

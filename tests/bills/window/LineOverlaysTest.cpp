@@ -45,6 +45,9 @@ TEST_P(LineOverlays, TheDatePickerOpensItsCalendarAndKeepsTheGridStill)
     QDateEdit* pick = w.Lines()->dtPick;
     ASSERT_TRUE(pick->isVisible());
     EXPECT_TRUE(pick->calendarWidget()->isVisible());  // dropped down at once
+    // Over its cell, on the screen.
+    const QRect cell = g.CellRectPixels(row, dateCol);
+    EXPECT_EQ(pick->mapToGlobal(QPoint(0, 0)), g.mapToGlobal(cell.topLeft()));
     bool scrolled = false, resized = false;
     emit g.BeforeScroll(1, 1, 5, 1, scrolled);
     emit g.BeforeUserResize(-1, dateCol, resized);
@@ -61,6 +64,40 @@ TEST_P(LineOverlays, TheDatePickerOpensItsCalendarAndKeepsTheGridStill)
     w.Lines()->lblTip->show();
     emit g.BeforeUserResize(-1, dateCol, resized);
     EXPECT_TRUE(resized);
+}
+
+// The stock tip of a goods name stands at the cell's bottom right corner, or
+// with its bottom on the cell's bottom when it does not fit below; the
+// remark's tip stands under the remark.
+TEST_P(LineOverlays, TheCellTipsStandOnTheirCell)
+{
+    dlgOrder& w = Open(41, 1084);
+    w.resize(1100, 700);
+    QApplication::processEvents();
+    grid::Grid& g = *w.Lines()->grdPage;
+    w.Lines()->PickGoods(QStringLiteral("G1"));
+    const int row = g.Rows() - 1;
+    const int name = g.ColIndex(QStringLiteral("CLName"));
+    ASSERT_GT(name, 0);
+    QLabel& tip = *w.Lines()->lblTip;
+    const auto at = [&](int col) { return g.CellRectPixels(row, col); };
+    g.Select(row, name);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.mapToGlobal(QPoint(0, 0)), g.mapToGlobal(QPoint(at(name).right() + 1, at(name).bottom() + 1)));
+    // Too high to fit below: its bottom on the cell's bottom.
+    tip.resize(tip.width(), g.viewport()->height());
+    g.Select(row, g.ColIndex(QStringLiteral("CLCode")));
+    g.Select(row, name);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.mapToGlobal(QPoint(0, tip.height())), g.mapToGlobal(QPoint(at(name).right() + 1, at(name).bottom() + 1)));
+    // The remark's whole text under the remark.
+    const int remark = g.ColIndex(QStringLiteral("Remark"));
+    ASSERT_GT(remark, 0);
+    g.SetTextMatrix(row, remark, QStringLiteral("左眼散光"));
+    g.Select(row, remark);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.text(), QStringLiteral("左眼散光"));
+    EXPECT_EQ(tip.mapToGlobal(QPoint(0, 0)), g.mapToGlobal(QPoint(at(remark).left(), at(remark).bottom() + 1)));
 }
 
 // A voucher line's subject is chosen in the subjects' tree; the node's text

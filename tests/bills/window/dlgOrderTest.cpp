@@ -559,7 +559,7 @@ TEST_P(BillWindowTest, AfterTheLastBillIsDeletedTheWindowStaysUsable)
     EXPECT_FALSE(w.txtCode->text().isEmpty());
 }
 
-TEST_P(BillWindowTest, ExecuteOnlyThroughItsOwnCommands)
+TEST_P(BillWindowTest, ExecuteThroughItsCommandsAndTheOperButton)
 {
     dlgOrder& w = Open(41, 1084);
     Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
@@ -570,9 +570,19 @@ TEST_P(BillWindowTest, ExecuteOnlyThroughItsOwnCommands)
     w.ClickMenu(QStringLiteral("Exec"));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据执行成功！")});
     EXPECT_EQ(w.lblFlag->text(), QStringLiteral("未审核[已执行]"));
-    // The "操作" button itself takes nothing back.
+    // The "操作" button, clicked beside its arrow, takes the execution back;
+    // captioned "执行" it executes.
+    QToolButton* oper = w.Button(QStringLiteral("Oper"));
+    ASSERT_NE(oper, nullptr);
+    EXPECT_EQ(oper->popupMode(), QToolButton::MenuButtonPopup);
+    QTest::mouseClick(oper, Qt::LeftButton, {}, QPoint(4, oper->height() / 2));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据反执行成功！")});
+    EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK Where Code=?"), {code}), QStringLiteral("0"));
+    oper->setText(QStringLiteral("执行"));
     w.ClickButton(QStringLiteral("Oper"));
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("单据执行成功！")});
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK Where Code=?"), {code}), QStringLiteral("1"));
+    oper->setText(QStringLiteral("操作"));
     w.ClickMenu(QStringLiteral("Exec"));
     EXPECT_EQ(Messages(), QStringList{QStringLiteral("已经执行不能再执行！")});
     w.ClickMenu(QStringLiteral("UnExec"));
@@ -580,6 +590,29 @@ TEST_P(BillWindowTest, ExecuteOnlyThroughItsOwnCommands)
     EXPECT_EQ(Value(QStringLiteral("Select FlagE From JXC_IOCK Where Code=?"), {code}), QStringLiteral("0"));
     w.ClickMenu(QStringLiteral("ExecF"));
     EXPECT_EQ(w.lblFlagF->text(), QStringLiteral("已被引用"));
+}
+
+// The finished flag of a bill: refused before the audit; after it written
+// into the head row (a head table that keeps it), the drop-down following.
+TEST_P(BillWindowTest, TheFinishedFlagWaitsForTheAudit)
+{
+    dlgOrder& w = Open(41, 1084);
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    const QString code = w.txtCode->text();
+    Exec(QStringLiteral("Alter Table JXC_IOCK Add FlagFinish INTEGER"));
+    Messages();
+    w.ProcFlagFinish(1);
+    EXPECT_EQ(Messages(), QStringList{QStringLiteral("还未审核不能做完工处理！")});
+    EXPECT_EQ(Value(QStringLiteral("Select FlagFinish From JXC_IOCK Where Code=?"), {code}), QStringLiteral("<null>"));
+    w.ClickButton(QStringLiteral("Audit"));
+    Messages();
+    w.ProcFlagFinish(1);
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("Select FlagFinish From JXC_IOCK Where Code=?"), {code}), QStringLiteral("1"));
+    w.ProcFlagFinish(0);
+    EXPECT_EQ(Value(QStringLiteral("Select FlagFinish From JXC_IOCK Where Code=?"), {code}), QStringLiteral("0"));
 }
 
 TEST_P(BillWindowTest, EditCopiesTheHeadAndARefusedEditKeepsTheEdits)

@@ -6,6 +6,7 @@
 #include "records/mdlDoc.h"
 #include "shell/WindowClasses.h"
 
+#include "platform/grid/CellFormat.h"
 #include "tests/records/entry/EntryEnv.h"
 
 #include <QCheckBox>
@@ -51,7 +52,8 @@ protected:
         EntryDb::TearDown();
     }
     // The member layout gets child lines of that kind in `table`, shown by a
-    // grid of the keyed columns (date columns marked with a leading '@').
+    // grid of the keyed columns (date columns marked with a leading '@',
+    // check-box columns with a leading '?').
     void Lines(int kind, const QString& table, const QString& relField, const QStringList& keys, int gridType = kLines)
     {
         ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub=?, TableSubView='', GridTypeC=?, "
@@ -59,14 +61,16 @@ protected:
                                     {table, gridType, relField, kind}));
         int n = 0;
         for (QString key : keys) {
-            const bool date = key.startsWith(QLatin1Char('@'));
-            if (date)
+            int type = 0;
+            if (key.startsWith(QLatin1Char('@')) || key.startsWith(QLatin1Char('?'))) {
+                type = key.startsWith(QLatin1Char('@')) ? grid::DataType::Date : grid::DataType::Boolean;
                 key = key.mid(1);
+            }
             ++n;
             ASSERT_TRUE(gDbSys->Execute(
                 QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, OrderNo) "
                                "Values (?, ?, ?, ?, ?, 900, ?, ?)"),
-                {gridType * 100 + n, gridType, key, key, key, date ? 7 : 0, n}));
+                {gridType * 100 + n, gridType, key, key, key, type, n}));
         }
         gColGridDisp.clear();
         InitGridDispFromDB();
@@ -473,6 +477,33 @@ TEST_P(EntryLines, ADateCellThatHoldsNoDateIsSavedAsNoDate)
         else
             EXPECT_TRUE(stored.isNull()) << c.code << " " << stored.toString().toStdString();
     }
+}
+
+// A ticked check box is stored as ticked in a number column (its text reads
+// "True", whose leading number would be 0); an unticked one as not.
+TEST_P(EntryLines, ATickedCheckBoxIsStoredTicked)
+{
+    Lines(1, QStringLiteral("SC_FYDetail"), QStringLiteral("ObjID"), {"CLCode", "?AgioFlag"});
+    WhenEntryShown([&](records::dlgInputEx& dlg) {
+        grid::Grid& g = *dlg.grdPage;
+        for (const char* code : {"T", "F"}) {
+            dlg.PropCommand(QStringLiteral("Add"));
+            const int row = g.Row();
+            TypeInCell(g, row, QStringLiteral("CLCode"), QString::fromLatin1(code));
+            if (QLatin1String(code) == QLatin1String("T")) {
+                // Space ticks the current check box.
+                g.Select(row, g.ColIndex(QStringLiteral("AgioFlag")));
+                QTest::keyClick(&g, Qt::Key_Space);
+            }
+        }
+        const int ticked = g.FindRow(QStringLiteral("T"), g.FixedRows(), g.ColIndex(QStringLiteral("CLCode")));
+        EXPECT_TRUE(grid::IsCheckedText(GridText(g, ticked, QStringLiteral("AgioFlag"))))
+            << GridText(g, ticked, QStringLiteral("AgioFlag")).toStdString();
+        Press(dlg, QStringLiteral("OK"));
+    });
+    EXPECT_EQ(editMember(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select AgioFlag From SC_FYDetail Where ObjID=5 And CLCode='T'")).toInt(), 1);
+    EXPECT_EQ(Scalar(QStringLiteral("Select AgioFlag From SC_FYDetail Where ObjID=5 And CLCode='F'")).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EntryLines, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -654,6 +654,115 @@ TEST_P(EntryRules, AProjectWhoseAssetsAreBackMayBeHidden)
     }
 }
 
+// Before asset movement lines are stored (a fixture layout with the movement
+// lines 6028, or the return lines 6073): 还入 asks, 借出 asks and then refuses
+// a line lent to another project when a line is at the base, a return asks;
+// Cancel and a refusal store nothing.
+TEST_P(EntryRules, AMovementIsConfirmedBeforeItIsStored)
+{
+    constexpr int kMove = 9027;
+    Layout(kMove, QStringLiteral("Equip_IOM"), {{"BillCode"}, {"ZCIOType"}, {"ProjName"}}, QStringLiteral("v_EquipMent"));
+    int n = 0;
+    for (const int child : {6028, 6073})
+        for (const char* key : {"ObjID", "Code", "Name", "Address"})
+            ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                       "OrderNo) Values (?, ?, ?, ?, ?, 900, 0, ?)"),
+                                        {990000 + ++n, child, QString::fromLatin1(key), QString::fromLatin1(key),
+                                         QString::fromLatin1(key), n}));
+    const QString lend = QStringLiteral("是否已经认真检查过出库的设备，单击确定则开始出库，取消后可以继续检查再出库！");
+    const QString store = QStringLiteral("是否确认入库设备，请再仔细检查一遍，单击确定入库？");
+    const QString back = QStringLiteral("是否确认还入所有设备，请再仔细检查一遍，单击确定还入？");
+    const struct {
+        int child;
+        const char *kind, *project;
+        std::vector<const char*> addresses;
+        msgbox::Answer answer;
+        QStringList told;
+        bool stored;
+    } cases[] = {
+        {6028, "还入", "", {"一号工程"}, msgbox::Answer::Cancel, {store}, false},
+        {6028, "还入", "", {"一号工程"}, msgbox::Answer::Ok, {store}, true},
+        {6028, "借出", "一号工程", {"基地", "二号工程"}, msgbox::Answer::Ok,
+         {lend, QStringLiteral("设备[设备2]已经出库到项目[二号工程]！")}, false},
+        {6028, "借出", "一号工程", {"基地", "一号工程", ""}, msgbox::Answer::Ok, {lend}, true},
+        {6028, "借出", "一号工程", {"二号工程"}, msgbox::Answer::Ok, {lend}, true},  // no line at the base
+        {6028, "借出", "一号工程", {"基地"}, msgbox::Answer::Cancel, {lend}, false},
+        {6028, "报废", "", {"基地"}, msgbox::Answer::Ok, {}, true},
+        {6028, "借出", "一号工程", {}, msgbox::Answer::Ok, {QStringLiteral("必须要选择相应的设备！")}, false},
+        {6073, "", "", {"一号工程"}, msgbox::Answer::Cancel, {back}, false},
+        {6073, "", "", {"一号工程"}, msgbox::Answer::Ok, {back}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.child << " " << c.kind << " " << c.addresses.size() << " "
+                                        << (c.answer == msgbox::Answer::Ok));
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='Equip_IOD', GridTypeC=?, RelField='PID', "
+                                                   "PropType=6 Where ID=?"),
+                                    {c.child, kMove}));
+        gColGridDisp.clear();
+        InitGridDispFromDB();
+        const int before = Count(QStringLiteral("Select Count(*) From Equip_IOM"));
+        auto dlg = Open(2, kMove, QStringLiteral("Equip_IOM"));
+        Type(*dlg, QStringLiteral("ZCIOType"), QString::fromUtf8(c.kind));
+        Type(*dlg, QStringLiteral("ProjName"), QString::fromUtf8(c.project));
+        grid::Grid& g = *dlg->grdPage;
+        g.SetRows(g.FixedRows() + int(c.addresses.size()));
+        for (int i = 0; i < int(c.addresses.size()); ++i) {
+            const int row = g.FixedRows() + i;
+            SetGridText(g, row, QStringLiteral("ObjID"), QString::number(i + 1));
+            SetGridText(g, row, QStringLiteral("Name"), QStringLiteral("设备%1").arg(i + 1));
+            SetGridText(g, row, QStringLiteral("Address"), QString::fromUtf8(c.addresses[i]));
+        }
+        Shown();
+        msgbox::ScriptAnswers({c.answer});
+        Press(*dlg, QStringLiteral("OK"));
+        EXPECT_EQ(Shown(), c.told);
+        EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Equip_IOM")), before + (c.stored ? 1 : 0));
+        msgbox::ScriptAnswers({});
+    }
+}
+
+// An inspection record opened for a plan (child lines 6023) shows the plan's
+// row, marked with the plan; without a plan, or with other lines, nothing.
+TEST_P(EntryRules, AnInspectionOfAPlanShowsThePlansRow)
+{
+    Layout(6022, QStringLiteral("Equip_JYJLM"), {{"BillCode"}, {"JYState"}});
+    int n = 0;
+    for (const char* key : {"ObjID", "Code", "JHType", "RelID"})
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                   "OrderNo) Values (?, 6023, ?, ?, ?, 900, 0, ?)"),
+                                    {602300 + ++n, QString::fromLatin1(key), QString::fromLatin1(key), QString::fromLatin1(key), n}));
+    Exec(QStringLiteral("Insert Into EquipMent (ID, Code, Name) Values (3, 'SB3', '验光仪')"));
+    Exec(QStringLiteral("Insert Into Equip_JYJH (ID, ObjID, JHType) Values (7, 3, 2)"));
+    const struct {
+        int child, plan;
+        QStringList row;  // ObjID, Code, JHType, RelID of the one line; empty: no line
+    } cases[] = {{6023, 7, {"3", "SB3", "2", "7"}}, {6023, 0, {}}, {6028, 7, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.child << " " << c.plan);
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='Equip_JYJLD', GridTypeC=?, RelField='PID', "
+                                                   "TableRel='v_Equip_JYJH', DateCode='DateN' Where ID=6022"),
+                                    {c.child}));
+        gColGridDisp.clear();
+        InitGridDispFromDB();
+        auto rs = acc().OpenRecordset(QStringLiteral("Select * From Equip_JYJLM Where ID=-1"));
+        records::dlgInputEx dlg;
+        dlg.Init(2, 6022, 0, nullptr, rs.get(), QString(), nullptr, QString(), 0);
+        dlg.SetRelID(c.plan);
+        dlg.show();
+        QApplication::processEvents();
+        grid::Grid& g = *dlg.grdPage;
+        QStringList row;
+        if (g.Rows() > g.FixedRows())
+            for (const char* key : {"ObjID", "Code", "JHType", "RelID"})
+                row << GridText(g, g.FixedRows(), QString::fromLatin1(key));
+        EXPECT_EQ(g.Rows() - g.FixedRows(), c.row.isEmpty() ? 0 : 1);
+        EXPECT_EQ(row, c.row);
+        msgbox::ScriptAnswers({msgbox::Answer::No});
+        dlg.close();
+        msgbox::ScriptAnswers({});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, EntryRules, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace

@@ -889,4 +889,31 @@ TEST_P(RecordServices, RecordTextListsDatesAsDaysWithoutGroupOrAge)
     EXPECT_FALSE(text.contains(QStringLiteral("镜架"))) << text.toStdString();
 }
 
+// The detail text follows its grid definition: the last column is never
+// listed, a hidden one only when asked, every line ends with CR LF; "Age"
+// exactly and the group's name in any case are left out, "AGE" is listed.
+TEST_P(RecordServices, RecordTextLeavesOutTheDefinitionsLastColumn)
+{
+    constexpr int kDetail = 99801;
+    const char* columns[][3] = {{"Code", "编码", "0"}, {"Name", "姓名", "1"}, {"AGE", "年龄", "0"},
+                                {"Age", "周岁", "0"}, {"GROUPNAME", "分组", "0"}, {"Remark", "备注", "0"}};
+    int n = 0;
+    for (const auto& c : columns) {
+        ++n;
+        ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Insert Into GridDisp (ID, GridType, Key, Caption, Name, Width, DataType, "
+                                                   "IsHidden, OrderNo) Values (?, ?, ?, ?, ?, 900, 0, ?, ?)"),
+                                    {kDetail * 100 + n, kDetail, QString::fromLatin1(c[0]), QString::fromUtf8(c[1]),
+                                     QString::fromUtf8(c[1]), QString::fromLatin1(c[2]).toInt(), n}));
+    }
+    gColGridDisp.remove(GridDispKey(kDetail));
+    const auto rs = acc().OpenRecordset(
+        QStringLiteral("Select 'E1' As Code, '王工' As Name, 34 As Age, '一组' As GroupName, '老员工' As Remark"));
+    ASSERT_TRUE(rs);
+    rs->MoveFirst();
+    EXPECT_EQ(records::RecordText(*rs, kDetail), QStringLiteral("编码: E1\r\n年龄: 34\r\n"));
+    EXPECT_EQ(records::RecordText(*rs, kDetail, {}, true), QStringLiteral("编码: E1\r\n姓名: 王工\r\n年龄: 34\r\n"));
+    EXPECT_TRUE(records::RecordText(*rs, 0).isEmpty());
+    gColGridDisp.remove(GridDispKey(kDetail));
+}
+
 }  // namespace

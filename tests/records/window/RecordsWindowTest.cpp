@@ -576,6 +576,53 @@ TEST_P(RecordsWindow, EditInPlaceWritesPlainFieldsOnly)
     EXPECT_DOUBLE_EQ(gDbAdo->Scalar(QStringLiteral("Select TotalJE From Pub_Customer Where ID = 1")).toDouble(), 100);
 }
 
+// Delete then Enter in a field the entry layout requires (名称 of a customer)
+// is refused as the entry window refuses it; an optional field may be emptied.
+TEST_P(RecordsWindow, AnEmptiedRequiredFieldIsRefusedInPlace)
+{
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    grid::Grid& g = *w->grdPage;
+    g.SetRow(1);
+    g.setFocus();
+    const struct {
+        const char* key;
+        QStringList told;
+        const char* stored;
+    } cases[] = {{"Name", {QStringLiteral("名称*不能为空")}, "张三"}, {"Email", {}, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        g.SetCol(g.ColIndex(QString::fromLatin1(c.key)));
+        QTest::keyClick(&g, Qt::Key_Delete);
+        ASSERT_TRUE(g.IsEditing());
+        QTest::keyClick(g.EditWindow(), Qt::Key_Return);
+        EXPECT_EQ(shownTexts(), c.told);
+        EXPECT_EQ(scalar(QStringLiteral("Select COALESCE(%1, '') From Pub_Customer Where ID = 1").arg(QLatin1String(c.key))),
+                  QString::fromUtf8(c.stored));
+    }
+}
+
+// 删除名称为空的记录 deletes the nameless records shown without a question and
+// without an operation-log row; the sums follow.
+TEST_P(RecordsWindow, NamelessRecordsGoWithoutAQuestion)
+{
+    addCustomer(4, QStringLiteral("KH004"), QString(), 2, 7, QString());
+    addCustomer(5, QStringLiteral("KH005"), QString(), 2, 9, QString());
+    dlgCustomer* w = openKind(2, nullptr, 1242);
+    w->treeGroup->NodeClick(node(*w->treeGroup, QStringLiteral("所有")));
+    ASSERT_EQ(w->grdPage->Rows() - w->grdPage->FixedRows(), 5);
+    const int logged = scalar(QStringLiteral("Select Count(*) From Sys_Log")).toInt();
+    msgbox::TakeShown();
+    w->WinCmdMsg(1343);
+    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_EQ(column(*w, QStringLiteral("Code")),
+              (QStringList{QStringLiteral("KH001"), QStringLiteral("KH002"), QStringLiteral("KH003")}));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Pub_Customer")), QStringLiteral("3"));
+    EXPECT_EQ(scalar(QStringLiteral("Select Count(*) From Sys_Log")).toInt(), logged);
+    const int total = w->grdSum->ColIndex(QStringLiteral("TotalJE"));
+    if (total > 0 && w->grdSum->isVisible())
+        EXPECT_DOUBLE_EQ(w->grdSum->TextMatrix(0, total).remove(QLatin1Char(',')).toDouble(), 390);
+}
+
 // Enter in the list walks on by the machine setting KeyEnter: one column to
 // the right (the list has no goods code or quantity), or nowhere with "不移动".
 TEST_P(RecordsWindow, EnterWalksOnByTheKeyEnterSetting)
@@ -1045,7 +1092,7 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     w->treeNavigate->NodeClick(net);
     EXPECT_EQ(column(*w, QStringLiteral("Code")), QStringList{QStringLiteral("HY001")});
 
-    // Reporting the card lost: a wrong password, an empty one, then the right one.
+    // Reporting the card lost: a wrong password, then the right one.
     const auto answer = [](const QString& text) {
         QTimer::singleShot(0, [text] {
             for (QWidget* top : QApplication::topLevelWidgets())
@@ -1057,9 +1104,6 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     };
     w->grdPage->SetRow(1);
     answer(QStringLiteral("9999"));
-    w->WinCmdMsg(20031);
-    EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
-    answer(QString());
     w->WinCmdMsg(20031);
     EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
     answer(QStringLiteral("1234"));
@@ -1075,9 +1119,10 @@ TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
     EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("可用"));
 }
 
-// 会员卡挂失 asks for the member's password with a prompt shown whole that
-// promises nothing the check does not keep; after it the details pane shows
-// the stored state, and dates the record does not hold show blank.
+// 会员卡挂失 asks for the member's password with a prompt shown whole, which
+// says that an empty entry stands for the operator logged in; after it the
+// details pane shows the stored state, and dates the record does not hold
+// show blank.
 TEST_P(RecordsWindow, CardLossShowsItsWholePromptAndThePaneShowsTheStoredRecord)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, UseFlag, Pwd) Values (1, 'HY001', '王五', 2, '可用', ?)"),
@@ -1104,7 +1149,7 @@ TEST_P(RecordsWindow, CardLossShowsItsWholePromptAndThePaneShowsTheStoredRecord)
             }
     });
     w->WinCmdMsg(20031);
-    EXPECT_EQ(prompt, QStringLiteral("会员卡号:HY001  会员姓名：王五"));
+    EXPECT_EQ(prompt, QStringLiteral("会员卡号:HY001  会员姓名：王五\r\n\r\n注意密码为空则默认是当前登陆操作员的密码"));
     EXPECT_TRUE(whole);
     EXPECT_EQ(scalar(QStringLiteral("Select UseFlag From Member Where ID = 1")), QStringLiteral("不可用"));
     state = w->mCtrlItems->GetItem(QStringLiteral("UseFlag"));
@@ -1112,13 +1157,14 @@ TEST_P(RecordsWindow, CardLossShowsItsWholePromptAndThePaneShowsTheStoredRecord)
     EXPECT_EQ(state->Text(), QStringLiteral("不可用"));
 }
 
-// A password an older set or an import kept as typed opens the card as typed;
-// an empty entry opens only a card without a password, stored either way.
+// A password an older set or an import kept as typed opens the card as typed,
+// one stored scrambled as typed too; an empty entry is the operator's, who is
+// logged in, and opens every card; a card without a password takes no other.
 TEST_P(RecordsWindow, APasswordKeptAsTypedOpensTheCard)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, UseFlag, Pwd) Values (1, 'HY001', '王五', 2, '可用', '8888'), "
-                        "(2, 'HY002', '赵六', 2, '可用', Null), (3, 'HY003', '钱七', 2, '可用', ?)"),
-         {password::Hash(QStringLiteral("1234"))});
+                        "(2, 'HY002', '赵六', 2, '可用', Null), (3, 'HY003', '钱七', 2, '可用', ?), (4, 'HY004', '孙八', 2, '可用', ?)"),
+         {password::Hash(QStringLiteral("1234")), password::Hash(QStringLiteral("5678"))});
     dlgCustomer* w = openKind(3, nullptr, 1704);
     const auto lose = [&](int row, const QString& typed) {
         QTimer::singleShot(0, [typed] {
@@ -1141,13 +1187,13 @@ TEST_P(RecordsWindow, APasswordKeptAsTypedOpensTheCard)
         QStringList told;
         const char* state;
     } cases[] = {
-        {1, "", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
         {1, "8889", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
         {1, "8888", {}, "不可用"},
         {2, "1", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
         {2, "", {}, "不可用"},
-        {3, "", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
+        {3, "1235", {QStringLiteral("密码错误，请重新输入！")}, "可用"},
         {3, "1234", {}, "不可用"},
+        {4, "", {}, "不可用"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -1354,8 +1400,9 @@ TEST_P(FixtureTabs, AGoodsNameShowsItsStockBesideIt)
     EXPECT_EQ(asked, QStringList{QStringLiteral("J1")});
     EXPECT_TRUE(w->lblTip->isVisible());
     EXPECT_TRUE(w->lblTip->text().contains(QStringLiteral("总仓:5")));
+    // Its top left corner at the cell's bottom right corner, on the screen.
     const QRect cell = g.CellRectPixels(1, g.ColIndex(QStringLiteral("CLName")));
-    EXPECT_EQ(w->lblTip->x(), cell.right() + 1);
+    EXPECT_EQ(w->lblTip->mapToGlobal(QPoint(0, 0)), g.mapToGlobal(QPoint(cell.right() + 1, cell.bottom() + 1)));
     // Another column hides it.
     g.Select(1, g.ColIndex(QStringLiteral("CLCode")));
     EXPECT_FALSE(w->lblTip->isVisible());
