@@ -1,11 +1,13 @@
 #pragma once
 // The program's path timed beside its baseline in one benchmark: each
 // iteration runs both, in alternating order, so that both see the same
-// machine load. The iteration time is the program's; the counters give the
-// mean and the fastest run of each, the ratios of the program's to the
-// baseline's (mean_ratio, best_ratio) and the median and range of the
-// ratios of the pairs, also printed at the end of the run. A second
-// baseline may run in the same turns, its ratios given beside.
+// machine load. The iteration time is the program's. The headline is the
+// median of the pairs' ratios of the program's time to the baseline's
+// (ratio), which one slow run of either does not move; the counters also
+// give the mean and the fastest run of each and the ratios of the means and
+// of the fastest runs (mean_ratio, best_ratio), printed at the end of the
+// run with the range of the pairs' ratios. A second baseline may run in the
+// same turns, its ratios given beside.
 
 #include <benchmark/benchmark.h>
 
@@ -102,29 +104,30 @@ inline void Compare(benchmark::State& state, const std::string& what, const Pair
     }
     if (runs == 0 || base.sum <= 0 || base.best <= 0)
         return;
+    const double median = base.median();
+    state.counters["ratio"] = median;
     state.counters["baseline_ms"] = base.sum / runs * 1000;
     state.counters["program_ms"] = sumProgram / runs * 1000;
     state.counters["mean_ratio"] = sumProgram / base.sum;
     state.counters["best_ratio"] = bestProgram / base.best;
-    const double median = base.median();
-    state.counters["median_pair_ratio"] = median;
     std::fprintf(stderr,
-                 "%s: program %.1f ms, baseline %.1f ms (means of %ld), ratio %.2f (fastest: %.2f; pairs %.2f to %.2f, "
-                 "median %.2f)\n",
-                 what.c_str(), sumProgram / runs * 1000, base.sum / runs * 1000, runs, sumProgram / base.sum,
-                 bestProgram / base.best, base.pairs.empty() ? 0 : base.pairs.front(),
-                 base.pairs.empty() ? 0 : base.pairs.back(), median);
+                 "%s: ratio %.2f (median of %ld pairs, %.2f to %.2f); program %.1f ms, baseline %.1f ms (means), "
+                 "ratio of the means %.2f, of the fastest runs %.2f\n",
+                 what.c_str(), median, runs, base.pairs.empty() ? 0 : base.pairs.front(),
+                 base.pairs.empty() ? 0 : base.pairs.back(), sumProgram / runs * 1000, base.sum / runs * 1000,
+                 sumProgram / base.sum, bestProgram / base.best);
     if (!beside.work || other.sum <= 0 || other.best <= 0)
         return;
+    const double otherMedian = other.median();
+    state.counters["beside_ratio"] = otherMedian;
     state.counters["beside_ms"] = other.sum / runs * 1000;
     state.counters["beside_mean_ratio"] = sumProgram / other.sum;
-    const double otherMedian = other.median();
-    state.counters["beside_median_pair_ratio"] = otherMedian;
     std::fprintf(stderr,
-                 "  beside %s: %.1f ms, ratio %.2f (fastest: %.2f; pairs %.2f to %.2f, median %.2f)\n",
-                 beside.name.c_str(), other.sum / runs * 1000, sumProgram / other.sum, bestProgram / other.best,
-                 other.pairs.empty() ? 0 : other.pairs.front(), other.pairs.empty() ? 0 : other.pairs.back(),
-                 otherMedian);
+                 "  beside %s: ratio %.2f (median of the pairs, %.2f to %.2f); %.1f ms (mean), ratio of the means %.2f, "
+                 "of the fastest runs %.2f\n",
+                 beside.name.c_str(), otherMedian, other.pairs.empty() ? 0 : other.pairs.front(),
+                 other.pairs.empty() ? 0 : other.pairs.back(), other.sum / runs * 1000, sumProgram / other.sum,
+                 bestProgram / other.best);
 }
 
 }  // namespace benchpair

@@ -9,10 +9,10 @@
 // cost what a later one does); a backup followed by a restore of a set
 // holding 100 000 bill lines, beside the file copied out and back, or the
 // server's own dump and restore programs run by hand. And the upgrade of a
-// set of the release before holding 20 007 front-desk consumption lines, as
-// its opening runs it, beside the same views made and the same recount
-// written by hand on a plain QSqlQuery. (The release before counted that
-// stock again goods by goods: 95.7 s on a file, 11.2 s on the server.)
+// set of the release before holding 40 000 front-desk consumption lines in
+// 4 000 guest bills, as its opening runs it, and the restore of its backup,
+// beside the same views and indexes made and the same recount written by
+// hand on a plain QSqlQuery (after the backup put back by hand).
 // And, on the file, a log-in after the set grew by 1 000 000 bill lines
 // behind the program's back, its file out of the system's cache, beside a
 // new set's log-in out of the cache alike.
@@ -450,94 +450,108 @@ void benchBackupRestore(benchmark::State& state, db::Kind kind, const std::strin
         QFile::remove(live);
 }
 
-constexpr int kConsumed = 20007;
+// A front desk's consumption: lines in guest bills of ten lines each.
+constexpr int kConsumed = 40000;
+constexpr int kGuestBills = 4000;
 
 // The set `code` as the release before leaves it: version 13, stock views
-// that count no consumption, 20 000 receipts of 500 goods into two
-// warehouses with their stock stored, and 20 007 consumption lines of them.
+// that count no consumption and without the index this release reads the
+// guest of a consumption line by, 20 000 receipts of 500 goods into two warehouses with
+// their stock stored, and kConsumed consumption lines of them in
+// kGuestBills guest bills, each bill with its head.
 bool makeOlderSet(db::Connection& conn)
 {
     db::Transaction tx(conn);
-    const auto run = [&conn](const QString& sql, const QVariantList& params = {}) {
-        if (conn.Execute(sql, params))
+    const auto run = [&conn](const QString& sql) {
+        if (conn.Execute(sql))
             return true;
         std::cerr << sql.toStdString() << ": " << conn.LastErrorText().toStdString() << '\n';
         return false;
     };
-    bool ok = run(QStringLiteral("UPDATE Sys_DBInfo SET DBVer = 13"));
-    for (int g = 0; ok && g < 500; ++g)
-        ok = run(QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name) VALUES (?, ?, '镜架')"),
-                 {g + 1, QStringLiteral("G%1").arg(g, 4, 10, QLatin1Char('0'))});
-    ok = ok && run(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, InOutType) "
-                                  "VALUES (1, 'RK1', 31, '2026-01-02 09:00:00', 1)"));
-    for (int i = 1; ok && i <= 20000; ++i)
-        ok = run(QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CKName, IOType, Amount) "
-                                "VALUES (?, 'RK1', ?, ?, ?, 1, 10)"),
-                 {i, i, QStringLiteral("G%1").arg(i % 500, 4, 10, QLatin1Char('0')), i % 2 ? QStringLiteral("门店仓")
-                                                                                          : QStringLiteral("总仓")});
-    ok = ok && run(QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount, GG) SELECT CKName, CLCode, "
-                                  "SUM(Amount), '1' FROM JXC_IOCKCJB GROUP BY CKName, CLCode"));
-    for (int i = 1; ok && i <= kConsumed; ++i)
-        ok = run(QStringLiteral("INSERT INTO Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CKName, MtlType, Amount) "
-                                "VALUES (?, ?, 1, ?, ?, 0, 1)"),
-                 {i, QStringLiteral("KD%1").arg(i), QStringLiteral("G%1").arg(i % 500, 4, 10, QLatin1Char('0')),
-                  i % 3 ? QStringLiteral("门店仓") : QStringLiteral("总仓")});
-    ok = ok && run(QStringLiteral("DROP VIEW v_cjIO")) && run(QStringLiteral("DROP VIEW v_cjkc"))
-      && run(QStringLiteral("CREATE VIEW v_cjkc AS SELECT L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
-                            "FROM JXC_IOCKCJB L"))
-      && run(QStringLiteral("CREATE VIEW v_cjIO AS SELECT L.ID, L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
-                            "FROM JXC_IOCKCJB L"));
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    const QString goods = QStringLiteral("'G' || substr('000' || (i % 500), -4)");
+    const bool ok =
+        run(QStringLiteral("UPDATE Sys_DBInfo SET DBVer = 13"))
+        && run(numbers.arg(500) + QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name) SELECT i, 'G' || substr('000' || (i - 1), -4), "
+                                                 "'镜架' FROM n"))
+        && run(QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, InOutType) "
+                              "VALUES (1, 'RK1', 31, '2026-01-02 09:00:00', 1)"))
+        && run(numbers.arg(20000) + QStringLiteral("INSERT INTO JXC_IOCKCJB (ID, BillCode, OrderNo, CLCode, CKName, IOType, Amount) "
+                                                   "SELECT i, 'RK1', i, %1, CASE WHEN i % 2 = 1 THEN '门店仓' ELSE '总仓' END, "
+                                                   "1, 10 FROM n")
+                                        .arg(goods))
+        && run(QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount, GG) SELECT CKName, CLCode, "
+                              "SUM(Amount), '1' FROM JXC_IOCKCJB GROUP BY CKName, CLCode"))
+        && run(numbers.arg(kGuestBills) + QStringLiteral("INSERT INTO Hotel_BKKD (ID, BillCode, Code, Customer, CustomerCode, "
+                                                         "RZState) SELECT i, 'KD' || i, 'R' || (i % 60), '客人' || i, "
+                                                         "'C' || i, '已经离店' FROM n"))
+        && run(numbers.arg(kConsumed) + QStringLiteral("INSERT INTO Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CKName, MtlType, "
+                                                       "Amount) SELECT i, 'KD' || (1 + i % %1), 1 + i / %1, %2, "
+                                                       "CASE WHEN i % 3 = 0 THEN '总仓' ELSE '门店仓' END, 0, 1 FROM n")
+                                            .arg(kGuestBills)
+                                            .arg(goods))
+        && run(QStringLiteral("DROP INDEX ix_Hotel_BKKD_BillCode"))
+        && run(QStringLiteral("DROP VIEW v_cjIO")) && run(QStringLiteral("DROP VIEW v_cjkc"))
+        && run(QStringLiteral("CREATE VIEW v_cjkc AS SELECT L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
+                              "FROM JXC_IOCKCJB L"))
+        && run(QStringLiteral("CREATE VIEW v_cjIO AS SELECT L.ID, L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
+                              "FROM JXC_IOCKCJB L"));
     return ok && tx.Commit();
 }
 
-// The stock views made again and the stored stock of what was consumed
-// counted in one grouped pass, written by hand on a plain QSqlQuery.
+// A connection of the bare driver to the set `made` names, open; `name` names it.
+QSqlDatabase bareConnection(const db::Connection& made, const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(made.isServer() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+    if (made.isServer()) {
+        const QStringList hostPort = made.Server.split(QLatin1Char(':'));
+        db.setHostName(hostPort.value(0));
+        if (hostPort.size() > 1)
+            db.setPort(hostPort.value(1).toInt());
+        db.setDatabaseName(made.Database);
+        db.setUserName(made.User);
+        db.setPassword(made.Password);
+    } else {
+        db.setDatabaseName(made.Server);
+    }
+    if (!db.open())
+        std::cerr << db.lastError().text().toStdString() << '\n';
+    return db;
+}
+
+// The stock views and the index they read made again and the stored stock
+// of what was consumed counted in one grouped statement, written by hand on
+// a plain QSqlQuery.
 double handRecount(const db::Connection& made)
 {
     const QString name = QStringLiteral("handrecount");
     double seconds = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(made.isServer() ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
-        if (made.isServer()) {
-            const QStringList hostPort = made.Server.split(QLatin1Char(':'));
-            db.setHostName(hostPort.value(0));
-            if (hostPort.size() > 1)
-                db.setPort(hostPort.value(1).toInt());
-            db.setDatabaseName(made.Database);
-            db.setUserName(made.User);
-            db.setPassword(made.Password);
-        } else {
-            db.setDatabaseName(made.Server);
-        }
-        if (!db.open()) {
-            std::cerr << db.lastError().text().toStdString() << '\n';
+        QSqlDatabase db = bareConnection(made, name);
+        if (!db.isOpen())
             return 0;
-        }
-        QStringList views;
-        for (const char* v : {"v_cjXF", "v_cjkc", "v_cjIO"})
+        QStringList shipped;
+        for (const char* v : {"VIEW v_cjXF", "VIEW v_cjkc", "VIEW v_cjIO", "INDEX ix_Hotel_BKKD_BillCode"})
             for (const QString& st : data::TemplateSchemaStatements(data::TemplateKind::Account))
-                if (st.trimmed().startsWith(QStringLiteral("CREATE VIEW %1 ").arg(QLatin1String(v)), Qt::CaseInsensitive))
-                    views << st;
-        const QString counted = QStringLiteral(
-            "(SELECT T.CKName, T.CLCode, COALESCE(L.Total, 0) AS Total "
-            "FROM (SELECT DISTINCT CKName, CLCode FROM v_cjXF WHERE CKName <> '') T "
-            "LEFT JOIN (SELECT CKName, CLCode, SUM(Amount * IOType) AS Total FROM v_cjkc "
-            "WHERE CLCode IN (SELECT CLCode FROM v_cjXF) GROUP BY CKName, CLCode) L "
-            "ON L.CKName = T.CKName AND L.CLCode = T.CLCode) S");
+                if (st.trimmed().startsWith(QStringLiteral("CREATE %1 ").arg(QLatin1String(v)), Qt::CaseInsensitive))
+                    shipped << st;
         const QStringList statements =
             QStringList{QStringLiteral("BEGIN"), QStringLiteral("DROP VIEW v_cjIO"), QStringLiteral("DROP VIEW v_cjkc"),
                         QStringLiteral("DROP VIEW v_cjXF")}
-            + views
+            + shipped
             // The planner's statistics of what the recount reads (a copy just made has none).
             + (made.isServer() ? QStringList{QStringLiteral("ANALYZE Hotel_XFMX, Hotel_BKKD, Pub_CJB, JXC_IOCK, JXC_IOCKCJB, JXC_CKCJB")}
                                : QStringList())
-            + QStringList{QStringLiteral("UPDATE JXC_CKCJB SET GG = '1', Amount = S.Total FROM ") + counted
-                              + QStringLiteral(" WHERE JXC_CKCJB.CKName = S.CKName AND JXC_CKCJB.CLCode = S.CLCode"),
-                          QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount, GG) SELECT S.CKName, S.CLCode, "
-                                         "S.Total, '1' FROM ")
-                              + counted
-                              + QStringLiteral(" WHERE S.Total <> 0 AND NOT EXISTS (SELECT 1 FROM JXC_CKCJB C "
-                                               "WHERE C.CKName = S.CKName AND C.CLCode = S.CLCode)"),
+            + QStringList{QStringLiteral(
+                              "INSERT INTO JXC_CKCJB (CKName, CLCode, Amount, GG) SELECT S.CKName, S.CLCode, S.Total, '1' "
+                              "FROM (SELECT T.CKName, T.CLCode, COALESCE(L.Total, 0) AS Total "
+                              "FROM (SELECT DISTINCT CKName, CLCode FROM v_cjXF WHERE CKName <> '') T "
+                              "LEFT JOIN (SELECT CKName, CLCode, SUM(Amount * IOType) AS Total FROM v_cjkc "
+                              "WHERE CLCode IN (SELECT CLCode FROM v_cjXF) GROUP BY CKName, CLCode) L "
+                              "ON L.CKName = T.CKName AND L.CLCode = T.CLCode) S "
+                              "WHERE S.Total <> 0 OR EXISTS (SELECT 1 FROM JXC_CKCJB C WHERE C.CKName = S.CKName "
+                              "AND C.CLCode = S.CLCode) "
+                              "ON CONFLICT (CKName, CLCode) DO UPDATE SET Amount = excluded.Amount, GG = '1'"),
                           QStringLiteral("UPDATE Sys_DBInfo SET DBVer = %1").arg(data::kAccountDBVer),
                           QStringLiteral("COMMIT")};
         seconds = benchpair::SecondsOf([&] {
@@ -552,53 +566,59 @@ double handRecount(const db::Connection& made)
     return seconds;
 }
 
-// The upgrade of a set of the release before with 20 007 consumption lines
-// as the opening runs it, beside the hand-written recount; each on a copy
-// of the same set made beforehand.
+// The connection settings of the set `code` on the back end in use.
+void setSettings(db::Connection& conn, db::Kind kind, const QString& code)
+{
+    conn.DBKind = gDBType;
+    conn.Server = kind == db::Kind::Server ? gDBSource : startup::AccountSetFile(code);
+    conn.Database = code;
+    conn.User = gDBUser;
+    conn.Password = gDBPwd;
+}
+
+// The set of the release before made under the name `code`; false when it could not be.
+bool makeOlderSetNamed(db::Kind kind, const QString& code)
+{
+    const QString error = kind == db::Kind::Server ? startup::CreateServerAccountSet(code)
+                                                   : startup::CreateFileAccountSet(code);
+    db::Connection made;
+    setSettings(made, kind, code);
+    return error.isEmpty() && made.Open() && makeOlderSet(made);
+}
+
+// A fresh copy of the set `from` under the name `to`.
+void copySet(db::Kind kind, const QString& from, const QString& to)
+{
+    if (kind == db::Kind::Server) {
+        dropServerSet(to);
+        startup::OpenServerAdmin()->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(to, from));
+    } else {
+        QFile::remove(startup::AccountSetFile(to));
+        QFile::copy(startup::AccountSetFile(from), startup::AccountSetFile(to));
+    }
+}
+
+// The upgrade of a set of the release before with kConsumed consumption
+// lines in kGuestBills guest bills as the opening runs it, beside the
+// hand-written recount; each on a copy of the same set made beforehand.
 void benchUpgrade(benchmark::State& state, db::Kind kind)
 {
     useKind(kind);
     const QString older = startup::ExeName() + QStringLiteral("older");
     const QString work = startup::ExeName() + QStringLiteral("upg");
-    const QString error = kind == db::Kind::Server ? startup::CreateServerAccountSet(older)
-                                                   : startup::CreateFileAccountSet(older);
-    auto made = std::make_unique<db::Connection>();
-    made->DBKind = gDBType;
-    made->Server = kind == db::Kind::Server ? gDBSource : startup::AccountSetFile(older);
-    made->Database = older;
-    made->User = gDBUser;
-    made->Password = gDBPwd;
-    if (!error.isEmpty() || !made->Open() || !makeOlderSet(*made)) {
+    if (!makeOlderSetNamed(kind, older)) {
         state.SkipWithError("cannot make the older set");
         return;
     }
-    made->Close();
-    // A fresh copy of the older set under the name `work`.
-    const auto copy = [&] {
-        if (kind == db::Kind::Server) {
-            dropServerSet(work);
-            startup::OpenServerAdmin()->Execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(work, older));
-        } else {
-            QFile::remove(startup::AccountSetFile(work));
-            QFile::copy(startup::AccountSetFile(older), startup::AccountSetFile(work));
-        }
-    };
     db::Connection target;
-    target.DBKind = gDBType;
-    target.Server = kind == db::Kind::Server ? gDBSource : startup::AccountSetFile(work);
-    target.Database = work;
-    target.User = gDBUser;
-    target.Password = gDBPwd;
-    benchpair::Compare(state, "upgrade of 20 007 consumption lines / the same recount by hand " + std::string(kind == db::Kind::Server ? "Server" : "File"),
-                       {copy,
+    setSettings(target, kind, work);
+    benchpair::Compare(state, "upgrade of 40 000 consumption lines in 4 000 guest bills / the same recount by hand "
+                                  + std::string(kind == db::Kind::Server ? "Server" : "File"),
+                       {[&] { copySet(kind, older, work); },
                         [&] { return handRecount(target); },
                         [&] {
                             db::Connection conn;
-                            conn.DBKind = target.DBKind;
-                            conn.Server = target.Server;
-                            conn.Database = target.Database;
-                            conn.User = target.User;
-                            conn.Password = target.Password;
+                            setSettings(conn, kind, work);
                             conn.Open();
                             QString failed;
                             const double seconds = benchpair::SecondsOf([&] {
@@ -612,6 +632,81 @@ void benchUpgrade(benchmark::State& state, db::Kind kind)
     if (kind == db::Kind::Server) {
         dropServerSet(work);
         dropServerSet(older);
+    } else {
+        QFile::remove(startup::AccountSetFile(work));
+        QFile::remove(startup::AccountSetFile(older));
+    }
+}
+
+// The restore of a backup of a set of the release before with kConsumed
+// consumption lines in kGuestBills guest bills, as 恢复 runs it (upgraded on
+// the way), beside the same by hand: the backup put back (the file copied;
+// on the server its restore program run into a new database) and the
+// recount written by hand.
+void benchRestoreOlder(benchmark::State& state, db::Kind kind)
+{
+    useKind(kind);
+    const QString older = startup::ExeName() + QStringLiteral("oldbak");
+    const QString live = startup::ExeName() + QStringLiteral("restored");
+    const QString backup = folder().filePath(QStringLiteral("older.bak"));
+    const QString handBackup = folder().filePath(QStringLiteral("older-hand.bak"));
+    QFile::remove(backup);
+    QFile::remove(handBackup);
+    if (!makeOlderSetNamed(kind, older)) {
+        state.SkipWithError("cannot make the older set");
+        return;
+    }
+    // Its backups: the program's and the hand's.
+    {
+        db::Connection conn;
+        setSettings(conn, kind, older);
+        QString failed = conn.Open() ? DBBackupDatabase(backup, older, conn, false) : conn.LastErrorText();
+        conn.Close();
+        const bool hand = kind == db::Kind::Server
+                              ? handPgTool(QStringLiteral("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--file"),
+                                                                        handBackup, older})
+                              : QFile::copy(startup::AccountSetFile(older), handBackup);
+        if (!failed.isEmpty() || !hand) {
+            state.SkipWithError(("cannot back up the older set: " + failed).toStdString().c_str());
+            return;
+        }
+    }
+    // The live set the restores replace.
+    copySet(kind, older, live);
+    db::Connection target;
+    setSettings(target, kind, live);
+    benchpair::Compare(
+        state, "restore of a backup of the release before, 40 000 consumption lines in 4 000 guest bills / by hand "
+                   + std::string(kind == db::Kind::Server ? "Server" : "File"),
+        {{},
+         [&] {
+             const double put = benchpair::SecondsOf([&] {
+                 const bool ok = kind == db::Kind::Server
+                                     ? handStatement(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(live))
+                                           && handStatement(QStringLiteral("CREATE DATABASE %1").arg(live))
+                                           && handPgTool(QStringLiteral("pg_restore"), {QStringLiteral("--dbname"), live, handBackup})
+                                     : QFile::remove(startup::AccountSetFile(live))
+                                           && QFile::copy(handBackup, startup::AccountSetFile(live));
+                 if (!ok)
+                     state.SkipWithError("the hand's restore failed");
+             });
+             return put + handRecount(target);
+         },
+         benchpair::Timed([&] {
+             gDBName = live;
+             const QString failed = kind == db::Kind::Server ? DBRestoreDatabase(backup, live, {}, 1, true)
+                                                             : DBRestoreFile(backup, startup::AccountSetFile(live));
+             db::WaitAside();
+             if (!failed.isEmpty())
+                 state.SkipWithError(failed.toStdString().c_str());
+         })});
+    state.counters["consumed"] = kConsumed;
+    if (kind == db::Kind::Server) {
+        dropServerSet(live);
+        dropServerSet(older);
+    } else {
+        QFile::remove(startup::AccountSetFile(live));
+        QFile::remove(startup::AccountSetFile(older));
     }
 }
 
@@ -639,8 +734,13 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(5);
-        benchmark::RegisterBenchmark(("Upgrade20kConsumed/" + label).c_str(),
+        benchmark::RegisterBenchmark(("Upgrade40kConsumed/" + label).c_str(),
                                      [k](benchmark::State& s) { benchUpgrade(s, k); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+        benchmark::RegisterBenchmark(("RestoreOlder40kConsumed/" + label).c_str(),
+                                     [k](benchmark::State& s) { benchRestoreOlder(s, k); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(3);

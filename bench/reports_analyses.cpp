@@ -276,6 +276,18 @@ QString narrowedTo(const QString& warehouse)
         .arg(warehouse);
 }
 
+// The ledger's figures, as its window names them: opening, in, out, period
+// and closing quantity, cost value and the three custom values, and the
+// opening value at line price.
+const QStringList kLedgerFigures{
+    QStringLiteral("QCAmount"),   QStringLiteral("BQAmountIn"),   QStringLiteral("BQAmountOut"),   QStringLiteral("BQAmount"),
+    QStringLiteral("QMAmount"),   QStringLiteral("QCSumPrice"),   QStringLiteral("BQSumPriceIn"),  QStringLiteral("BQSumPriceOut"),
+    QStringLiteral("BQSumPrice"), QStringLiteral("QMSumPrice"),   QStringLiteral("QCCusVal1"),     QStringLiteral("BQCusValIn1"),
+    QStringLiteral("BQCusValOut1"), QStringLiteral("BQCusVal1"),  QStringLiteral("QMCusVal1"),     QStringLiteral("QCCusVal2"),
+    QStringLiteral("BQCusValIn2"), QStringLiteral("BQCusValOut2"), QStringLiteral("BQCusVal2"),    QStringLiteral("QMCusVal2"),
+    QStringLiteral("QCCusVal3"),  QStringLiteral("BQCusValIn3"),  QStringLiteral("BQCusValOut3"),  QStringLiteral("BQCusVal3"),
+    QStringLiteral("QMCusVal3"),  QStringLiteral("QCSumP")};
+
 // Every figure of the ledger in one grouped statement: opening, in, out,
 // period and closing quantity, cost value and the three custom values; all
 // warehouses but the transfers, or one warehouse's lines with its transfers.
@@ -285,14 +297,16 @@ QString handLedgerSql(const QString& warehouse = {})
     QStringList cols;
     const QStringList fig{QStringLiteral("L.Amount"), QStringLiteral("L.Amount * L.CostPrice"), QStringLiteral("L.Amount * L.CusVal1"),
                           QStringLiteral("L.Amount * L.CusVal2"), QStringLiteral("L.Amount * L.CusVal3")};
-    for (const QString& f : fig) {
-        cols << QStringLiteral("SUM(CASE WHEN H.BillDate < :s THEN %1 * L.IOType ELSE 0 END)").arg(f)
-             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s AND %2 THEN %1 * L.IOType ELSE 0 END)").arg(f, in)
-             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s AND NOT %2 THEN -%1 * L.IOType ELSE 0 END)").arg(f, in)
-             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s THEN %1 * L.IOType ELSE 0 END)").arg(f)
-             << QStringLiteral("SUM(%1 * L.IOType)").arg(f);
+    for (qsizetype k = 0; k < fig.size(); ++k) {
+        const QString& f = fig[k];
+        const QStringList names = kLedgerFigures.mid(5 * k, 5);
+        cols << QStringLiteral("SUM(CASE WHEN H.BillDate < :s THEN %1 * L.IOType ELSE 0 END) AS %2").arg(f, names[0])
+             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s AND %2 THEN %1 * L.IOType ELSE 0 END) AS %3").arg(f, in, names[1])
+             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s AND NOT %2 THEN -%1 * L.IOType ELSE 0 END) AS %3").arg(f, in, names[2])
+             << QStringLiteral("SUM(CASE WHEN H.BillDate >= :s THEN %1 * L.IOType ELSE 0 END) AS %2").arg(f, names[3])
+             << QStringLiteral("SUM(%1 * L.IOType) AS %2").arg(f, names[4]);
     }
-    cols << QStringLiteral("SUM(CASE WHEN H.BillDate < :s THEN L.Amount * L.Price * L.IOType ELSE 0 END)");
+    cols << QStringLiteral("SUM(CASE WHEN H.BillDate < :s THEN L.Amount * L.Price * L.IOType ELSE 0 END) AS QCSumP");
     QString sql = QStringLiteral("SELECT L.CLCode, L.Unit, L.CLName, L.XHType, L.CodeEx, %1 "
                                  "FROM JXC_IOCKCJB L INNER JOIN JXC_IOCK H ON H.Code = L.BillCode "
                                  "WHERE H.BillDate <= :e AND H.OrderType NOT IN (45, 54%2) AND COALESCE(H.FlagE, 0) > -1 "
@@ -302,6 +316,49 @@ QString handLedgerSql(const QString& warehouse = {})
                            warehouse.isEmpty() ? QString() : narrowedTo(warehouse));
     return sql.replace(QStringLiteral(":s"), QStringLiteral("'2025-07-01 00:00:00'"))
         .replace(QStringLiteral(":e"), QStringLiteral("'2025-12-31 23:59:59'"));
+}
+
+// Whether the hand-written statement gives the window's ledger (of a clerk
+// held to `warehouse` when given): every figure of every goods row, and no
+// row more or fewer.
+bool sameLedger(db::Connection& c, const QString& warehouse = {}, std::optional<int> heldTo = std::nullopt)
+{
+    auto hand = c.OpenRecordset(handLedgerSql(warehouse));
+    reports::AnalysisInput in = input(73);
+    if (heldTo)
+        in.warehouses = QList<int>{*heldTo};
+    const auto report = reports::RunAnalysis(c, in);
+    if (!hand || !report.ok())
+        return false;
+    const auto key = [](db::Recordset& rs) {
+        QStringList k;
+        for (const char* col : {"CLCode", "Unit", "CLName", "XHType", "CodeEx"})
+            k << rs.Text(QLatin1String(col));
+        return k.join(QLatin1Char('|'));
+    };
+    QHash<QString, QList<double>> rows;
+    for (; !hand->Eof(); hand->MoveNext()) {
+        QList<double> figures;
+        for (const QString& f : kLedgerFigures)
+            figures << hand->Number(f);
+        rows.insert(key(*hand), figures);
+    }
+    qsizetype matched = 0;
+    for (report.rs->MoveFirst(); !report.rs->Eof(); report.rs->MoveNext()) {
+        const auto it = rows.constFind(key(*report.rs));
+        if (it == rows.constEnd())
+            return false;
+        for (qsizetype k = 0; k < kLedgerFigures.size(); ++k) {
+            const double shown = report.rs->Number(kLedgerFigures[k]);
+            if (qAbs(shown - it->at(k)) > 1e-6 * qMax(1.0, qAbs(shown))) {
+                std::fprintf(stderr, "%s of %s: the window %.6f, by hand %.6f\n", qPrintable(kLedgerFigures[k]),
+                             qPrintable(it.key()), shown, it->at(k));
+                return false;
+            }
+        }
+        ++matched;
+    }
+    return matched == rows.size();
 }
 
 // The report's figures by month in one grouped statement; the gain is the
@@ -504,11 +561,25 @@ void windowBesideHand(benchmark::State& state, const QString& what, int report, 
 
 void StockLedgerWindow(benchmark::State& state)
 {
+    db::Connection* c = nullptr;
+    if (!backend(state, c))
+        return;
+    if (!sameLedger(*c)) {
+        state.SkipWithError("the hand-written statement's figures are not the window's");
+        return;
+    }
     windowBesideHand(state, QStringLiteral("stock ledger"), 73, halfYear, {handLedgerSql(), {}});
 }
 
 void StockLedgerOneWarehouseWindow(benchmark::State& state)
 {
+    db::Connection* c = nullptr;
+    if (!backend(state, c))
+        return;
+    if (!sameLedger(*c, QStringLiteral("W1"), kWarehouseIds[1])) {
+        state.SkipWithError("the hand-written statement's figures are not the held clerk's window's");
+        return;
+    }
     windowBesideHand(state, QStringLiteral("stock ledger of a clerk held to one warehouse"), 73, halfYear,
                      {handLedgerSql(QStringLiteral("W1")), {}}, Data::Ledger, kWarehouseIds[1]);
 }
@@ -683,6 +754,10 @@ void StockLedgerWindowBesideHand(benchmark::State& state)
     db::Connection* c = nullptr;
     if (!backend(state, c, Data::ManyGoods))
         return;
+    if (!sameLedger(*c)) {
+        state.SkipWithError("the hand-written statement's figures are not the window's");
+        return;
+    }
     ReportWindow opened(c->isServer() ? db::Kind::Server : db::Kind::File, Data::ManyGoods, 73, std::nullopt);
     if (!gDbAdo) {
         state.SkipWithError("the account set could not be opened");
@@ -848,7 +923,7 @@ BENCHMARK(MoneyReportHeldWindow)
     ->Iterations(5);
 BENCHMARK(SalesCostGainWindow)->Apply(pairedBackends);
 BENCHMARK(ConfiguredReportWindowBesideHand)->Apply(pairedBackends);
-BENCHMARK(StockLedgerWindowBesideHand)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(StockLedgerWindowBesideHand)->ArgName("server")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 int main(int argc, char** argv)
 {

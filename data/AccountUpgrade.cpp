@@ -2,23 +2,23 @@
 
 #include "data/SqlScript.h"
 #include "data/TemplateDb.h"
-#include "foundation/BusyBar.h"
 #include "foundation/ErrorLog.h"
+#include "foundation/FileUtil.h"
 #include "foundation/KeyLocks.h"
+#include "platform/busy/BusyWait.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Transaction.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QWidget>
 
 #include <iterator>
 #include <optional>
@@ -64,12 +64,13 @@ constexpr ChangedView kChangedViews[] = {
 // Indexes added since: an account set that lacks one gets the shipped one.
 // Receivables and payables lists read their bills in the partners' order,
 // the other bill lists in date order; a held user's money reads its lines
-// with the warehouses of what they settle.
+// with the warehouses of what they settle; the stock views read the guest of
+// each consumption line by its bill.
 constexpr const char* kAddedIndexes[] = {
-    "ix_JXC_IOCK_Partner", "ix_JXC_IOCK_CodeCK", "ix_JXC_SFDetail_Share", "ix_JXC_Order_Dated",
-    "ix_JXC_IOCK_Dated",   "ix_JXC_SFB_Dated",   "ix_JXC_SQD_Dated",      "ix_SC_JHD_Dated",
-    "ix_SC_JGD_Dated",     "ix_SC_FYD_Dated",    "ix_SC_YSD_Dated",       "ix_CW_Cert_Dated",
-    "ix_HT_Auth_BillDate"};
+    "ix_JXC_IOCK_Partner", "ix_JXC_IOCK_CodeCK", "ix_JXC_SFDetail_Share", "ix_Hotel_BKKD_BillCode",
+    "ix_JXC_Order_Dated",  "ix_JXC_IOCK_Dated",  "ix_JXC_SFB_Dated",      "ix_JXC_SQD_Dated",
+    "ix_SC_JHD_Dated",     "ix_SC_JGD_Dated",    "ix_SC_FYD_Dated",       "ix_SC_YSD_Dated",
+    "ix_CW_Cert_Dated",    "ix_HT_Auth_BillDate"};
 
 void logFailure(const QString& context, const QString& text)
 {
@@ -215,11 +216,12 @@ bool schemaSteps(db::Connection& conn, QStringList& steps, bool& views, bool& re
 }
 
 // A consumption line takes its goods from the warehouse its name gives
-// without blanks around it (as the front desk stores it now): the names of
-// the lines stored before are made so.
+// without blanks around it (as the front desk stores it now, by the same
+// rule): the names of the lines stored before are made so.
 bool trimConsumedWarehouses(db::Connection& conn)
 {
-    return run(conn, QStringLiteral("UPDATE Hotel_XFMX SET CKName = TRIM(CKName) WHERE CKName <> TRIM(CKName)"));
+    const QString trimmed = db::sql::Trimmed(QStringLiteral("CKName"));
+    return run(conn, QStringLiteral("UPDATE Hotel_XFMX SET CKName = %1 WHERE CKName <> %1").arg(trimmed));
 }
 
 // The stored stock of every goods and warehouse that front-desk consumption
@@ -228,6 +230,10 @@ bool trimConsumedWarehouses(db::Connection& conn)
 // stored. The goods' posting locks are taken first, as bills take them.
 bool recountConsumedStock(db::Connection& conn)
 {
+    // A set just restored on the server has no planner statistics: without
+    // them its reads of the consumption are planned as over a handful of rows.
+    if (conn.isServer() && !run(conn, QStringLiteral("ANALYZE Hotel_XFMX, Hotel_BKKD, Pub_CJB, JXC_IOCK, JXC_IOCKCJB, JXC_CKCJB")))
+        return false;
     auto rs = conn.OpenRecordset(QStringLiteral("SELECT DISTINCT CLCode FROM v_cjXF"));
     if (!rs) {
         logFailure(QStringLiteral("v_cjXF"), conn.LastErrorText());
@@ -241,24 +247,18 @@ bool recountConsumedStock(db::Connection& conn)
         logFailure(QStringLiteral("keylocks"), conn.LastErrorText());
         return false;
     }
-    // A set just restored on the server has no planner statistics: without
-    // them the grouped pass is planned as over a handful of rows.
-    if (conn.isServer() && !run(conn, QStringLiteral("ANALYZE Hotel_XFMX, Hotel_BKKD, Pub_CJB, JXC_IOCK, JXC_IOCKCJB, JXC_CKCJB")))
-        return false;
-    // Each warehouse and goods consumed, with its stock in the ledger.
-    const QString counted = QStringLiteral(
-        "(SELECT T.CKName, T.CLCode, COALESCE(L.Total, 0) AS Total "
-        "FROM (SELECT DISTINCT CKName, CLCode FROM v_cjXF WHERE CKName <> '') T "
-        "LEFT JOIN (SELECT CKName, CLCode, SUM(Amount * IOType) AS Total FROM v_cjkc "
-        "WHERE CLCode IN (SELECT CLCode FROM v_cjXF) GROUP BY CKName, CLCode) L "
-        "ON L.CKName = T.CKName AND L.CLCode = T.CLCode) S");
-    return run(conn, QStringLiteral("UPDATE JXC_CKCJB SET GG = '1', Amount = S.Total FROM ") + counted
-                         + QStringLiteral(" WHERE JXC_CKCJB.CKName = S.CKName AND JXC_CKCJB.CLCode = S.CLCode"))
-        && run(conn, QStringLiteral("INSERT INTO JXC_CKCJB (CKName, CLCode, Amount, GG) SELECT S.CKName, S.CLCode, S.Total, '1' "
-                                    "FROM ")
-                         + counted
-                         + QStringLiteral(" WHERE S.Total <> 0 AND NOT EXISTS (SELECT 1 FROM JXC_CKCJB C "
-                                          "WHERE C.CKName = S.CKName AND C.CLCode = S.CLCode)"));
+    // Each warehouse and goods consumed, with its stock in the ledger, read
+    // once: a stored row takes it, and a row is added where there is stock.
+    return run(conn, QStringLiteral(
+                         "INSERT INTO JXC_CKCJB (CKName, CLCode, Amount, GG) SELECT S.CKName, S.CLCode, S.Total, '1' "
+                         "FROM (SELECT T.CKName, T.CLCode, COALESCE(L.Total, 0) AS Total "
+                         "FROM (SELECT DISTINCT CKName, CLCode FROM v_cjXF WHERE CKName <> '') T "
+                         "LEFT JOIN (SELECT CKName, CLCode, SUM(Amount * IOType) AS Total FROM v_cjkc "
+                         "WHERE CLCode IN (SELECT CLCode FROM v_cjXF) GROUP BY CKName, CLCode) L "
+                         "ON L.CKName = T.CKName AND L.CLCode = T.CLCode) S "
+                         "WHERE S.Total <> 0 OR EXISTS (SELECT 1 FROM JXC_CKCJB C WHERE C.CKName = S.CKName "
+                         "AND C.CLCode = S.CLCode) "
+                         "ON CONFLICT (CKName, CLCode) DO UPDATE SET Amount = excluded.Amount, GG = '1'"));
 }
 
 // The shipped default right of every function, by its id; empty when the
@@ -341,58 +341,63 @@ QStringList droppedViews(const QStringList& steps)
     return views;
 }
 
-// Server: the views outside `views` that read one of them, each as "own
-// view|the view it reads"; the upgrade could not drop what they read.
-QStringList viewsOver(db::Connection& conn, const QStringList& views, bool& read)
+// A view of the set's own over a view the upgrade makes again.
+struct ViewOver {
+    QString name;   // as a statement names it: quoted where it must be, with its schema outside the set's
+    QString under;  // the view it reads
+    bool materialized = false;
+};
+
+// Server: the views outside `views` that read one of them; the upgrade could
+// not drop what they read.
+QList<ViewOver> viewsOver(db::Connection& conn, const QStringList& views, bool& read)
 {
-    QStringList over;
+    QList<ViewOver> over;
     read = true;
     if (!conn.isServer() || views.isEmpty())
         return over;
     auto rs = conn.OpenRecordset(
-        QStringLiteral("SELECT DISTINCT v.relname, b.relname FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid "
-                       "JOIN pg_class v ON v.oid = r.ev_class JOIN pg_class b ON b.oid = d.refobjid "
-                       "WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass "
-                       "AND v.oid <> b.oid AND b.relnamespace = current_schema()::regnamespace "
-                       "AND lower(b.relname) IN (") + db::sql::Marks(views.size()) + QStringLiteral(") ORDER BY 1, 2"),
-        QVariantList(views.begin(), views.end()));
+        QStringLiteral("SELECT DISTINCT CASE WHEN v.relnamespace = current_schema()::regnamespace THEN quote_ident(v.relname) "
+                       "ELSE quote_ident(n.nspname) || '.' || quote_ident(v.relname) END, b.relname, v.relkind = 'm', "
+                       "v.relnamespace = current_schema()::regnamespace AND lower(v.relname) IN (") + db::sql::Marks(views.size()) +
+            QStringLiteral(") FROM pg_depend d JOIN pg_rewrite r ON r.oid = d.objid "
+                           "JOIN pg_class v ON v.oid = r.ev_class JOIN pg_namespace n ON n.oid = v.relnamespace "
+                           "JOIN pg_class b ON b.oid = d.refobjid "
+                           "WHERE d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass "
+                           "AND v.oid <> b.oid AND b.relnamespace = current_schema()::regnamespace "
+                           "AND lower(b.relname) IN (") + db::sql::Marks(views.size()) + QStringLiteral(") ORDER BY 1, 2"),
+        QVariantList(views.begin(), views.end()) + QVariantList(views.begin(), views.end()));
     if (!rs) {
         logFailure(QStringLiteral("pg_depend"), conn.LastErrorText());
         read = false;
         return over;
     }
     for (; !rs->Eof(); rs->MoveNext())
-        if (!views.contains(rs->Text(0).toLower()))
-            over << rs->Text(0) + QLatin1Char('|') + rs->Text(1);
+        if (!rs->Value(3).toBool())
+            over.append({rs->Text(0), rs->Text(1), rs->Value(2).toBool()});
     return over;
 }
 
-// The upgrade's busy bar: it shows past half a second, moves on between the
-// steps and, on a file, while a statement runs, and keeps the windows
-// painting. False once 取消 was pressed.
+// The upgrade's one bar over all its steps: it shows past the delay of the
+// program's waits, moves on between the steps and within a long statement
+// (on the server while it waits, on a file as it runs), keeps the windows
+// painting, and its 取消 ends the statement. Within other work (a restore)
+// that work's bar serves it.
 class Progress {
 public:
     Progress(db::Connection& conn, int total) : mConn(conn), mTotal(total)
     {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-            return;
-        // Over the window that opens the set (the chooser, itself modal).
-        QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-        mBar.emplace(owner, QStringLiteral("UpgradeProgress"), QStringLiteral("帐套升级"),
-                     QStringLiteral("正在把帐套升级到本程序的版本，请稍候..."));
-        mShown.start();
-        // A server's statement runs aside while the windows are served.
-        if (!mConn.isServer())
-            mConn.SetProgress([this] {
-                if (!mShown.hasExpired(50))
-                    return true;
-                mShown.restart();
-                return step();
-            });
+        if (!busy::WorkWait::Current()) {
+            mOwn.emplace(QStringLiteral("正在把帐套升级到本程序的版本，请稍候..."));
+            mOwn->SetSteps(0, mTotal);
+        }
+        mWork = busy::WorkWait::Current();
+        if (mWork && !mConn.isServer())
+            mConn.SetProgress([this] { return mWork->Step(); });
     }
     ~Progress()
     {
-        if (mBar && !mConn.isServer())
+        if (mWork && !mConn.isServer())
             mConn.SetProgress({});
     }
     Progress(const Progress&) = delete;
@@ -402,24 +407,18 @@ public:
     bool Done()
     {
         ++mDone;
-        return step();
+        if (mOwn)
+            mOwn->SetSteps(mDone, mTotal);
+        return !mWork || mWork->Step();
     }
-    bool Stopped() const { return mStopped; }
+    bool Stopped() const { return mWork && mWork->Stopped(); }
 
 private:
-    bool step()
-    {
-        if (mBar && !mStopped)
-            mStopped = !mBar->Step(mDone, mTotal);
-        return !mStopped;
-    }
-
     db::Connection& mConn;
     const int mTotal;
     int mDone = 0;
-    bool mStopped = false;
-    std::optional<BusyBar> mBar;
-    QElapsedTimer mShown;
+    std::optional<busy::WorkWait> mOwn;
+    busy::WorkWait* mWork = nullptr;
 };
 
 // Why the upgrade failed, in the person's words (the database's own text is
@@ -433,6 +432,11 @@ QString failureWords(db::Connection& conn, bool stopped)
     if (conn.LastErrorWasBusy() || has("55P03") || has("lock timeout"))
         return QStringLiteral("其他工作站（或者另一个程序）正在使用这个帐套，还有没有完成的操作。"
                               "请等它们完成手头的操作后再打开帐套！");
+    // A file writes its changes into a journal made beside it.
+    if (const QString folder = QFileInfo(conn.Server).absolutePath(); !conn.isServer() && !FolderTakesNewFiles(folder))
+        return QStringLiteral("帐套所在的文件夹【%1】不能写入，升级时要在这个文件夹中建立临时文件。"
+                              "请让这个文件夹可以写入后再打开帐套！")
+            .arg(QDir::toNativeSeparators(folder));
     if (has("readonly") || has("read-only") || has("25006"))
         return QStringLiteral("帐套只能读取，不能写入。请让帐套可以写入后再打开！");
     if (const QString words = conn.LastFailureWords(); !words.isEmpty())
@@ -496,16 +500,16 @@ bool UpgradeAccountSet(db::Connection& conn, int version, QString* error)
               && run(conn, QStringLiteral("LOCK TABLE Sys_DBInfo IN EXCLUSIVE MODE"))))
       && schemaSteps(conn, steps, views, read);
     // A view of the set's own over a view made again holds the upgrade.
-    const QStringList over = ok ? viewsOver(conn, droppedViews(steps), read) : QStringList();
+    const QList<ViewOver> over = ok ? viewsOver(conn, droppedViews(steps), read) : QList<ViewOver>();
     ok = ok && read;
     if (ok && !over.isEmpty()) {
-        const QString own = over.first().section(QLatin1Char('|'), 0, 0);
-        const QString under = over.first().section(QLatin1Char('|'), 1, 1);
-        logFailure(own, QStringLiteral("a view of its own over ") + under);
+        const ViewOver& own = over.first();
+        logFailure(own.name, QStringLiteral("a view of its own over ") + own.under);
         if (error)
             *error = QStringLiteral("帐套中自建的视图 %1 读取 %2，而升级要重建 %2。请数据库管理员先删除视图 %1"
-                                    "（DROP VIEW %1;，建在它之上的视图也要先删除），升级后再按新的 %2 重建它！")
-                         .arg(own, under);
+                                    "（%3 %1;，建在它之上的视图也要先删除），升级后再按新的 %2 重建它！")
+                         .arg(own.name, own.under,
+                              own.materialized ? QStringLiteral("DROP MATERIALIZED VIEW") : QStringLiteral("DROP VIEW"));
         return false;
     }
     const bool upgrade = ok && older();

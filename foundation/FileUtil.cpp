@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 
 #include <utility>
 
@@ -327,6 +328,12 @@ QString JoinPathEx(const QString& folder, const QString& name)
     const QString path = JoinPath(folder, name);
     CreateFilePathEx(path);
     return path;
+}
+
+bool FolderTakesNewFiles(const QString& folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-XXXXXX")));
+    return probe.open();
 }
 
 bool CreateFilePathEx(const QString& path)

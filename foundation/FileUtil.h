@@ -74,6 +74,10 @@ QString JoinPathEx(const QString& folder, const QString& name);
 // the server and share are not created: they must be there. False on failure,
 // which is written to the error log.
 bool CreateFilePathEx(const QString& path);
+// Whether a new file can be made in the folder now (one is made and removed
+// again): what the permissions say is not enough, the folder may lie on a
+// medium that takes no writes.
+bool FolderTakesNewFiles(const QString& folder);
 // The folder holding the path ("/a/b/c" and "/a/b/c/" give "/a/b"); for an empty
 // path, the folder holding the program folder.
 QString GetParentPath(const QString& path);

@@ -246,15 +246,15 @@ startup::BackupFault prepareFileCopy(const QString& from, const QString& target,
         return fault;
     if (work)
         work->SetText(QStringLiteral("正在检查恢复的帐套，请稍候..."));
+    // Analysed before the upgrade reads it, and so that the restored set
+    // plans well at once (a failure, logged, leaves it to its opening).
+    db::RefreshStatistics(made);
+    if (!step())
+        return startup::BackupFault::Cancelled;
     if (!data::UpgradeAccountSet(made, &error)) {
         error = upgradeFailure(error);
         return fault;
     }
-    // The upgrade's own bar took the statements' steps.
-    if (work)
-        made.SetProgress(step);
-    // So that the restored set plans well at once (a failure, logged, leaves it to its opening).
-    db::RefreshStatistics(made);
     if (!step())
         return startup::BackupFault::Cancelled;
     return fault;

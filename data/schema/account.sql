@@ -4071,6 +4071,8 @@ CREATE UNIQUE INDEX ux_CW_Cert_Code ON CW_Cert (Code);
 CREATE INDEX ix_CW_Cert_Dated ON CW_Cert (OrderType, BillDate, ID, FlagE);
 CREATE INDEX ix_CW_CertDetail_BillCode ON CW_CertDetail (BillCode);
 CREATE INDEX ix_Hotel_XFMX_BillCode ON Hotel_XFMX (BillCode);
+-- The guest of a consumption line is read by its bill's number (v_cjXF).
+CREATE INDEX ix_Hotel_BKKD_BillCode ON Hotel_BKKD (BillCode);
 -- The project audit list reads the audits of a period, the latest first.
 CREATE INDEX ix_HT_Auth_BillDate ON HT_Auth (BillDate DESC, ID);
 

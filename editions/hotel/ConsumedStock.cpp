@@ -33,7 +33,7 @@ bool ConsumedStock::note(db::Connection& conn)
     // The lines the stock ledger counts: goods, not rooms, room fees or
     // services, each from the warehouse its name gives without blanks around it.
     const auto rs = conn.OpenRecordset(
-        QStringLiteral("Select Distinct TRIM(CKName), CLCode From Hotel_XFMX Where BillCode In (") +
+        QStringLiteral("Select Distinct %1, CLCode From Hotel_XFMX Where BillCode In (").arg(db::sql::Trimmed(QStringLiteral("CKName"))) +
             db::sql::Marks(mBills.size()) +
             QStringLiteral(") And COALESCE(IsRoom, 0) = 0 And COALESCE(MtlType, 0) Not In (1, 2, 6) "
                            "And CLCode In (Select Code From Pub_CJB)"),

@@ -133,8 +133,8 @@ private:
 // (WaitHold drops the rest).
 class ServedWait {
 public:
-    ServedWait(std::function<void()> cancel, QString text = {})
-        : mCancel(std::move(cancel)), mText(std::move(text))
+    ServedWait(std::function<void()> cancel, QString text = {}, int barAfterMs = -1)
+        : mCancel(std::move(cancel)), mText(std::move(text)), mBarAfterMs(barAfterMs < 0 ? gBarAfterMs : barAfterMs)
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
     }
@@ -148,9 +148,11 @@ public:
 
     void Serve(qint64 waitedMs)
     {
-        if (!mShown && waitedMs >= gBarAfterMs) {
+        if (!mShown && waitedMs >= mBarAfterMs) {
             mShown = true;
-            mBar = new ServerWaitBar(mCancel, QApplication::activeWindow());
+            // Over the modal window that waits (itself modal, as the chooser), else the active one.
+            QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+            mBar = new ServerWaitBar(mCancel, owner);
             if (!mText.isEmpty())
                 mBar->SetText(mText);
             if (!mCancellable)
@@ -158,9 +160,19 @@ public:
             mHold.SetBar(mBar);
             mBar->show();
         }
-        if (mBar)
+        if (mBar && mTotal > 0)
+            mBar->StepOf(mDone, mTotal, mStep.elapsed());
+        else if (mBar)
             mBar->Step(waitedMs);
         QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+    }
+
+    void SetSteps(int done, int total)
+    {
+        if (done != mDone || total != mTotal)
+            mStep.start();
+        mDone = done;
+        mTotal = total;
     }
 
     void SetText(const QString& text)
@@ -182,6 +194,9 @@ public:
 private:
     std::function<void()> mCancel;
     QString mText;
+    const int mBarAfterMs;
+    int mDone = 0, mTotal = 0;
+    QElapsedTimer mStep;  // since the step shown began
     bool mCancellable = true;
     WaitHold mHold;
     // Held weakly: the window it belongs to takes it along if it goes first.
@@ -202,7 +217,7 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
 }  // namespace
 
 struct WorkWait::State {
-    explicit State(const QString& text) : wait([this] { cancel(); }, text) { since.start(); }
+    State(const QString& text, int barAfterMs) : wait([this] { cancel(); }, text, barAfterMs) { since.start(); }
 
     void cancel()
     {
@@ -235,11 +250,11 @@ struct WorkWait::State {
     bool stopped = false;
 };
 
-WorkWait::WorkWait(const QString& text)
+WorkWait::WorkWait(const QString& text, int barAfterMs)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || tWork)
         return;
-    d = std::make_unique<State>(text);
+    d = std::make_unique<State>(text, barAfterMs);
     tWork = this;
     tWorkState = d.get();
 }
@@ -267,6 +282,14 @@ void WorkWait::SetText(const QString& text)
         return;
     d->wait.SetText(text);
     // A new step is shown (and its 取消 heard) at the next Step, however short.
+    d->served.invalidate();
+}
+
+void WorkWait::SetSteps(int done, int total)
+{
+    if (!d)
+        return;
+    d->wait.SetSteps(done, total);
     d->served.invalidate();
 }
 
@@ -326,10 +349,19 @@ private:
     detail::ServedWait mWait{[this] { mCancelled = true; }, QStringLiteral("正在查询，请稍候……")};
 };
 
+// A file statement of the work waited for: it serves the work's bar, whose
+// 取消 ends it.
+class WorkFileWait : public db::FileWait {
+public:
+    bool Step(qint64) override { return !tWork || tWork->Step(); }
+};
+
 std::unique_ptr<db::FileWait> waitForFileStatement()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
+    if (tWorkState)
+        return std::make_unique<WorkFileWait>();
     return std::make_unique<FileStatementWait>();
 }
 

@@ -28,7 +28,9 @@ int SetBarAfterMs(int ms);
 // for then. Without windows it does nothing.
 class WorkWait {
 public:
-    explicit WorkWait(const QString& text);
+    // The bar shows past `barAfterMs` (the waits' own delay when negative; at
+    // once with 0).
+    explicit WorkWait(const QString& text, int barAfterMs = -1);
     ~WorkWait();
     WorkWait(const WorkWait&) = delete;
     WorkWait& operator=(const WorkWait&) = delete;
@@ -38,6 +40,10 @@ public:
     bool Step();
     // What the bar says is done; the next Step serves the windows.
     void SetText(const QString& text);
+    // The bar shows `done` of `total` steps and moves on within the step
+    // while it lasts (a long statement), short of the next; without steps
+    // it moves to and fro.
+    void SetSteps(int done, int total);
     // From here on the work can no longer be stopped: the bar offers no 取消
     // and says `text`, at once.
     void Unstoppable(const QString& text);

@@ -40,6 +40,13 @@ void ServerWaitBar::Step(qint64 waitedMs)
     mBar->setValue(static_cast<int>((waitedMs / 20) % 101));
 }
 
+void ServerWaitBar::StepOf(int done, int total, qint64 stepMs)
+{
+    // Half way to the next step after two seconds, nine tenths after eighteen.
+    const double within = double(stepMs) / double(stepMs + 2000);
+    mBar->setValue(qMin(100, static_cast<int>(100.0 * (qBound(0, done, total) + within) / total)));
+}
+
 void ServerWaitBar::SetText(const QString& text)
 {
     mText->setText(text);

@@ -22,6 +22,9 @@ public:
 
     // Moves the bar on; called while the wait goes on.
     void Step(qint64 waitedMs);
+    // Shows `done` of `total` steps, the bar moving on within the step as
+    // it lasts (`stepMs`), short of the next.
+    void StepOf(int done, int total, qint64 stepMs);
     // What the bar says is waited for.
     void SetText(const QString& text);
     // What is waited for can no longer be stopped: 取消 goes.

@@ -2,6 +2,7 @@
 
 #include "platform/db/Connection.h"
 
+#include <QChar>
 #include <QStringList>
 
 namespace db::sql {
@@ -95,6 +96,19 @@ QString ToNumber(const Connection& c, const QString& expr)
 QString ToText(const QString& expr)
 {
     return QStringLiteral("CAST(%1 AS TEXT)").arg(expr);
+}
+
+QString Trimmed(const QString& expr)
+{
+    // Every character QChar::isSpace takes, as QString::trimmed reads them.
+    static const QString blanks = [] {
+        QString all;
+        for (char32_t u = 1; u <= 0xFFFF; ++u)
+            if (QChar::isSpace(u))
+                all += QChar(char16_t(u));
+        return all;
+    }();
+    return QStringLiteral("trim(%1, '%2')").arg(expr, blanks);
 }
 
 QString ILike(const Connection& c, const QString& expr, const QString& pattern)

@@ -45,6 +45,10 @@ QString IdentityType(const Connection& c);
 QString ToNumber(const Connection& c, const QString& expr);
 // Text cast of any expression.
 QString ToText(const QString& expr);
+// A text expression without the blanks around it that QString::trimmed
+// takes away (spaces, tabs, line ends, the ideographic space and the other
+// separators), on both back ends.
+QString Trimmed(const QString& expr);
 // Case-insensitive LIKE.
 QString ILike(const Connection& c, const QString& expr, const QString& pattern);
 // A bound LIKE value that finds the text anywhere, its own wildcards escaped

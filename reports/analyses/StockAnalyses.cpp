@@ -141,28 +141,51 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
 
     run.step(QStringLiteral("正在进行商品库存统计"));
 
-    // The movements of `source`. o: before the period; i: a movement in
-    // (purchase returns lower it); the rest of the period's lines go out
-    // (sales returns lower that).
-    const auto movesOf = [&](const QString& source) {
-        SqlPart moves{QStringLiteral("SELECT %1, %2, CASE WHEN BillDate < ? THEN 1 ELSE 0 END AS o, "
-                                     "CASE WHEN BillDate >= ? AND ((IOType = 1 AND OrderType NOT IN (42, 52)) OR OrderType = 33) "
-                                     "THEN 1 ELSE 0 END AS i FROM %3 WHERE BillDate <= ?")
-                          .arg(gl, signedFigures(), source),
-                      {in.start, in.start, in.end}};
-        moves += in.condition;
+    // The signed figures of the movements of `source`, summed per goods and
+    // pass: q (quantity), v (at cost), p (at line price), c1 to c3 (the
+    // custom values); o: before the period; i: a movement in (purchase
+    // returns lower it); the rest of the period's lines go out (sales
+    // returns lower that). A few rows per goods, over which the ledger's
+    // many sums then run instead of over every line; a value a line lacks
+    // counts nothing.
+    const auto passSums = [&](const QString& source) {
+        SqlPart sums{QStringLiteral("SELECT %1, o, i, SUM(Amount * IOType) AS q, SUM(Amount * CostPrice * IOType) AS v, "
+                                    "SUM(Amount * Price * IOType) AS p, SUM(Amount * CusVal1 * IOType) AS c1, "
+                                    "SUM(Amount * CusVal2 * IOType) AS c2, SUM(Amount * CusVal3 * IOType) AS c3 FROM ("
+                                    "SELECT %1, Amount, CostPrice, Price, CusVal1, CusVal2, CusVal3, IOType, "
+                                    "CASE WHEN BillDate < ? THEN 1 ELSE 0 END AS o, "
+                                    "CASE WHEN BillDate >= ? AND ((IOType = 1 AND OrderType NOT IN (42, 52)) OR OrderType = 33) "
+                                    "THEN 1 ELSE 0 END AS i FROM %2 WHERE BillDate <= ?")
+                         .arg(gl, source),
+                     {in.start, in.start, in.end}};
+        sums += in.condition;
         // Transfers cancel out over every warehouse; over some of them they move
         // stock in or out, but not those between two of the user's warehouses.
         if (!perWarehouse && !in.warehouses)
-            moves.sql += QStringLiteral(" AND OrderType <> 57");
+            sums.sql += QStringLiteral(" AND OrderType <> 57");
         else if (!perWarehouse && in.warehouses->size() > 1)
-            moves.sql += QStringLiteral(" AND (OrderType <> 57 OR BillCode NOT IN (SELECT Code FROM JXC_IOCK WHERE OrderType = 57 "
-                                        "AND Code IS NOT NULL AND %1 AND %2))")
-                             .arg(WarehouseNameCondition(QStringLiteral("InCK"), in.warehouses),
-                                  WarehouseNameCondition(QStringLiteral("OutCK"), in.warehouses));
-        return moves;
+            sums.sql += QStringLiteral(" AND (OrderType <> 57 OR BillCode NOT IN (SELECT Code FROM JXC_IOCK WHERE OrderType = 57 "
+                                       "AND Code IS NOT NULL AND %1 AND %2))")
+                            .arg(WarehouseNameCondition(QStringLiteral("InCK"), in.warehouses),
+                                 WarehouseNameCondition(QStringLiteral("OutCK"), in.warehouses));
+        sums.sql += QStringLiteral(") m GROUP BY %1, o, i").arg(gl);
+        return sums;
     };
-    const SqlPart moves = movesOf(kMoves);
+    // The server reads v_cjkc. A file reads its two branches apart, since a
+    // sum over the view reads its union row by row through a subroutine: the
+    // lines of valid stock bills, and the goods the front desk consumed when
+    // it consumed any.
+    SqlPart sums;
+    if (run.conn().isServer()) {
+        sums = passSums(kMoves);
+    } else {
+        sums = passSums(QLatin1Char('(') + kBillMoves + QStringLiteral(") b"));
+        const auto consumed = run.conn().OpenRecordset(QStringLiteral("SELECT 1 FROM Hotel_XFMX LIMIT 1"));
+        if (!consumed || consumed->RecordCount() > 0) {
+            sums.sql += QStringLiteral(" UNION ALL ");
+            sums += passSums(QLatin1Char('(') + kConsumedMoves + QStringLiteral(") x"));
+        }
+    }
 
     QStringList cols = g, vals, exprs = g;
     for (const QString& c : g)
@@ -198,43 +221,14 @@ AnalysisResult StockLedger(AnalysisRun& run, const AnalysisInput& in)
     // The plain ledger on a file is read as it is grouped, without the work
     // table; the server groups it into the table, where it may use parallel
     // workers, and sorts the groups as they are read.
-    // Without front-desk consumption the bill lines are summed alone;
-    // otherwise each branch is summed apart and the sums summed again.
     if (!unitMode && groupMode == 0 && !run.conn().isServer()) {
-        const auto consumed = run.conn().OpenRecordset(QStringLiteral("SELECT 1 FROM Hotel_XFMX LIMIT 1"));
-        if (consumed && consumed->RecordCount() == 0) {
-            auto rs = run.open(ledgerRows(run, g, cols, exprs, movesOf(QLatin1Char('(') + kBillMoves + QStringLiteral(") m")),
-                                          in.hideZeroClosing));
-            return run.finish(std::move(rs), GridLoad::Sums, in.subtotals, in.total);
-        }
-        SqlPart branches;
-        for (const QString& source : {kBillMoves, kConsumedMoves}) {
-            branches.sql += branches.sql.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(" UNION ALL SELECT ");
-            branches.sql += vals.join(QStringLiteral(", ")) + QStringLiteral(" FROM (");
-            branches += movesOf(QLatin1Char('(') + source + QStringLiteral(") m"));
-            branches.sql += QStringLiteral(") t GROUP BY ") + gl;
-        }
-        QStringList sums = g;
-        for (qsizetype k = g.size(); k < cols.size(); ++k)
-            sums << QStringLiteral("SUM(%1)").arg(cols.at(k));
-        auto rs = run.open(ledgerRows(run, g, cols, sums, branches, in.hideZeroClosing));
+        auto rs = run.open(ledgerRows(run, g, cols, exprs, sums, in.hideZeroClosing));
         return run.finish(std::move(rs), GridLoad::Sums, in.subtotals, in.total);
     }
 
     const QString w = run.workTable(QStringLiteral("Anly_CKCJB"));
     SqlPart grouped{QStringLiteral("SELECT %1 FROM (").arg(vals.join(QStringLiteral(", ")))};
-    if (run.conn().isServer()) {
-        // The server's sums of its exact numbers are the same summed by
-        // goods and pass first, and its many sums then run over a few rows
-        // per goods instead of every line.
-        grouped.sql += QStringLiteral("SELECT %1, o, i, SUM(q) AS q, SUM(v) AS v, SUM(p) AS p, SUM(c1) AS c1, SUM(c2) AS c2, "
-                                      "SUM(c3) AS c3 FROM (")
-                           .arg(gl);
-        grouped += moves;
-        grouped.sql += QStringLiteral(") m GROUP BY %1, o, i").arg(gl);
-    } else {
-        grouped += moves;
-    }
+    grouped += sums;
     grouped.sql += QStringLiteral(") t GROUP BY ") + gl;
     run.fill(w, cols, grouped);
     // Every value of the ledger is at cost, or at purchase price before the period.

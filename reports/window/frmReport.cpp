@@ -27,6 +27,7 @@
 #include "grids/GridSetup.h"
 #include "grids/GridSums.h"
 #include "grids/clsGridDisp.h"
+#include "platform/busy/BusyWait.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Statements.h"
@@ -81,7 +82,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -949,18 +950,24 @@ bool frmReport::runAnalysis()
         in.groupRights = reports::GroupRestrictions();
     }
 
-    QProgressDialog progress(QStringLiteral("正在统计..."), QStringLiteral("取消"), 0, 100, this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(400);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    reports::AnalysisResult r = reports::RunAnalysis(*gDbAdo, in, [&progress](const QString& text, int percent) {
-        progress.setLabelText(text);
-        progress.setValue(percent);
-        QApplication::processEvents();
-        return !progress.wasCanceled();
-    });
-    QApplication::restoreOverrideCursor();
-    progress.reset();
+    reports::AnalysisResult r;
+    {
+        // One bar for the whole run, shown at once: the windows keep painting
+        // while a statement runs, and 取消 ends the one that runs.
+        busy::WorkWait progress(QStringLiteral("正在统计..."), 0);
+        if (!gDbAdo->isServer())
+            gDbAdo->SetProgress([&progress] { return progress.Step(); });
+        const auto unhook = qScopeGuard([] {
+            if (!gDbAdo->isServer())
+                gDbAdo->SetProgress({});
+        });
+        r = reports::RunAnalysis(*gDbAdo, in, [&progress](const QString& text, int percent) {
+            progress.SetText(text);
+            if (percent > 0)
+                progress.SetSteps(percent, 100);
+            return progress.Step();
+        });
+    }
     if (!r.message.isEmpty()) {
         msgbox::Warn(r.message, this);
         cmbPeriod->setFocus();

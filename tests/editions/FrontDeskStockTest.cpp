@@ -256,7 +256,10 @@ TEST_P(FrontDeskStockTest, BlankOrMissingWarehouseNamesCountAlikeInTheUpgradeAnd
     receive(QStringLiteral("G1"), 10);
     Exec(QStringLiteral("Insert Into Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, CKName, MtlType, Amount) Values "
                         "(1, 'KD1', 1, 'G1', '钛架', '门店仓 ', 0, 3), (2, 'KD2', 1, 'G1', '钛架', '', 0, 1), "
-                        "(3, 'KD3', 1, 'G1', '钛架', NULL, 0, 1)"));
+                        "(3, 'KD3', 1, 'G1', '钛架', NULL, 0, 1), (4, 'KD4', 1, 'G1', '钛架', ?, 0, 1), "
+                        "(5, 'KD5', 1, 'G1', '钛架', ?, 0, 1), (6, 'KD6', 1, 'G1', '钛架', ?, 0, 1)"),
+         // A tab, an ideographic space and a line end: blanks as the front desk trims them.
+         {QStringLiteral("门店仓\t"), QStringLiteral("\u3000门店仓\u3000"), QStringLiteral("\r\n")});
     // As an older release leaves the set.
     Exec(QStringLiteral("Update Sys_DBInfo Set DBVer=13"));
     Exec(QStringLiteral("Drop View v_cjIO"));
@@ -270,19 +273,20 @@ TEST_P(FrontDeskStockTest, BlankOrMissingWarehouseNamesCountAlikeInTheUpgradeAnd
         QString error;
         ASSERT_TRUE(data::UpgradeAccountSet(*fresh, &error)) << error.toStdString();
     }
-    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("7|7"));
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("5|5"));
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='G1'")).toInt(), 1);
-    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX")).toInt(), 3);
+    EXPECT_EQ(Value(QStringLiteral("Select Count(*) From Hotel_XFMX")).toInt(), 6);
 
     // The front desk's own recount of the same bills stores the same.
     {
         db::Transaction tx(*gDbAdo);
         mdlHotel::ConsumedStock consumed;
-        ASSERT_TRUE(consumed.Begin(*gDbAdo, {QStringLiteral("KD1"), QStringLiteral("KD2"), QStringLiteral("KD3")}));
+        ASSERT_TRUE(consumed.Begin(*gDbAdo, {QStringLiteral("KD1"), QStringLiteral("KD2"), QStringLiteral("KD3"),
+                                             QStringLiteral("KD4"), QStringLiteral("KD5"), QStringLiteral("KD6")}));
         ASSERT_TRUE(consumed.Recount(*gDbAdo));
         ASSERT_TRUE(tx.Commit());
     }
-    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("7|7"));
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("5|5"));
     EXPECT_EQ(Value(QStringLiteral("Select Count(*) From JXC_CKCJB Where CLCode='G1'")).toInt(), 1);
 
     // A default warehouse set with a blank after it: the new line is stored
@@ -291,7 +295,7 @@ TEST_P(FrontDeskStockTest, BlankOrMissingWarehouseNamesCountAlikeInTheUpgradeAnd
     ASSERT_FALSE(openRoom(QStringLiteral("101")).isEmpty());
     ASSERT_TRUE(consume(QStringLiteral("101"), QStringLiteral("G1"), QStringLiteral("2")))
         << Messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("5|5"));
+    EXPECT_EQ(stock(QStringLiteral("G1")), QStringLiteral("3|3"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, FrontDeskStockTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

@@ -63,6 +63,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSet>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPieSeries>
@@ -242,6 +243,29 @@ TEST_P(ReportWindow, CatalogueListsTheGroupsAndRunsALedger)
         for (int c = 0; c < g.Cols(); ++c)
             total = total || g.TextMatrix(r, c) == QStringLiteral("合计：");
     EXPECT_TRUE(total);
+}
+
+// A built-in report shows its bar at once, with the analysis' own text,
+// however short the run.
+TEST_P(ReportWindow, AnAnalysisShowsItsBarAtOnce)
+{
+    ASSERT_TRUE(w->SelectReport(73));
+    march();
+    const testenv::BusyWaitScope waiting;
+    QSet<busy::ServerWaitBar*> bars;
+    QStringList texts;
+    {
+        const testenv::WaitBarWatch watch([&](busy::ServerWaitBar& bar) {
+            bars.insert(&bar);
+            if (const QString text = bar.findChild<QLabel*>()->text(); !texts.contains(text))
+                texts << text;
+            return false;
+        });
+        ASSERT_TRUE(w->RunReport());
+    }
+    EXPECT_EQ(bars.size(), 1);
+    EXPECT_TRUE(texts.contains(QStringLiteral("正在进行商品库存统计"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(cellOf("CLCode", "G1", "QMAmount").toDouble(), 15);
 }
 
 TEST_P(ReportWindow, ConfiguredReportWithChartAndConditions)

@@ -20,9 +20,12 @@
 #include "startup/dlgInputDB.h"
 #include "startup/dlgWzdFile.h"
 #include "startup/frmLoginDB.h"
+#include "tests/support/BusyWaitScope.h"
 #include "tests/support/LossyProxy.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WaitBarWatch.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -39,12 +42,14 @@
 #include <QIODevice>
 #include <QLatin1Char>
 #include <QLatin1String>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <QApplication>
 #include <QScopeGuard>
 #include "platform/grid/CellFormat.h"
@@ -191,10 +196,14 @@ protected:
     {
         return QStringLiteral("帐套【总店】升级到本程序的版本（%1）失败，帐套没有改动，也没有打开！").arg(data::kAccountDBVer);
     }
-    static QString ownViewWords()
+    // What the person is told of a view of the set's own over v_cjkc: its
+    // name as a statement names it and the command that removes it.
+    static QString ownViewWords(const QString& name = QStringLiteral("own_stock"),
+                                const QString& drop = QStringLiteral("DROP VIEW own_stock;"))
     {
-        return QStringLiteral("帐套中自建的视图 own_stock 读取 v_cjkc，而升级要重建 v_cjkc。请数据库管理员先删除视图 "
-                              "own_stock（DROP VIEW own_stock;，建在它之上的视图也要先删除），升级后再按新的 v_cjkc 重建它！");
+        return QStringLiteral("帐套中自建的视图 %1 读取 v_cjkc，而升级要重建 v_cjkc。请数据库管理员先删除视图 "
+                              "%1（%2，建在它之上的视图也要先删除），升级后再按新的 v_cjkc 重建它！")
+            .arg(name, drop);
     }
     // Opens the first set through the chooser; the messages shown.
     QStringList openFirst()
@@ -750,30 +759,50 @@ TEST_P(Chooser, AnUpgradeHeldByAnotherWorkstationSaysSoAndLeavesTheSet)
 }
 
 // A view of the set's own over the stock ledger: on the server, which the
-// ledger cannot be made again under, the view is named with how to remove
-// it and the set stays as it was until it is gone; a file makes the ledger
-// again under it, and the view reads the new one.
+// ledger cannot be made again under, the view is named as a statement names
+// it, with the command that removes a view of its kind, and the set stays
+// as it was until it is gone; a file makes the ledger again under it, and
+// the view reads the new one.
 TEST_P(Chooser, AViewOfTheSetsOwnOverTheLedgerIsNamedOrReadsTheNewLedger)
 {
     open();
     const QString code = add(QStringLiteral("总店"));
     db::Connection set;
     makeReleaseBefore(code, &set);
-    releasebefore::Run(set, {QStringLiteral("CREATE VIEW own_stock AS SELECT CKName, CLCode, Amount * IOType AS Moved FROM v_cjkc")});
     if (env->server()) {
-        set.Close();
-        EXPECT_EQ(openFirst(), QStringList{upgradeFailed() + ownViewWords()});
-        EXPECT_EQ(chooser->ModalResult, 0);
-        ASSERT_TRUE(set.Open());
-        EXPECT_EQ(data::AccountSetVersion(set), 13);
-        // Removed as told, the set opens upgraded.
-        releasebefore::Run(set, {QStringLiteral("DROP VIEW own_stock;")});
+        struct Case {
+            const char* create;
+            const char* name;
+            const char* drop;
+        };
+        const Case cases[] = {
+            {"CREATE VIEW own_stock AS SELECT CKName, CLCode, Amount * IOType AS Moved FROM v_cjkc", "own_stock",
+             "DROP VIEW own_stock;"},
+            {"CREATE VIEW \"StockView\" AS SELECT CKName, CLCode FROM v_cjkc", "\"StockView\"",
+             "DROP VIEW \"StockView\";"},
+            {"CREATE MATERIALIZED VIEW own_totals AS SELECT CLCode, SUM(Amount * IOType) AS Total FROM v_cjkc GROUP BY CLCode",
+             "own_totals", "DROP MATERIALIZED VIEW own_totals;"},
+        };
+        for (const Case& k : cases) {
+            SCOPED_TRACE(k.create);
+            releasebefore::Run(set, {QString::fromUtf8(k.create)});
+            set.Close();
+            const QString told = ownViewWords(QString::fromUtf8(k.name), QString::fromUtf8(k.drop));
+            EXPECT_EQ(openFirst(), QStringList{upgradeFailed() + told});
+            EXPECT_EQ(chooser->ModalResult, 0);
+            ASSERT_TRUE(set.Open());
+            EXPECT_EQ(data::AccountSetVersion(set), 13);
+            // Removed by the command as told.
+            const QString command = told.section(QStringLiteral("（"), 1).section(QStringLiteral("，"), 0, 0);
+            releasebefore::Run(set, {command});
+        }
         set.Close();
         EXPECT_EQ(openFirst(), QStringList());
         ASSERT_EQ(chooser->ModalResult, 2);
         releasebefore::ExpectUpgraded(*gDbAdo);
         return;
     }
+    releasebefore::Run(set, {QStringLiteral("CREATE VIEW own_stock AS SELECT CKName, CLCode, Amount * IOType AS Moved FROM v_cjkc")});
     set.Close();
     EXPECT_EQ(openFirst(), QStringList());
     ASSERT_EQ(chooser->ModalResult, 2);
@@ -782,9 +811,11 @@ TEST_P(Chooser, AViewOfTheSetsOwnOverTheLedgerIsNamedOrReadsTheNewLedger)
     EXPECT_EQ(gDbAdo->Scalar(QStringLiteral("SELECT SUM(Moved) FROM own_stock WHERE CLCode = 'G01'")).toInt(), 30);
 }
 
-// While a set is upgraded the busy bar is up and the windows are served:
-// what waits in the event queue runs before the upgrade ends.
-TEST_P(Chooser, AnUpgradeShowsItsBarAndServesTheWindows)
+// While a set is upgraded one bar over all its steps is up, over the
+// chooser, and the windows are served; the bar moves on while a statement
+// waits (on the server here for another workstation's lock, a second and a
+// half, after which the set is left as it was).
+TEST_P(Chooser, AnUpgradeShowsOneStepBarThatMovesAndServesTheWindows)
 {
     open();
     const QString code = add(QStringLiteral("总店"));
@@ -794,17 +825,92 @@ TEST_P(Chooser, AnUpgradeShowsItsBarAndServesTheWindows)
     chooser->setWindowModality(Qt::ApplicationModal);
     chooser->show();
     QCoreApplication::processEvents();
-    bool served = false, bar = false;
-    QTimer::singleShot(0, chooser.get(), [&] {
-        served = gDbAdo && gDbAdo->TransactionDepth() > 0;
-        // Over the chooser: a bar of no window would wait behind the modal chooser.
-        for (QWidget* w : QApplication::allWidgets())
-            bar = bar || (w->objectName() == QLatin1String("UpgradeProgress") && w->parentWidget() == chooser.get());
-    });
+    testenv::BusyWaitScope waiting(0);
+    struct Seen {
+        QSet<busy::ServerWaitBar*> bars;
+        QStringList texts;
+        QList<int> values;
+        bool served = false, over = true;
+    };
+    // The bars up while the upgrade's transaction is open (a statement of
+    // the log-in around it may show the waits' own bar).
+    const auto upgrading = [&](Seen& seen) {
+        return [&seen, this](busy::ServerWaitBar& bar) {
+            if (!gDbAdo || gDbAdo->TransactionDepth() == 0)
+                return false;
+            seen.bars.insert(&bar);
+            seen.served = true;
+            seen.over = seen.over && bar.parentWidget() == chooser.get();
+            if (const QString text = bar.findChild<QLabel*>()->text(); !seen.texts.contains(text))
+                seen.texts << text;
+            seen.values << bar.findChild<QProgressBar*>()->value();
+            return false;
+        };
+    };
+    const QString text = QStringLiteral("正在把帐套升级到本程序的版本，请稍候...");
+    const auto moved = [](const QList<int>& values) {
+        return values.size() > 1 && values.last() > values.first() && std::is_sorted(values.begin(), values.end());
+    };
+    if (env->server()) {
+        db::Connection other;
+        testdb::ServerSettings(other, code);
+        ASSERT_TRUE(other.Open()) << other.LastErrorText().toStdString();
+        ASSERT_TRUE(other.BeginTrans());
+        ASSERT_TRUE(other.Execute(QStringLiteral("LOCK TABLE Sys_DBInfo IN ROW EXCLUSIVE MODE")));
+        const int lockWait = data::SetUpgradeLockWaitMs(1500);
+        const auto restore = qScopeGuard([&] { data::SetUpgradeLockWaitMs(lockWait); });
+        Seen held;
+        {
+            const testenv::WaitBarWatch watch(upgrading(held));
+            EXPECT_EQ(openFirst().size(), 1);
+        }
+        EXPECT_EQ(held.bars.size(), 1);
+        EXPECT_EQ(held.texts, QStringList{text});
+        EXPECT_TRUE(moved(held.values)) << held.values.size();
+        ASSERT_TRUE(other.RollbackTrans());
+    }
+    Seen seen;
+    {
+        const testenv::WaitBarWatch watch(upgrading(seen));
+        EXPECT_EQ(openFirst(), QStringList());
+    }
+    ASSERT_EQ(chooser->ModalResult, 2);
+    EXPECT_EQ(seen.bars.size(), 1);
+    EXPECT_EQ(seen.texts, QStringList{text});
+    EXPECT_TRUE(seen.over);
+    EXPECT_TRUE(seen.served);
+    EXPECT_TRUE(moved(seen.values)) << seen.values.size();
+    releasebefore::ExpectUpgraded(*gDbAdo);
+}
+
+// A file set in a folder that takes no new file cannot be upgraded there:
+// the person is told which folder must take writes, and the set stays as it was.
+TEST_P(Chooser, AnUpgradeInAFolderThatTakesNoFileNamesTheFolder)
+{
+    if (env->server())
+        GTEST_SKIP() << "a file's folder only";
+    open();
+    const QString code = add(QStringLiteral("总店"));
+    makeReleaseBefore(code);
+    const QString folder = QFileInfo(startup::AccountSetFile(code)).absolutePath();
+    QStringList shown;
+    {
+        const testenv::ReadOnlyFolder readOnly(folder);
+        shown = openFirst();
+    }
+    EXPECT_EQ(shown, QStringList{upgradeFailed()
+                                 + QStringLiteral("帐套所在的文件夹【%1】不能写入，升级时要在这个文件夹中建立临时文件。"
+                                                  "请让这个文件夹可以写入后再打开帐套！")
+                                       .arg(QDir::toNativeSeparators(folder))});
+    EXPECT_EQ(chooser->ModalResult, 0);
+    db::Connection set;
+    set.Server = startup::AccountSetFile(code);
+    ASSERT_TRUE(set.Open());
+    EXPECT_EQ(data::AccountSetVersion(set), 13);
+    set.Close();
+    // Writable again, it opens upgraded.
     EXPECT_EQ(openFirst(), QStringList());
     ASSERT_EQ(chooser->ModalResult, 2);
-    EXPECT_TRUE(served);
-    EXPECT_TRUE(bar);
     releasebefore::ExpectUpgraded(*gDbAdo);
 }
 
