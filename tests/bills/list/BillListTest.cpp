@@ -227,6 +227,48 @@ TEST_P(BillListTest, ReceivablesOrderAndOpenAmounts)
     }
 }
 
+// The list of every bill kind, the receivables and payables lists and the
+// project audit list each name an index of the set in their order; a typed
+// bill number is found by its own index.
+TEST_P(BillListTest, EachListNamesAnIndexOfItsOrder)
+{
+    const auto has = [this](const QString& index) {
+        return num(acc().isServer() ? QStringLiteral("Select Count(*) From pg_indexes Where indexname = lower(?)")
+                                    : QStringLiteral("Select Count(*) From sqlite_master Where type = 'index' "
+                                                     "And name = ? Collate NoCase"),
+                   {index})
+               == 1;
+    };
+    auto kinds = systemDb().OpenRecordset(QStringLiteral("Select Distinct OrderType From OrderList"));
+    ASSERT_TRUE(kinds);
+    int lists = 0;
+    for (; !kinds->Eof(); kinds->MoveNext()) {
+        BillListFilter f = base();
+        f.orderType = kinds->Value(0).toInt();
+        f.table = GetOrderTable(f.orderType);
+        if (f.table.isEmpty())
+            continue;
+        SCOPED_TRACE(f.orderType);
+        for (const int msgId : {0, 1404}) {
+            f.msgId = msgId;
+            const BillListParts parts = BillListQueryParts(f);
+            if (msgId != 0 && f.table != QLatin1String("JXC_IOCK"))
+                continue;
+            EXPECT_EQ(parts.orderBy, msgId ? QStringLiteral("CustomerCode, Customer,Vender, BillDate") : QStringLiteral("BillDate"));
+            EXPECT_TRUE(has(parts.orderIndex)) << parts.orderIndex.toStdString();
+            ++lists;
+        }
+        f.msgId = 0;
+        f.code = QStringLiteral("S1");
+        EXPECT_TRUE(BillListQueryParts(f).orderIndex.isEmpty());
+    }
+    EXPECT_GT(lists, 10);
+    BillListFilter audit = base();
+    audit.auditMode = true;
+    audit.table = QStringLiteral("HT_Auth");
+    EXPECT_TRUE(has(BillListQueryParts(audit).orderIndex));
+}
+
 TEST_P(BillListTest, SettlementMakesOneReceiptPerPartyCode)
 {
     BatchSettlement s(acc(), systemDb(), EngineOptions{});
