@@ -1,6 +1,7 @@
 // The receivables list (the bill list of sales issues) over 100 000 issues
-// dated across the last two years (BILLS_LIST_BENCH_BILLS sets another
-// number, e.g. 1000000): the window opened as a person opens it, its filter
+// dated across the last two years, beside as many purchase receipts and
+// purchase orders, which the other lists read (BILLS_LIST_BENCH_BILLS sets
+// another number, e.g. 1000000): the window opened as a person opens it, its filter
 // left as it starts (the last thirty days, every state) or its start date set
 // two years back (the whole range, every issue), and its "查找" run, so that
 // it shows the issues in its own grid, timed to its first page painted; the sum strip
@@ -12,6 +13,10 @@
 // BILLS_LIST_BENCH_SERVER is set (started by scripts/with-pg).
 // The argument is the number of days the filter covers. Also the memory the
 // process holds after the list opened, beside before it first opened.
+//
+// Each bill list a command opens, through its command, under the program's
+// statistics and under a plain ANALYZE, timed the same way beside the same
+// baseline.
 //
 // The whole range once more, as a person works through the whole list: one
 // drag of the scroll bar to its end (timed to the last bill painted, beside
@@ -27,6 +32,7 @@
 #include "bench/PairedRuns.h"
 #include "bench/WindowBench.h"
 #include "bills/BillsWindows.h"
+#include "bills/list/BillListQuery.h"
 #include "bills/list/dlgFindOrder.h"
 #include "shell/Dispatcher.h"
 #include "shell/WindowClasses.h"
@@ -34,8 +40,10 @@
 #include "exchange/mdlIO.h"
 #include "data/TemplateDb.h"
 #include "foundation/Globals.h"
+#include "foundation/SettingsStore.h"
 #include "platform/db/Aside.h"
 #include "platform/db/Connection.h"
+#include "platform/db/Statements.h"
 #include "platform/db/Transaction.h"
 #include "platform/msgbox/MsgBox.h"
 #include "platform/msgbox/ShowHook.h"
@@ -60,6 +68,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -105,6 +114,46 @@ double gBeforeFirstOpen = 0;
 // BILLS_LIST_BENCH_SERVER is set (scripts/with-pg).
 const db::Kind kKind = qEnvironmentVariableIsSet("BILLS_LIST_BENCH_SERVER") ? db::Kind::Server : db::Kind::File;
 
+// The bills of one kind in a head table: bill b of party b % 40, dated
+// b % 730 days back, 3.5 * (b % 500) open.
+struct Fill {
+    const char* table;
+    int kind;
+    const char* prefix;  // of the bill numbers
+    const char* columns;  // the party's and the warehouse's, and what a stock bill has besides
+    const char* values;
+};
+const Fill kFills[] = {
+    {"JXC_IOCK", 41, "XS", "CustomerCode, Customer, OutCK, InOutType, YSFMoney, YTMoney",
+     "'C' || (b % 40), '客户' || (b % 40), 'W1', -1, 0, 0"},
+    {"JXC_IOCK", 31, "CG", "CustomerCode, Vender, InCK, InOutType, YSFMoney, YTMoney",
+     "'V' || (b % 40), '供应商' || (b % 40), 'W1', 1, 0, 0"},
+    {"JXC_Order", 1, "DD", "CustomerCode, Vender", "'V' || (b % 40), '供应商' || (b % 40)"},
+};
+
+// kBills bills of the fill, their keys following `before`.
+void FillBills(db::Connection& c, const Fill& f, qint64 before)
+{
+    const bool server = kKind == db::Kind::Server;
+    const QString numbers = server ? QStringLiteral("SELECT b FROM generate_series(0, %1) b")
+                                   : QStringLiteral("WITH RECURSIVE n(b) AS (SELECT 0 UNION ALL SELECT b + 1 FROM n WHERE b < %1) "
+                                                    "SELECT b FROM n");
+    const QString code = server ? QStringLiteral("lpad(b::text, 7, '0')") : QStringLiteral("substr('0000000' || b, -7)");
+    const QString date = server ? QStringLiteral("to_char(CAST(? AS date) - (b % %1), 'YYYY-MM-DD')")
+                                : QStringLiteral("date(?, '-' || (b % %1) || ' days')");
+    const bool ok = c.Execute(
+        QStringLiteral("INSERT INTO %1 (ID, Code, OrderType, BillDate, TotalPrice, BillMan, CheckFlag, FlagE, %2) "
+                       "SELECT b + 1 + %3, '%4' || %5, %6, %7 || ' 10:00:00', (b % 500) * 3.5, 'Admin', 0, 0, %8 FROM (%9) n")
+            .arg(QLatin1String(f.table), QLatin1String(f.columns))
+            .arg(before)
+            .arg(QLatin1String(f.prefix), code)
+            .arg(f.kind)
+            .arg(date.arg(kDays), QLatin1String(f.values), numbers.arg(kBills - 1)),
+        {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
+    if (!ok)
+        std::cerr << c.LastErrorText().toStdString() << '\n';
+}
+
 // The account set, opened as the program opens it for the logged-in Admin.
 void OpenAccount()
 {
@@ -121,27 +170,12 @@ void OpenAccount()
     if (!data::CreateTemplateDatabase(acc->conn(), data::TemplateKind::Account, &error))
         std::cerr << error.toStdString() << '\n';
     db::Connection& c = acc->conn();
-    // Issue b: party b % 40, dated b % 730 days back, 3.5 * (b % 500) open.
-    const bool server = kKind == db::Kind::Server;
-    const QString numbers = server ? QStringLiteral("SELECT b FROM generate_series(0, %1) b")
-                                   : QStringLiteral("WITH RECURSIVE n(b) AS (SELECT 0 UNION ALL SELECT b + 1 FROM n WHERE b < %1) "
-                                                    "SELECT b FROM n");
-    const QString code = server ? QStringLiteral("lpad(b::text, 7, '0')") : QStringLiteral("substr('0000000' || b, -7)");
-    const QString date = server ? QStringLiteral("to_char(CAST(? AS date) - (b % %1), 'YYYY-MM-DD')")
-                                : QStringLiteral("date(?, '-' || (b % %1) || ' days')");
-    const bool ok = c.Execute(
-        QStringLiteral("INSERT INTO JXC_IOCK (ID, Code, OrderType, InOutType, BillDate, CustomerCode, Customer, OutCK, "
-                       "TotalPrice, YSFMoney, YTMoney, BillMan, CheckFlag, FlagE) "
-                       "SELECT b + 1, 'XS' || %1, 41, -1, %2 || ' 10:00:00', "
-                       "'C' || (b % 40), '客户' || (b % 40), 'W1', (b % 500) * 3.5, 0, 0, 'Admin', 0, 0 FROM (%3) n")
-            .arg(code, date.arg(kDays), numbers.arg(kBills - 1)),
-        {QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
-    if (!ok)
-        std::cerr << c.LastErrorText().toStdString() << '\n';
+    for (size_t i = 0; i < std::size(kFills); ++i)
+        FillBills(c, kFills[i], static_cast<qint64>(i) * kBills);
     // Logged in to as the program logs in: the first log-in after the set
     // grew takes the planner's statistics aside; the list is searched after
     // a later log-in, which finds them.
-    if (server)
+    if (kKind == db::Kind::Server)
         c.Close();
     gDbAdo = OpenAsProgram(c);
     db::WaitAside();
@@ -153,10 +187,37 @@ void OpenAccount()
     gBeforeFirstOpen = ResidentMb();
 }
 
-// The receivables list as its command opens it, its start date set `days` back.
-std::unique_ptr<bills::dlgFindOrder> OpenList(int days)
+// The planner's statistics the lists are searched under: those the program
+// takes (at its log-in, from a bounded sample of each index), or those of a
+// plain ANALYZE run by hand. Each is taken on a connection of its own and
+// the set logged in to again, which reads them.
+enum Statistics { kOwn = 0, kPlainAnalyze = 1 };
+const char* const kStatisticsNames[] = {"the program's own statistics", "a plain ANALYZE"};
+int gStatistics = kOwn;
+
+void UseStatistics(int which)
 {
     OpenAccount();
+    if (gStatistics == which)
+        return;
+    db::WaitAside();
+    std::unique_ptr<db::Connection> c = accountFresh()->openAnother();
+    const bool ok = which == kOwn ? db::RefreshStatistics(*c)
+                                  : c->Execute(kKind == db::Kind::Server ? QStringLiteral("ANALYZE JXC_IOCK, JXC_Order")
+                                                                         : QStringLiteral("ANALYZE"));
+    if (!ok)
+        std::cerr << "the statistics were not taken: " << c->LastErrorText().toStdString() << '\n';
+    c.reset();
+    gDbAdo = OpenAsProgram(accountFresh()->conn());
+    db::WaitAside();
+    gStatistics = which;
+}
+
+// The receivables list as its command opens it, its start date set `days`
+// back, under the program's statistics.
+std::unique_ptr<bills::dlgFindOrder> OpenList(int days)
+{
+    UseStatistics(kOwn);
     auto w = std::make_unique<bills::dlgFindOrder>();
     w->Init(nullptr, 41);
     w->SetMsgID(1404);
@@ -168,20 +229,28 @@ std::unique_ptr<bills::dlgFindOrder> OpenList(int days)
     return w;
 }
 
-// The list's statement on the index the window reads its order along (the
-// file's; the server's planner picks its own).
-QString OnItsIndex(QString sql)
+// The list's statement, every column, on the index the window reads its
+// order along as the window writes it there (the file's; the server's
+// planner picks its own).
+QString AlongItsIndex(const bills::dlgFindOrder& w)
 {
-    if (kKind == db::Kind::Server)
-        return sql;
-    const QString from = QStringLiteral(" From JXC_IOCK Where ");
-    if (!sql.contains(from))
-        std::cerr << "the list's statement reads no JXC_IOCK: " << sql.toStdString() << '\n';
-    return sql.replace(from, QStringLiteral(" From JXC_IOCK Indexed By ix_JXC_IOCK_Partner Where "));
+    const std::shared_ptr<const bills::BillListParts> p = w.LastParts();
+    if (!p) {
+        std::cerr << "the list was not read by its keys\n";
+        std::exit(2);
+    }
+    const bool file = kKind == db::Kind::File && !p->orderIndex.isEmpty();
+    QString sql = QStringLiteral("Select *");
+    for (const auto& [expression, name] : p->computed)
+        sql += QStringLiteral(", ") + expression + QStringLiteral(" As ") + name;
+    sql += QStringLiteral(" From ") + p->table + (file ? QStringLiteral(" Indexed By ") + p->orderIndex : QString());
+    sql += QStringLiteral(" Where ") + (file && !p->whereAlong.isEmpty() ? p->whereAlong : p->where);
+    return sql + QStringLiteral(" Order By ") + (p->orderBy.isEmpty() ? QString() : p->orderBy + QStringLiteral(", "))
+           + QStringLiteral("ID");
 }
 
-// The statement in its order reversed (the key last), so that its first rows
-// are the list's last: how a hand shows the end of a list.
+// The statement in its order (the key last) reversed, so that its first
+// rows are the list's last: how a hand shows the end of a list.
 QString LastRowsFirst(const QString& sql)
 {
     const QString by = QStringLiteral(" Order By ");
@@ -193,7 +262,7 @@ QString LastRowsFirst(const QString& sql)
     QStringList reversed;
     for (QString term : sql.mid(at + by.size()).split(QLatin1Char(',')))
         reversed << term.trimmed() + QStringLiteral(" Desc");
-    return sql.left(at) + by + reversed.join(QStringLiteral(", ")) + QStringLiteral(", ID Desc");
+    return sql.left(at) + by + reversed.join(QStringLiteral(", "));
 }
 
 // Whether the grid's view has taken every row the list counted.
@@ -273,12 +342,13 @@ private:
     bool mSeen = false;
 };
 
-FindTimes ClickFindAndWait(bills::dlgFindOrder& w)
+// A list without its sum strip (`sums` false) is done once counted.
+FindTimes ClickFindAndWait(bills::dlgFindOrder& w, bool withSums = true)
 {
     FindTimes t;
     grid::Grid& g = *w.Page();
     QElapsedTimer clock;
-    bool painted = false, summed = false;
+    bool painted = false, summed = !withSums;
     QMetaObject::Connection sums = QObject::connect(&w, &bills::dlgFindOrder::ListSummed, [&] {
         summed = true;
         t.summed = clock.nsecsElapsed() / 1e9;
@@ -337,7 +407,7 @@ WholeList OpenWholeList()
     auto w = OpenList(kDays);
     w->LoadRsOrderToGrid();
     Settle(*w);
-    const QString sql = OnItsIndex(w->LastSql());
+    const QString sql = AlongItsIndex(*w);
     const QVariantList params = w->LastParams();
     return {std::move(w), sql, params};
 }
@@ -348,7 +418,7 @@ void BM_BillList(benchmark::State& state)
     auto w = OpenList(days);
     w->LoadRsOrderToGrid();
     Settle(*w);
-    const QString sql = OnItsIndex(w->LastSql());
+    const QString sql = AlongItsIndex(*w);
     const QVariantList params = w->LastParams();
     int shown = 0;
     FindTimes sum;
@@ -393,45 +463,80 @@ void BM_BillList(benchmark::State& state)
 // The starting filter's thirty days, and the whole range.
 BENCHMARK(BM_BillList)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// The list as the program opens it for its command 应收管理 (the program's own
-// window class), its start date set `days` back, 查找 clicked and the events
-// run: timed to the first page painted; then the window closed as a person
-// closes it, and the memory the process holds once the rows it let go are
-// freed (on a thread of their own) beside just before the command.
+// The bill lists the program's commands open: 业务查找 and the lists the
+// home page's items open, each over kBills bills of the kind it lists.
+struct ListCommand {
+    int command;
+    const char* name;
+    int kind;  // 业务查找 lists the kind it remembers, set so before it opens
+    bool summed;  // the sum strip shows the whole list's sums
+};
+const ListCommand kCommands[] = {
+    {1404, "应收管理", 41, true},
+    {1405, "应付管理", 31, true},
+    {1076, "业务查找", 41, false},
+    {1609, "采购订单查询", 1, false},
+};
+
+// The list its command opens (the program's own window class), shown; null
+// when none opened.
+QPointer<bills::dlgFindOrder> OpenByCommand(const ListCommand& c)
+{
+    if (c.command == 1076)
+        SaveSettingValue(QStringLiteral("OrderListIndex"), c.kind);
+    const shell::DispatchRow* row = shell::FindDispatchRow(c.command);
+    if (!row || !row->run(c.command).isEmpty())
+        return nullptr;
+    QPointer<bills::dlgFindOrder> w =
+        qobject_cast<bills::dlgFindOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgFindOrder")));
+    if (!w)
+        return nullptr;
+    w->resize(1000, 700);
+    if (!QTest::qWaitForWindowExposed(w))
+        return nullptr;
+    // Every bill of the kind, whatever a last closing remembered.
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+    w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
+    w->findChild<QComboBox*>(QStringLiteral("cmbAutdit"))->setCurrentIndex(0);
+    return w;
+}
+
+// Each list as its command opens it under either statistics, its start
+// date set `days` back, 查找 clicked and the events run: timed to the first
+// page painted, beside the list's statement (every column, along the index
+// the list reads its order by) in a plain QSqlQueryModel shown by a
+// QTableView, in turns; with the longest the window did not answer
+// meanwhile. Then the window closed as a person closes it, and the memory
+// the process holds once the rows it let go are freed (on a thread of their
+// own) beside just before the command.
 void BM_BillListByCommand(benchmark::State& state)
 {
-    const int days = static_cast<int>(state.range(0));
-    OpenAccount();
+    const int statistics = static_cast<int>(state.range(0));
+    const ListCommand& c = kCommands[state.range(1)];
+    const int days = static_cast<int>(state.range(2));
+    UseStatistics(statistics);
     bills::RegisterBillsWindows();
     double worstBack = 0, backMs = 0, open = 0, counted = 0, stall = 0, work = 0;
-    for (auto _ : state) {
+    QString sql;
+    QVariantList params;
+    QString failed;
+    const auto search = [&]() -> double {
         db::WaitAside();
         QCoreApplication::processEvents();
         const double before = ResidentMb();
-        const shell::DispatchRow* command = shell::FindDispatchRow(1404);
-        if (!command || !command->run(1404).isEmpty()) {
-            state.SkipWithError("应收管理 opened no window");
-            return;
-        }
-        QPointer<bills::dlgFindOrder> w =
-            qobject_cast<bills::dlgFindOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgFindOrder")));
+        QPointer<bills::dlgFindOrder> w = OpenByCommand(c);
         if (!w) {
-            state.SkipWithError("应收管理 opened no bill list");
-            return;
-        }
-        w->resize(1000, 700);
-        if (!QTest::qWaitForWindowExposed(w)) {
-            state.SkipWithError("the bill list was not shown");
-            return;
+            failed = QStringLiteral("the command opened no bill list");
+            return 0;
         }
         w->findChild<QDateEdit*>(QStringLiteral("dtpStart"))->setDate(QDate::currentDate().addDays(-days));
-        const FindTimes t = ClickFindAndWait(*w);
-        if (!t.finished) {
-            state.SkipWithError("the list was not painted, counted and summed in ten minutes");
-            w->close();
-            return;
-        }
-        state.SetIterationTime(t.firstPaint);
+        const FindTimes t = ClickFindAndWait(*w, c.summed);
+        if (!t.finished)
+            failed = QStringLiteral("the list was not painted, counted and summed in ten minutes");
+        if (w->OrderType() != c.kind)
+            failed = QStringLiteral("the list showed another kind");
+        sql = AlongItsIndex(*w);
+        params = w->LastParams();
         counted = qMax(counted, t.counted);
         stall = qMax(stall, t.longestStall);
         work = qMax(work, t.longestWork);
@@ -448,7 +553,26 @@ void BM_BillListByCommand(benchmark::State& state)
         if (w)
             std::cerr << "the closed list is still there\n";
         worstBack = qMax(worstBack, ResidentMb() - before);
+        return t.firstPaint;
+    };
+    // Once untimed, for the statement its baseline runs.
+    search();
+    if (!failed.isEmpty()) {
+        state.SkipWithError(failed.toStdString().c_str());
+        return;
     }
+    benchpair::Compare(state,
+                       QStringLiteral("%1 (%2) under %3, %4 days of %5 bills, 查找 to its first page painted / QSqlQueryModel")
+                           .arg(QString::fromUtf8(c.name))
+                           .arg(c.command)
+                           .arg(QLatin1String(kStatisticsNames[statistics]))
+                           .arg(days)
+                           .arg(kBills)
+                           .toStdString(),
+                       {{}, benchpair::Timed([&] { benchgrid::LoadIntoQueryModel(sql, gDbAdo->handle(), params, false); }),
+                        search});
+    if (!failed.isEmpty())
+        state.SkipWithError(failed.toStdString().c_str());
     state.counters["mb_open"] = open;
     state.counters["mb_after_close"] = worstBack;
     state.counters["back_ms"] = backMs;
@@ -456,12 +580,25 @@ void BM_BillListByCommand(benchmark::State& state)
     state.counters["longest_stall_ms"] = stall * 1e3;
     state.counters["longest_work_ms"] = work * 1e3;
     std::fprintf(stderr,
-                 "应收管理 over %d days of %d issues: the list held up to %.1f MB when open, %.1f MB above before the command "
-                 "once closed and its rows freed (at most %.1f ms after closing); counted after at most %.1f ms, the window "
-                 "did not answer for at most %.1f ms at a time, its thread working at most %.1f ms of it\n",
-                 days, kBills, open, worstBack, backMs, counted * 1e3, stall * 1e3, work * 1e3);
+                 "%s (%d) under %s, %d days of %d bills: the list held up to %.1f MB when open, %.1f MB above before the "
+                 "command once closed and its rows freed (at most %.1f ms after closing); counted after at most %.1f ms, "
+                 "the window did not answer for at most %.1f ms at a time, its thread working at most %.1f ms of it\n",
+                 c.name, c.command, kStatisticsNames[statistics], days, kBills, open, worstBack, backMs, counted * 1e3,
+                 stall * 1e3, work * 1e3);
 }
-BENCHMARK(BM_BillListByCommand)->ArgName("days")->Arg(30)->Arg(kDays)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// Each list over thirty days and the whole range, under the program's
+// statistics and then under a plain ANALYZE (each taken once).
+BENCHMARK(BM_BillListByCommand)
+    ->ArgNames({"statistics", "command", "days"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const int statistics : {kOwn, kPlainAnalyze})
+            for (int command = 0; command < static_cast<int>(std::size(kCommands)); ++command)
+                for (const int days : {30, kDays})
+                    b->Args({statistics, command, days});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // One drag of the scroll bar from the top to the end of the whole list,
 // beside the list's last rows read by its statement in reverse order.

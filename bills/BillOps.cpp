@@ -86,6 +86,11 @@ QString BillOps::UncertainBillText(const QString& code)
     return QStringLiteral("\n本次保存的单据编号：") + code;
 }
 
+QString BillOps::NumberTakenText(const QString& shown, const QString& stored)
+{
+    return QStringLiteral("\n单据编号") + shown + QStringLiteral("已经被其他单据使用，本单据保存的单据编号：") + stored;
+}
+
 QString BillOps::ChangedSinceText(const QString& code, bool deleted)
 {
     return QStringLiteral("单据【") + code + QStringLiteral("】上次已经保存，之后又被")
@@ -1161,10 +1166,13 @@ OpOutcome BillOps::shown(OpOutcome out)
     return out;
 }
 
-OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly, const UncertainSave& retry)
+OpOutcome BillOps::Save(clsOrder& order, BillLines& lines, clsMtl* assembly, const UncertainSave& retry,
+                        const QString& shownCode)
 {
     const PostingEnd end{mEngine};
     OpOutcome out = saveImpl(order, lines, assembly, retry);
+    if (out.done && !shownCode.isEmpty() && order.Code != shownCode && !out.messages.empty())
+        out.messages.back().first += NumberTakenText(shownCode, order.Code);
     autoRequisition(order, out);
     out = shown(std::move(out));
     keepStatistics(out);

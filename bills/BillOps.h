@@ -82,6 +82,8 @@ public:
 
     // Follows the uncertain-save message: the number that save took.
     static QString UncertainBillText(const QString& code);
+    // Follows the saved message of a new bill stored under another number than the one shown.
+    static QString NumberTakenText(const QString& shown, const QString& stored);
     // A save again after an uncertain one finds that save's bill stored and
     // then changed or replaced (`deleted` false) or deleted since.
     static QString ChangedSinceText(const QString& code, bool deleted);
@@ -95,7 +97,11 @@ public:
     // and none is stored, and numbered anew when another bill holds the
     // number. When that save was kept and its bill was changed, replaced or
     // deleted since, the save again changes nothing and says so.
-    OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr, const UncertainSave& retry = {});
+    // `shownCode`: the number the window shows for a new bill; saved under
+    // another (another workstation took it meanwhile), the message names
+    // the number stored.
+    OpOutcome Save(clsOrder& order, BillLines& lines, clsMtl* assembly = nullptr, const UncertainSave& retry = {},
+                   const QString& shownCode = {});
     // A write of the caller's (the bill window's anti-counterfeit codes) that
     // a save or modify runs in its transaction after the head and lines; its
     // failure fails the whole save. `tables` are the tables it writes rows of

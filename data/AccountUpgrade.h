@@ -14,7 +14,7 @@ namespace data {
 // The account-set version (Sys_DBInfo.DBVer) of this release: a new set's,
 // and what the upgrade brings an older set to. Every change of the schema
 // raises it, so that an older program refuses the set and its backups.
-inline constexpr int kAccountDBVer = 16;
+inline constexpr int kAccountDBVer = 17;
 
 // The account set's version, 0 when it has none or it cannot be read.
 int AccountSetVersion(db::Connection& conn);

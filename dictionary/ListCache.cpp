@@ -1,6 +1,5 @@
 #include "dictionary/ListCache.h"
 
-#include "grids/GridColors.h"
 #include "lists/MemGrade.h"
 #include "lists/TypeList.h"
 #include "lists/UnitMoney.h"
@@ -21,7 +20,6 @@ void RefreshCachedLists(const QString& itemTable, const QString& typeCode)
         if (sameTable || sameType)
             def->Func = QStringLiteral("null");
     }
-    ClearDicColorKey();
     if (table == QStringLiteral("mem_yhtype"))
         InitYHType();
     if (table == QStringLiteral("sys_unittran") || table == QStringLiteral("sys_moneytran"))

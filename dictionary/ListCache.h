@@ -1,8 +1,8 @@
 #pragma once
 // The program keeps some lists in memory (drop-down lists, member grades and
-// discount types, units and currencies, row colours); after an edit of their
-// rows has been stored they are read again, so that other windows show the
-// change at once.
+// discount types, units and currencies); after an edit of their rows has been
+// stored they are read again, so that other windows show the change at once.
+// Row colours (GridColors.h) are read once per run and are not among them.
 
 #include <QString>
 

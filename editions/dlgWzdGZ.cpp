@@ -15,7 +15,6 @@
 #include "platform/db/Connection.h"
 #include "platform/grid/Grid.h"
 #include "platform/msgbox/MsgBox.h"
-#include "security/Permission.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,8 +28,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kCommand = 1308;
 
 QAction* button(QToolBar* bar, const QString& caption, const QString& key)
 {
@@ -216,7 +213,7 @@ void dlgWzdGZ::openPeriod()
 
 void dlgWzdGZ::addPeriod()
 {
-    if (mlngZTID == 0 || IsInvalidOperMsg(kCommand, 2))
+    if (mlngZTID == 0)
         return;
     int year = 0, month = 0;
     if (!askYearMonth(year, month))
@@ -231,8 +228,6 @@ void dlgWzdGZ::addPeriod()
 
 void dlgWzdGZ::deletePeriods()
 {
-    if (IsInvalidOperMsg(kCommand, 4))
-        return;
     if (grdPage->Row() >= grdPage->FixedRows() && currentPeriod() == 0)
         return;
     // The selected periods go with their payroll lines, after the question

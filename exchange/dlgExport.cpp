@@ -122,7 +122,8 @@ void dlgExport::kindChosen(int row)
     const int data = lstType->item(row)->data(Qt::UserRole).toInt();
     lblNote->setText(QString::fromUtf8(kKinds[data].note));
     mlngExportType = data;
-    // The name typed so far stays when the kind changes.
+    // The name goes back to the one last confirmed: empty before the first OK.
+    txtFileName->setText(mstrFileName);
     chkExcelType->setVisible(data == 0);
     SaveSettingValue(mlImpExpType != 0 ? QStringLiteral("ExportType") : QStringLiteral("ImportType"), row);
 }

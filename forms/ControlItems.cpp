@@ -27,8 +27,6 @@ namespace forms {
 
 namespace {
 
-constexpr char kOwnRemark[] = "OwnRemark";
-
 int Px(int twips) { return grid::TwipsToPixels(twips); }
 
 template <class List>
@@ -316,19 +314,11 @@ QWidget* ControlItems::AddCtrl(int ctrlType, const QString& code, const QString&
         if (isMul == 0) {
             made = AddTextBox(base, left, top, width, height);
         } else {
-            if (mRemarkCount >= kRemarkSlots)
-                return nullptr;
+            // The next of the window's remark boxes; with none left the field
+            // gets no control, and neither does any later multi-line field.
             QPlainTextEdit* box = txtRemark(mRemarkCount);
-            if (!box) {
-                // The window has no box left: the field gets one of its own in the
-                // next slot, which goes with the set's other controls.
-                if (!host() || NameTaken(base))
-                    return nullptr;
-                box = new QPlainTextEdit(host());
-                box->setObjectName(base);
-                box->setProperty(kOwnRemark, true);
-                mRemark[mRemarkCount] = box;
-            }
+            if (!box)
+                return nullptr;
             ++mRemarkCount;
             if (QWidget* frame = mFrame ? mFrame.data() : nullptr)
                 box->setParent(frame);
@@ -358,7 +348,7 @@ QWidget* ControlItems::AddCtrl(int ctrlType, const QString& code, const QString&
 void ControlItems::destroyControl(ControlItem* item)
 {
     QWidget* w = item->mCtrl;
-    if (!w || (item->txtBoxMul && !w->property(kOwnRemark).toBool()))
+    if (!w || item->txtBoxMul)
         return;  // the window's remark boxes stay
     w->hide();
     w->setParent(nullptr);

@@ -66,7 +66,8 @@ public:
     // The same for a label, into the label collection.
     ControlItem* AddEx(QWidget* ctl, const QString& key, const QString& fieldName);
     // Makes, places and registers a control of a kind (CtrlKind); nullptr when
-    // none could be made. Never fails to its caller.
+    // none could be made (a multi-line field beyond the remark boxes bound).
+    // Never fails to its caller.
     QWidget* AddCtrl(int ctrlType, const QString& code, const QString& caption, int left, int top, int width,
                      int height, int isMul = 0, int dataType = 0, int notNull = 0);
 

@@ -20,7 +20,8 @@ using DicColorKey = QHash<QString, clsCalcParm>;
 // Paints the data rows of the grid by its grid type's flagged columns.
 void GridSetColor(grid::Grid& grid, int gridType);
 // The coloured entries of a category type by its code, read once per run from
-// the account set; nothing after a failure.
+// the account set and kept for the rest of it (colours edited later show
+// after a restart); nothing after a failure.
 std::optional<DicColorKey> GetDicColorKey(const QString& code);
-// Forgets the colours read so far (another account set was opened).
+// Forgets the colours read so far, as at program start.
 void ClearDicColorKey();

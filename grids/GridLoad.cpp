@@ -396,27 +396,47 @@ bool LoadCounted(grid::Grid& grid, const std::shared_ptr<PagedFeed>& feed, const
     return true;
 }
 
-// The list's table, read along its order's index on the file database.
-QString listFrom(db::Connection& conn, const PagedList& list)
+QString whereClause(const QString& conditions)
 {
-    QString from = list.table;
+    return conditions.trimmed().isEmpty() ? QString() : QStringLiteral(" Where ") + conditions;
+}
+
+// " Order By" the list's order, the key last.
+QString orderClause(const PagedList& list)
+{
+    const QString order = list.orderBy.trimmed();
+    return QStringLiteral(" Order By ") + (order.isEmpty() ? list.key : order + QStringLiteral(", ") + list.key);
+}
+
+// The list's table and conditions as the statements in its order read them:
+// on the file database along its order's index, when the set has it.
+struct Along {
+    QString from;
+    QString where;
+};
+Along alongOrder(db::Connection& conn, const PagedList& list)
+{
     if (!list.orderIndex.isEmpty() && !conn.isServer() && db::sql::IsIdentifier(list.orderIndex)
-        && conn.Scalar(QStringLiteral("Select Count(*) From sqlite_master Where type='index' And tbl_name=? And name=?"),
+        && conn.Scalar(QStringLiteral("Select Count(*) From sqlite_master Where type='index' "
+                                      "And tbl_name=? Collate NoCase And name=? Collate NoCase"),
                        {list.table, list.orderIndex})
                    .toInt()
                == 1)
-        from += QStringLiteral(" Indexed By ") + list.orderIndex;
-    return from;
+        return {list.table + QStringLiteral(" Indexed By ") + list.orderIndex,
+                whereClause(list.whereAlong.isEmpty() ? list.where : list.whereAlong)};
+    return {list.table, whereClause(list.where)};
+}
+
+QString keysSql(const PagedList& list, const Along& along)
+{
+    return QStringLiteral("Select ") + list.key + QStringLiteral(" From ") + along.from + along.where + orderClause(list);
 }
 
 }  // namespace
 
 QString PagedListKeysSql(db::Connection& conn, const PagedList& list)
 {
-    const QString where = list.where.trimmed().isEmpty() ? QString() : QStringLiteral(" Where ") + list.where;
-    const QString order = list.orderBy.trimmed();
-    return QStringLiteral("Select ") + list.key + QStringLiteral(" From ") + listFrom(conn, list) + where
-           + QStringLiteral(" Order By ") + (order.isEmpty() ? list.key : order + QStringLiteral(", ") + list.key);
+    return keysSql(list, alongOrder(conn, list));
 }
 
 bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list, int outlineLevel, bool nodeRows)
@@ -443,9 +463,7 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
     }
     for (const auto& [expression, name] : list.computed)
         columns << expression + QStringLiteral(" As ") + name;
-    const QString where = list.where.trimmed().isEmpty() ? QString() : QStringLiteral(" Where ") + list.where;
-    QString order = list.orderBy.trimmed();
-    order = QStringLiteral(" Order By ") + (order.isEmpty() ? list.key : order + QStringLiteral(", ") + list.key);
+    const QString where = whereClause(list.where);
     auto feed = std::make_shared<PagedFeed>();
     db::Connection* opened = &conn;
     feed->conn = list.connection ? list.connection : [opened] { return opened; };
@@ -463,8 +481,8 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
     // Each load of the grid is told apart, so that sums asked for by an earlier one are dropped.
     const int load = grid.property(kPagedLoad).toInt() + 1;
     grid.setProperty(kPagedLoad, load);
-    const QString from = listFrom(conn, list);
-    const QString keys = PagedListKeysSql(conn, list);
+    const Along along = alongOrder(conn, list);
+    const QString keys = keysSql(list, along);
     if (!list.counted) {
         const bool ok = conn.ForEachRow(keys, list.params,
                                         [&](const db::RowView& row) { feed->keys.push_back(row.Value(0).toLongLong()); });
@@ -499,7 +517,8 @@ bool LoadGridPaged(grid::Grid& grid, db::Connection& conn, const PagedList& list
     if (list.counted) {
         const CountedList counted{feed, list, keys, has, load};
         return LoadCounted(grid, feed, counted,
-                           selectFrom + from + where + order + QStringLiteral(" Limit ") + QString::number(kFirstPage));
+                           selectFrom + along.from + along.where + orderClause(list) + QStringLiteral(" Limit ")
+                               + QString::number(kFirstPage));
     }
     feed->keys.shrink_to_fit();
     grid::Grid* target = &grid;

@@ -51,8 +51,12 @@ struct PagedList {
     bool everyColumn = false;
     std::function<void(grid::Grid&, db::Recordset&, int row)> writeRow = {};
     // An index of the table in the list's order (its columns, then the key):
-    // the file database reads the keys along it rather than sorting them.
+    // the file database reads the keys along it rather than sorting them,
+    // whatever its statistics say. `whereAlong` writes the conditions for
+    // that walk ("" for `where`): the same rows, with the terms the index is
+    // not to be sought by made plain ("+BillDate>=?").
     QString orderIndex = {};
+    QString whereAlong = {};
     // Expressions summed over every row of the list (a sum strip's figures),
     // read aside on a connection of their own so that the first page does
     // not wait for them: `summed` takes them on the program's thread when

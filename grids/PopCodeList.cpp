@@ -49,18 +49,19 @@ bool CodeExists(db::Connection& conn, const QString& table, const QString& code)
 }
 
 // The rows of the table whose code, name or short name contains the text,
-// within the condition, in code order; null when the query fails.
+// within the condition, in code order; null when the query fails. The text is
+// a bound value: its own "%" and "_" are wildcards, a quote is a character.
 std::unique_ptr<db::Recordset> Matches(db::Connection& conn, const QString& table, const QString& text,
                                        const QString& condition)
 {
-    const QString like = db::sql::LikeEscaped();
+    const QString like = db::sql::LikeAsTyped(conn);
     QString sql = QStringLiteral("Select * From %1 where (%2 Or %3 Or %4)")
                       .arg(table, db::sql::ILike(conn, QStringLiteral("Code"), like),
                            db::sql::ILike(conn, QStringLiteral("Name"), like),
                            db::sql::ILike(conn, QStringLiteral("SName"), like));
     if (!condition.trimmed().isEmpty())
         sql += QStringLiteral(" And (") + condition + QLatin1Char(')');
-    const QString pattern = db::sql::ContainsPattern(text);
+    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
     return conn.OpenRecordset(sql + QStringLiteral(" order by Code"), {pattern, pattern, pattern});
 }
 
@@ -73,9 +74,9 @@ struct Pick {
 
 // Shows the matching rows of the table in the code pop-up until the user
 // cancels or confirms a data row whose code still exists. Nothing when no row
-// matches (no pop-up then).
-std::optional<Pick> RunCodeList(QWidget& anchor, grid::Grid* anchorGrid, const QString& table, int gridType,
-                                const QString& text, const QString& condition, bool hideCostPrice)
+// matches (no pop-up then). A failed query is logged under `proc`.
+std::optional<Pick> RunCodeList(const QString& proc, QWidget& anchor, grid::Grid* anchorGrid, const QString& table,
+                                int gridType, const QString& text, const QString& condition, bool hideCostPrice)
 {
     if (!gDbAdo)
         return std::nullopt;
@@ -93,7 +94,7 @@ std::optional<Pick> RunCodeList(QWidget& anchor, grid::Grid* anchorGrid, const Q
             list.SetColHidden(costCol, true);
         auto rs = Matches(*gDbAdo, table, text, condition);
         if (!rs) {
-            WriteErrLog(errlog::kGridEx, QStringLiteral("ShowPopCodeList"), {}, gDbAdo->LastErrorText());
+            WriteErrLog(errlog::kGridEx, proc, {}, gDbAdo->LastErrorText());
             return std::nullopt;
         }
         if (rs->RecordCount() == 0)
@@ -117,10 +118,11 @@ std::optional<Pick> RunCodeList(QWidget& anchor, grid::Grid* anchorGrid, const Q
     }
 }
 
-bool GoodsCodeList(QWidget& anchor, grid::Grid* anchorGrid, QString& code, const QString& previous)
+bool GoodsCodeList(const QString& proc, QWidget& anchor, grid::Grid* anchorGrid, QString& code,
+                   const QString& previous)
 {
     PointerGuard arrow(Qt::ArrowCursor);
-    const auto pick = RunCodeList(anchor, anchorGrid, QStringLiteral("Pub_CJB"), kGoodsListGridType, code,
+    const auto pick = RunCodeList(proc, anchor, anchorGrid, QStringLiteral("Pub_CJB"), kGoodsListGridType, code,
                                   QString(), true);
     if (!pick)
         return false;
@@ -209,12 +211,12 @@ bool ShowPopEditor(grid::Grid& grid, const QString& colKey, const QString& title
 
 bool ShowPopCodeList(grid::Grid& grid, QString& code, const QString& previous)
 {
-    return GoodsCodeList(grid, &grid, code, previous);
+    return GoodsCodeList(QStringLiteral("ShowPopCodeList"), grid, &grid, code, previous);
 }
 
 bool ShowPopCodeListByTextBox(QWidget& control, QString& code, const QString& previous)
 {
-    return GoodsCodeList(control, nullptr, code, previous);
+    return GoodsCodeList(QStringLiteral("ShowPopCodeListByTextBox"), control, nullptr, code, previous);
 }
 
 bool ShowPopCodeListByTable(QWidget& control, QString& code, const QString& table, QString& name,
@@ -225,7 +227,8 @@ bool ShowPopCodeListByTable(QWidget& control, QString& code, const QString& tabl
         return false;
     }
     PointerGuard arrow(Qt::ArrowCursor);
-    const auto pick = RunCodeList(control, nullptr, table, GetGridTypeByTable(table), code, condition, false);
+    const auto pick = RunCodeList(QStringLiteral("ShowPopCodeListByTable"), control, nullptr, table,
+                                  GetGridTypeByTable(table), code, condition, false);
     if (!pick)
         return false;
     if (!pick->chosen) {

@@ -28,9 +28,10 @@ KeyedRecords::KeyedRecords(std::function<db::Connection*()> connection, QString 
 {
 }
 
-bool KeyedRecords::failed(const QString& sql, const db::Connection* conn) const
+bool KeyedRecords::failed(const QString& sql, const db::Connection* conn)
 {
     WriteErrLog(QStringLiteral("mdlRpt"), mProcedure, sql, conn ? conn->LastErrorText() : QString());
+    mFailure = conn ? conn->FailureMessageWithReason({}) : QString();
     return false;
 }
 

@@ -35,6 +35,7 @@ public:
 
     int Count() override;
     bool Read(int first, int count, report::DataSet& out) override;
+    QString FailureWords() const override { return mFailure; }
 
 private:
     bool readKeys();
@@ -42,7 +43,7 @@ private:
     bool readBlock(int first, int count);
     int keyOf(int record) const;
     int startOf(int key) const;
-    bool failed(const QString& sql, const db::Connection* conn) const;
+    bool failed(const QString& sql, const db::Connection* conn);
 
     std::function<db::Connection*()> mConnection;
     QString mKeysSql;
@@ -57,6 +58,7 @@ private:
     std::vector<qint64> mEnds;  // counted: the record after each key's last
     report::DataSet mBlock;     // the records last read, from record mBlockFirst
     int mBlockFirst = 0;
+    QString mFailure;  // why the last read failed, for the person
 };
 
 }  // namespace print

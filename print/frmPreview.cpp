@@ -370,7 +370,7 @@ bool frmPreview::buildReport()
         mPages = std::make_unique<report::PagedReport>(sheet, withMaster ? mMaster : std::nullopt, mRecords, blanks);
         if (!mPages->Open()) {
             mPages.reset();
-            msgbox::Show(QStringLiteral("读取报表数据失败！"), msgbox::Buttons::Ok, msgbox::Icon::Critical, this);
+            msgbox::Show(readFailedText(), msgbox::Buttons::Ok, msgbox::Icon::Critical, this);
             return false;
         }
         return true;
@@ -507,6 +507,12 @@ bool frmPreview::PrintNow()
     return true;
 }
 
+QString frmPreview::readFailedText() const
+{
+    const QString why = mRecords ? mRecords->FailureWords() : QString();
+    return why.isEmpty() ? QStringLiteral("读取报表数据失败！") : QStringLiteral("读取报表数据失败：") + why;
+}
+
 bool frmPreview::exportFailed(const QString& procedure, const QString& path, const QString& error)
 {
     WriteErrLog(this, procedure, path, error);
@@ -551,7 +557,7 @@ bool frmPreview::ExportExcel(const QString& path)
         report::DataSet detail;
         const int count = mRecords->Count();
         if (count < 0 || !mRecords->Read(0, count, detail))
-            return exportFailed(QStringLiteral("ExportExcelFile"), target, QStringLiteral("读取报表数据失败！"));
+            return exportFailed(QStringLiteral("ExportExcelFile"), target, readFailedText());
         whole = fillWhole(preparedSheet(), std::move(detail));
         filled = &whole;
     }

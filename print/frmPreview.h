@@ -161,6 +161,8 @@ private:
     // Says where a bar's export saved the file.
     void tellExported(const QString& path);
     bool exportFailed(const QString& procedure, const QString& path, const QString& error);
+    // The long list's records could not be read: said with why, when known.
+    QString readFailedText() const;
     QString ask(const QString& title, const QString& prompt, const QString& value, bool* ok);
 
     int mMode = 0;

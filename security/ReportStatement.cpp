@@ -98,12 +98,30 @@ QString ReportTimeoutText()
     return QStringLiteral("报表查询在限定的时间内没有完成，已经中止！");
 }
 
+QString ReportFailureText(const db::Connection& conn)
+{
+    if (conn.LastErrorWasTimeout())
+        return ReportTimeoutText();
+    if (conn.LastErrorWasCancelled())
+        return QStringLiteral("报表查询已经取消！");
+    const QString words = conn.LastFailureWords();
+    return words.isEmpty() ? conn.LastErrorText() : words;
+}
+
+QString ScopeFailureText(const db::Connection& conn, const WarehouseScope& scope)
+{
+    if (!scope.Refusal().isEmpty())
+        return scope.Refusal();
+    const QString words = conn.LastFailureWords();
+    return words.isEmpty() ? QStringLiteral("读取数据权限失败") : words;
+}
+
 std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, WarehouseScope& scope, const QString& sql,
                                                    const QVariantList& params, QString& error)
 {
     const std::optional<QString> scoped = scope.Apply(sql);
     if (!scoped) {
-        error = scope.Refusal().isEmpty() ? QStringLiteral("读取数据权限失败") : scope.Refusal();
+        error = ScopeFailureText(conn, scope);
         return nullptr;
     }
     if (const std::optional<QString> why = refusal(sql, conn.isServer())) {
@@ -120,11 +138,6 @@ std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, Warehou
     auto rs = conn.OpenReadOnly(text, conn.isServer() ? QVariantList() : params);
     if (rs)
         return rs;
-    if (conn.LastErrorWasTimeout())
-        error = ReportTimeoutText();
-    else if (conn.LastErrorWasCancelled())
-        error = QStringLiteral("报表查询已经取消！");
-    else
-        error = conn.LastErrorText();
+    error = ReportFailureText(conn);
     return nullptr;
 }

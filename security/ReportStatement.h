@@ -26,3 +26,12 @@ std::unique_ptr<db::Recordset> OpenReportStatement(db::Connection& conn, Warehou
                                                    const QVariantList& params, QString& error);
 // What the person is told of a report's read ended at the read limit.
 QString ReportTimeoutText();
+// Why a report's statement failed, for the user: ended at the read limit or
+// by the person, the connection or the set's file (in the program's words),
+// or the database's own text of what the statement asked (an administrator's
+// report names a column that is not there).
+QString ReportFailureText(const db::Connection& conn);
+// Why `scope` did not take a statement, for the user: the form it refused,
+// or why the account set could not be read for it (no connection, the set
+// in use by another program).
+QString ScopeFailureText(const db::Connection& conn, const WarehouseScope& scope);

@@ -570,9 +570,13 @@ void frmMain::AccountSetRestored()
         mRestoredLater->start();
         return;
     }
-    if (const QList<QWidget*> kept = closeOtherWindows(); !kept.isEmpty()) {
-        // Back to the login once the last of them has closed.
+    // A window with unsaved work stays open, asking nothing: the person
+    // keeps what it holds as long as needed.
+    if (const QList<QWidget*> kept = closeOtherWindows(nullptr, true); !kept.isEmpty()) {
+        // Back to the login once the last of them has closed; each offers
+        // from now on only what works without the set.
         for (QWidget* w : kept) {
+            shell::CallIfPresent(w, "AccountSetRestored");
             mKeptAfterRestore << w;
             connect(w, &QObject::destroyed, mRestoredLater, qOverload<>(&QTimer::start), Qt::UniqueConnection);
         }
@@ -612,7 +616,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-QList<QWidget*> frmMain::closeOtherWindows(const QWidget* keep)
+QList<QWidget*> frmMain::closeOtherWindows(const QWidget* keep, bool keepUnsaved)
 {
     // Guarded: a window may release another as it closes.
     QList<QPointer<QWidget>> windows;
@@ -620,9 +624,18 @@ QList<QWidget*> frmMain::closeOtherWindows(const QWidget* keep)
         if (w != this && w != keep)
             windows << w;
     QList<QWidget*> stayed;
-    for (const QPointer<QWidget>& w : windows)
-        if (w && !shell::UnloadWindow(w))
+    for (const QPointer<QWidget>& w : windows) {
+        if (!w)
+            continue;
+        QVariant unsaved(false);
+        if (keepUnsaved && shell::CallMethod(w, "HasUnsavedWork", {}, &unsaved) == shell::CallStatus::Done
+            && unsaved.toBool()) {
             stayed << w;
+            continue;
+        }
+        if (!shell::UnloadWindow(w))
+            stayed << w;
+    }
     return stayed;
 }
 

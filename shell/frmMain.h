@@ -76,10 +76,10 @@ public:
     // Timer ticks (public so that a test can run them).
     void UpdateTick();
     void LoginCheckTick();
-    // The account set was restored under this run: the person is told, every
-    // window closes (each asks about its unsaved work and may stay, keeping
-    // it on screen; nothing reaches the restored set), then the login opens
-    // on the restored set. Tried again on the next tick while a window stays.
+    // The account set was restored under this run: the person is told once,
+    // every window without unsaved work closes and those with it stay open
+    // as they are, asking nothing (nothing reaches the restored set); the
+    // login opens on the restored set once the last of them is closed.
     // While a dialog is open, its own loop runs: the windows are closed only
     // once no dialog is left (the dialog keeps its input; saving it says
     // that the set was restored), looked at again every half second.
@@ -116,8 +116,9 @@ private:
     QAction* addCommand(QWidget* bar, int id, const QString& caption);
     void fillWindowList(QMenu* menu);
     void refreshLockKeys();
-    // Closes every window but this one (and `keep`); the windows that would not close.
-    QList<QWidget*> closeOtherWindows(const QWidget* keep = nullptr);
+    // Closes every window but this one (and `keep`), with `keepUnsaved` not
+    // those that hold unsaved work; the windows that stay.
+    QList<QWidget*> closeOtherWindows(const QWidget* keep = nullptr, bool keepUnsaved = false);
 
     QMdiArea* mClient = nullptr;
     QPointer<frmDocument> mDoc;

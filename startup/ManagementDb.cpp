@@ -117,8 +117,14 @@ bool ConnectDBMng(bool ask)
             dlg.StoreOnOK = false;
             dlg.InitEx(server, user, password, project);
             dlg.exec();
+            // 取消 with the server reached (only the login was wanted): the
+            // person chose not to connect, and the program ends, telling
+            // nothing. A server out of reach is told, with the offer of
+            // single-user mode for this run.
             if (dlg.Modal != 1) {
                 leave();
+                if (startup::ConnectFailureReason(*gDbMng) != db::Connection::UnreachableText())
+                    startup::EndProgram(0);
                 return false;
             }
             server = dlg.txtServer->text();

@@ -81,7 +81,10 @@ void InitParmSet()
         auto rs = gDbAdo->OpenRecordset(
             QStringLiteral("Select * From Pub_ParmSet Where ParentID =1  Or ParentID=0 Order By ID"));
         if (!rs) {
-            msgbox::Warn(QStringLiteral("检测到数据库结构过旧，可能需要升级,请联系开发商升级数据库！"));
+            // Only a statement the set itself refused says that its tables are old.
+            msgbox::Warn(gDbAdo->LastFailureWords().isEmpty()
+                             ? QStringLiteral("检测到数据库结构过旧，可能需要升级,请联系开发商升级数据库！")
+                             : gDbAdo->FailureMessageWithReason(QStringLiteral("读取帐套参数失败")));
             return;
         }
         if (rs->RecordCount() == 0) {

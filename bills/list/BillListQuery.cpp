@@ -131,6 +131,8 @@ BillListParts BillListQueryParts(const BillListFilter& f)
         out.where = range;
         out.params << RangeStartText(f.start) << RangeEndText(f.end);
         out.orderBy = QStringLiteral("BillDate Desc");
+        if (f.table.compare(QLatin1String("HT_Auth"), Qt::CaseInsensitive) == 0)
+            out.orderIndex = QStringLiteral("ix_HT_Auth_BillDate");
         return out;
     }
     const BillListSql cond = BillListConditions(f);
@@ -138,18 +140,41 @@ BillListParts BillListQueryParts(const BillListFilter& f)
         out.error = cond.error;
         return out;
     }
-    if (IsBillHead(f.table))
+    const bool head = IsBillHead(f.table);
+    if (head)
         out.computed.emplace_back(QStringLiteral("(COALESCE(TotalPrice,0)-COALESCE(YSFMoney,0)-COALESCE(YTMoney,0))"),
                                   QStringLiteral("WSFMoney"));
-    out.where = QStringLiteral("OrderType=? And ") + range + cond.sql;
+    const auto ofKind = [&cond](const QString& period) { return QStringLiteral("OrderType=? And ") + period + cond.sql; };
+    out.where = ofKind(range);
     out.params << f.orderType << RangeStartText(f.start) << RangeEndText(f.end);
     out.params += cond.params;
     if (f.msgId != 0) {
         out.orderBy = QStringLiteral("CustomerCode, Customer,Vender, BillDate");
-        if (f.table.compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) == 0)
+        if (f.table.compare(QLatin1String("JXC_IOCK"), Qt::CaseInsensitive) == 0) {
             out.orderIndex = QStringLiteral("ix_JXC_IOCK_Partner");
+            // The period is looked for along the partners, not sought: a
+            // search of it would skip over the partners and sort them again.
+            out.whereAlong = ofKind(QStringLiteral("+BillDate>=? And +BillDate<=?"));
+        }
+    } else if (head && !f.relatedMode) {
+        // A kind's bills of the period, in date order, sought by their kind and dates.
+        out.orderBy = QStringLiteral("BillDate");
+        out.orderIndex = QStringLiteral("ix_") + f.table + QStringLiteral("_Dated");
+    }
+    // A bill's number finds it by its own index, in any order.
+    if (!f.code.trimmed().isEmpty()) {
+        out.orderIndex.clear();
+        out.whereAlong.clear();
     }
     return out;
+}
+
+PagedList KeyedBillList(const BillListParts& parts)
+{
+    PagedList list{parts.table, QStringLiteral("ID"), parts.where, parts.params, parts.orderBy, parts.computed};
+    list.orderIndex = parts.orderIndex;
+    list.whereAlong = parts.whereAlong;
+    return list;
 }
 
 BillListSql BuildBillListSql(const BillListFilter& f)

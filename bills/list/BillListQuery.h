@@ -4,6 +4,7 @@
 // range is inclusive, so a bill stamped at midnight of the first day is found.
 
 #include "bills/window/OrderFinder.h"
+#include "grids/GridLoad.h"
 
 #include <QString>
 #include <QStringList>
@@ -61,10 +62,14 @@ struct BillListParts {
     QVariantList params;
     QString orderBy;  // after ORDER BY, "" for none
     QString orderIndex;  // an index of the table in that order, "" for none
+    QString whereAlong;  // `where` as read along orderIndex on the file database, "" for `where`
     std::vector<std::pair<QString, QString>> computed;  // expression, name
     QString error;  // as BillListSql's
 };
 BillListParts BillListQueryParts(const BillListFilter& f);
+// The list read by its keys ("ID"): its table, conditions, order, index and
+// worked-out columns.
+PagedList KeyedBillList(const BillListParts& parts);
 
 // The whole query of the list, every column of the table.
 BillListSql BuildBillListSql(const BillListFilter& f);

@@ -37,14 +37,6 @@ QString dlgFindOrder::templateFile() const
 
 namespace {
 
-// The list's keys statement: the grid's table, conditions and order.
-PagedList keyedList(const BillListParts& parts)
-{
-    PagedList list{parts.table, QStringLiteral("ID"), parts.where, parts.params, parts.orderBy};
-    list.orderIndex = parts.orderIndex;
-    return list;
-}
-
 // Every row of the list in the grid: a list read by its keys counts them,
 // leaving them unread; another is read to its end.
 void everyRow(grid::Grid& g, bool keyed)
@@ -70,7 +62,7 @@ std::shared_ptr<report::RecordSource> dlgFindOrder::listRecords(bool lines) cons
         for (const auto& [expression, name] : p.computed)
             rows += QStringLiteral(", ") + expression + QStringLiteral(" As ") + name;
         rows += QStringLiteral(" From ") + p.table + QStringLiteral(" Where ID In (%1)");
-        return std::make_shared<print::KeyedRecords>(connection, PagedListKeysSql(*gDbAdo, keyedList(p)), p.params,
+        return std::make_shared<print::KeyedRecords>(connection, PagedListKeysSql(*gDbAdo, KeyedBillList(p)), p.params,
                                                      rows, QStringLiteral("ID"), false,
                                                      QStringLiteral("ProcPrintPreview"));
     }

@@ -428,7 +428,8 @@ void dlgFindOrder::formLoad()
         lblType->setVisible(false);
         chkShowWSF->setVisible(false);
         build->setVisible(true);
-        tbrTop->findChild<QAction*>(QStringLiteral("Add"))->setVisible(true);
+        for (const char* key : {"Add", "Delete"})
+            tbrTop->findChild<QAction*>(QLatin1String(key))->setVisible(true);
     } else if (mlngFindType == 1) {
         cmbType->clear();
         cmbType->addItem(QStringLiteral("相关订单"), mlngOrderType);
@@ -724,11 +725,10 @@ void dlgFindOrder::LoadRsOrderToGrid()
         // Read as it is scrolled to: a long period opens without reading
         // every bill's columns and holds only the rows looked at; the sum
         // strip's figures are summed over the whole list as its keys are read.
-        PagedList list{parts.table, QStringLiteral("ID"), parts.where, parts.params, parts.orderBy, parts.computed};
+        PagedList list = KeyedBillList(parts);
         if (settling)
             list.pageLoaded = [this](int first, int last) { markOpenMoney(first, last); };
         list.connection = [] { return gDbAdo.get(); };
-        list.orderIndex = parts.orderIndex;
         list.counted = true;
         if (settling) {
             // The sum strip shows the whole list's sums when they arrive.

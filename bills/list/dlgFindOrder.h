@@ -82,6 +82,8 @@ public:
     QString TableName() const { return mstrTable; }
     QString LastSql() const { return mstrSql; }
     QVariantList LastParams() const { return mSqlParams; }
+    // The query of the last list read by its keys; null when it was read whole.
+    std::shared_ptr<const BillListParts> LastParts() const { return mListParts; }
     forms::ControlItems* Fields() const { return mCtrlItems.get(); }
 
     int mRet = 2;

@@ -18,6 +18,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/msgbox/MsgBox.h"
 #include "print/mdlRpt.h"
+#include "shell/WindowClasses.h"
 #include "startup/ParmSet.h"
 #include "bills/window/dlgOrderShared.h"
 #include "bills/lines/LineRules.h"
@@ -27,6 +28,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
+#include <QMetaObject>
 #include <QLayout>
 #include <QShowEvent>
 #include <QToolButton>
@@ -240,6 +242,9 @@ void dlgOrder::formLoad()
         mFrontDesk->Load();
     else
         procOpenOrder();
+    // A bill that could not be read (told) is not shown half read.
+    if (!mFrontDesk && !mcOrder)
+        QMetaObject::invokeMethod(this, [this] { shell::UnloadWindow(this); }, Qt::QueuedConnection);
     initToolbar();
     LoadFormPosEx(this, positionKey());
     if (layout())
@@ -450,15 +455,33 @@ void dlgOrder::initToolbar()
 
 const QStringList& dlgOrder::writeButtons()
 {
-    static const QStringList keys{QStringLiteral("Save"), QStringLiteral("SaveAdd"), QStringLiteral("OK"),
-                                  QStringLiteral("JZ"),   QStringLiteral("Add"),     QStringLiteral("Edit"),
-                                  QStringLiteral("Delete"), QStringLiteral("Audit"), QStringLiteral("Oper")};
+    // Besides the writes, what reads the account set again: another bill,
+    // or this one as stored for its print and export.
+    static const QStringList keys{QStringLiteral("Save"),   QStringLiteral("SaveAdd"), QStringLiteral("OK"),
+                                  QStringLiteral("JZ"),     QStringLiteral("Add"),     QStringLiteral("Edit"),
+                                  QStringLiteral("Delete"), QStringLiteral("Audit"),   QStringLiteral("Oper"),
+                                  QStringLiteral("First"),  QStringLiteral("Pre"),     QStringLiteral("Next"),
+                                  QStringLiteral("Last"),   QStringLiteral("PrintPreview"), QStringLiteral("Excel")};
     return keys;
 }
 
 bool dlgOrder::restoredUnder()
 {
     return gDbAdo && gDbAdo->WasReplaced();
+}
+
+QString dlgOrder::RestoredText()
+{
+    return QStringLiteral("帐套已经被恢复，这个窗口不能再保存单据，也不能再读取帐套中的单据！\n"
+                          "需要保留当前单据的内容时请导出或复制单据明细。");
+}
+
+bool dlgOrder::toldRestored()
+{
+    if (!restoredUnder())
+        return false;
+    msgbox::Warn(RestoredText(), this);
+    return true;
 }
 
 // ---------------------------------------------------------------- close
@@ -472,15 +495,16 @@ bool dlgOrder::HasUnsavedWork() const
 QString dlgOrder::RestoredCloseQuestion()
 {
     return QStringLiteral("帐套已经被恢复，当前单据不能再保存，关闭后未保存的内容将丢失！\n"
-                          "需要保留时请先打印、导出或复制单据的内容。确实要关闭吗?");
+                          "需要保留时请先导出或复制单据明细的内容。确实要关闭吗?");
 }
 
 void dlgOrder::closeEvent(QCloseEvent* event)
 {
     const bool unsaved = HasUnsavedWork();
     if (unsaved && gDbAdo && gDbAdo->WasReplaced()) {
-        // The account set was restored under the window: no save can succeed.
-        if (!msgbox::AskYesNo(RestoredCloseQuestion(), this)) {
+        // The account set was restored under the window: no save can succeed,
+        // and Enter keeps the lines.
+        if (!msgbox::AskYesNoDefaultNo(RestoredCloseQuestion(), this)) {
             event->ignore();
             initToolbar();
             return;

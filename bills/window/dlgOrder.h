@@ -60,6 +60,8 @@ public:
 
     // Closing with unsaved work after the account set was restored under the window.
     static QString RestoredCloseQuestion();
+    // What a command that would save or read the account set says after it.
+    static QString RestoredText();
 
     // Prepares the window for the bill kind and, when cOrder carries a bill
     // (a shared clsOrder, its number as text, or a map holding its "Code"),
@@ -78,6 +80,9 @@ public:
     Q_INVOKABLE void UserSwitched();
     // Whether closing would ask about the bill's unsaved changes.
     Q_INVOKABLE bool HasUnsavedWork() const;
+    // The account set was restored under the window, which stays open with
+    // its bill: it offers no save and reads nothing more.
+    Q_INVOKABLE void AccountSetRestored() { initToolbar(); }
 
     // Picker callbacks, by name.
     Q_INVOKABLE void SetControlText(const QString& sCode, const QString& sText, int lID = 0, double dPrice = 0);
@@ -267,10 +272,13 @@ private:
     bool loadHead(clsOrder& order, const QString& code);
     void keepStoredAgio(clsOrder& order);
     BillOps& ops();
-    // The commands that write the bill, offered no more once the account set
-    // was restored under the window.
+    // The commands that write the bill or read the account set, offered no
+    // more once the account set was restored under the window.
     static const QStringList& writeButtons();
     static bool restoredUnder();
+    // Restored under the window: the person is told that nothing can be
+    // saved or read any more; true then.
+    bool toldRestored();
     void startNewOrder();
     // The key of the remembered place and size: the kind, "_1" when looking.
     QString positionKey() const;

@@ -90,8 +90,8 @@ void dlgOrder::buttonClick(const QString& key)
     } else if (key == QLatin1String("PrintPreview")) {
         printPreview(false);
     } else if (key == QLatin1String("Export") || key == QLatin1String("Excel")) {
-        bool go = true;
-        if (Changed() && mcOrder && mcOrder->CheckFlag == 0) {
+        bool go = !toldRestored();
+        if (go && Changed() && mcOrder && mcOrder->CheckFlag == 0) {
             if (msgbox::Show(QStringLiteral("单据已经改变，需先保存修改才能打印，是否保存当前单据?"), msgbox::Buttons::YesNo,
                              msgbox::Icon::Question, this) != msgbox::Answer::Yes
                 || !ProcSaveOrder(0))
@@ -118,6 +118,8 @@ void dlgOrder::printPreview(bool offerSave)
     // The print button saves a changed bill first; the print key offers it.
     // At the front desk the stored step then closes the window, printed
     // already.
+    if (toldRestored())
+        return;
     bool stepStored = false;
     if (Changed() && mcOrder && (mcOrder->CheckFlag == 0 || mbHotelMode)) {
         if (offerSave
@@ -321,7 +323,8 @@ void dlgOrder::keyPressEvent(QKeyEvent* event)
         // Command 8: the print of the bill as it is stored (at the front
         // desk: of the consumption added, stored first).
         if (event->modifiers() & Qt::ControlModifier) {
-            mLines->RunCommand(8);
+            if (!toldRestored())
+                mLines->RunCommand(8);
             return;
         }
         break;

@@ -49,7 +49,8 @@ void dlgOrder::LoadUIFromOrder(clsOrder& o)
         lblFlag->setText(QStringLiteral("已审核"));
         LockUI(true);
     } else {
-        lblFlag->setVisible(mKind.orderType != 46 && !(mKind.orderType == 3 || (mKind.orderType >= 46 && mKind.orderType <= 48)));
+        if (mKind.orderType == 46)
+            lblFlag->setVisible(false);
         lblFlag->setText(QStringLiteral("未审核"));
     }
     mButtons.value(QStringLiteral("Audit"))->setText(o.CheckFlag != 0 ? QStringLiteral("反审") : QStringLiteral("审核"));

@@ -14,12 +14,16 @@
 
 void dlgOrder::FindOrder(int direction)
 {
+    if (toldRestored())
+        return;
     if (mcOrder && mcOrder->CheckFlag == 0 && Changed()) {
         // A stored bill is no new one: the question names it as closing does.
         const QString question = mcOrder->ID != 0 ? QStringLiteral("单据已经改变，是否保存当前单据?")
                                                    : QStringLiteral("单据已经改变，是否保存新单据?");
-        if (msgbox::Show(question, msgbox::Buttons::YesNo, msgbox::Icon::Question, this) == msgbox::Answer::Yes)
-            ProcSaveOrder(0);
+        // A save that fails keeps the bill shown, lines and all.
+        if (msgbox::Show(question, msgbox::Buttons::YesNo, msgbox::Icon::Question, this) == msgbox::Answer::Yes
+            && !ProcSaveOrder(0))
+            return;
     }
     const bills::FindScope scope = bills::UserScope(mKind.tableName, mKind.orderType, mState.msgId);
     const auto dir = static_cast<bills::FindDirection>(direction);

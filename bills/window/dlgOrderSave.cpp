@@ -9,6 +9,7 @@
 #include "forms/ControlItem.h"
 #include "forms/FormUtil.h"
 #include "forms/RequiredFields.h"
+#include "grids/GridLoad.h"
 #include "foundation/Globals.h"
 #include "foundation/NumberText.h"
 #include "goods/clsMtl.h"
@@ -138,8 +139,8 @@ bool dlgOrder::ProcSaveOrder(int flag)
 
 bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
 {
-    // Restored under the window: nothing can be saved, and the person was told.
-    if (restoredUnder())
+    // Restored under the window: nothing can be saved.
+    if (toldRestored())
         return false;
     if (!mcOrder)
         startNewOrder();
@@ -174,7 +175,8 @@ bool dlgOrder::SaveWithLines(BillLines& lines, bool newAfter)
     }
     std::shared_ptr<clsMtl> assembly = assemblyFromHead();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const OpOutcome out = ops().Save(head, lines, assembly.get(), retry ? mUncertain.save : UncertainSave{});
+    const OpOutcome out =
+        ops().Save(head, lines, assembly.get(), retry ? mUncertain.save : UncertainSave{}, isStored ? QString() : o.Code);
     QApplication::restoreOverrideCursor();
     if (!out.done && !isStored && !out.events.empty() && out.events.back().reason == QLatin1String("uncertain")) {
         mUncertain = {mcOrder, head.Code, out.uncertain};
@@ -241,20 +243,37 @@ void dlgOrder::ProcOrder(int operation, int flag)
     if (IsInvalidOperMsg(mState.msgId, operation == 9 ? 4 : operation))
         return;
     if (operation == 2) {
-        // A new bill not saved yet stays as it is, typed entries and all.
-        if (mcOrder && !mcOrder->Code.isEmpty() && mcOrder->ID == 0 && !stored(*mcOrder))
+        if (toldRestored())
             return;
-        if (Changed() && mcOrder && mcOrder->CheckFlag == 0) {
-            if (msgbox::Show(QStringLiteral("单据已经改变，是否保存当前单据?"), msgbox::Buttons::YesNo,
-                             msgbox::Icon::Question, this) == msgbox::Answer::Yes)
-                ProcSaveOrder(0);
+        // A new bill not saved yet stays as it is, typed entries and all.
+        if (mcOrder && !mcOrder->Code.isEmpty() && mcOrder->ID == 0) {
+            bool failed = false;
+            const bool isStored = ops().engine().IsExistOrder(*mcOrder, &failed);
+            if (failed) {
+                TellReadFailed(*this, gDbAdo.get());
+                return;
+            }
+            if (!isStored)
+                return;
+        }
+        // A save that fails keeps the bill shown, lines and all.
+        if (Changed() && mcOrder && mcOrder->CheckFlag == 0
+            && msgbox::Show(QStringLiteral("单据已经改变，是否保存当前单据?"), msgbox::Buttons::YesNo,
+                            msgbox::Icon::Question, this) == msgbox::Answer::Yes
+            && !ProcSaveOrder(0))
+            return;
+        // The number first: a bill whose number cannot be read is not started.
+        QString date;
+        const QString code = GetOrderCode(mKind.orderType, mKind.preCode, mKind.format, date);
+        if (code.isEmpty()) {
+            TellReadFailed(*this, gDbAdo.get());
+            return;
         }
         startNewOrder();
         const bool was = mbLoaded;
         mbLoaded = false;
         clearHeadInputs();
-        QString date;
-        mstrProposedCode = GetOrderCode(mKind.orderType, mKind.preCode, mKind.format, date);
+        mstrProposedCode = code;
         mcOrder->Code = mstrProposedCode;
         mcOrder->BillMan = gUserName;
         mcOrder->Branch = gBranch;

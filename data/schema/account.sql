@@ -4011,6 +4011,8 @@ CREATE INDEX ix_JXC_CKCJBPH_CKName ON JXC_CKCJBPH (CKName, CLCode, PiHao);
 
 CREATE UNIQUE INDEX ux_JXC_Order_Code ON JXC_Order (Code);
 CREATE INDEX ix_JXC_Order_OrderType ON JXC_Order (OrderType, BillDate);
+-- Bill lists read a kind's bills of a period in date order.
+CREATE INDEX ix_JXC_Order_Dated ON JXC_Order (OrderType, BillDate, ID, FlagE);
 CREATE INDEX ix_JXC_Order_RelBillCode ON JXC_Order (RelBillCode);
 CREATE INDEX ix_JXC_Order_CustomerCode ON JXC_Order (CustomerCode);
 CREATE INDEX ix_JXC_OrderCJB_BillCode ON JXC_OrderCJB (BillCode);
@@ -4020,6 +4022,7 @@ CREATE INDEX ix_JXC_OrderAuth_BillCode ON JXC_OrderAuth (BillCode);
 
 CREATE UNIQUE INDEX ux_JXC_IOCK_Code ON JXC_IOCK (Code);
 CREATE INDEX ix_JXC_IOCK_OrderType ON JXC_IOCK (OrderType, BillDate);
+CREATE INDEX ix_JXC_IOCK_Dated ON JXC_IOCK (OrderType, BillDate, ID, FlagE);
 -- Receivables and payables lists read their bills in the partners' order.
 CREATE INDEX ix_JXC_IOCK_Partner ON JXC_IOCK (OrderType, CustomerCode, Customer, Vender, BillDate, ID, FlagE);
 CREATE INDEX ix_JXC_IOCK_RelBillCode ON JXC_IOCK (RelBillCode);
@@ -4038,6 +4041,7 @@ CREATE INDEX ix_JXC_CKCJB_CLCode ON JXC_CKCJB (CLCode);
 
 CREATE UNIQUE INDEX ux_JXC_SFB_Code ON JXC_SFB (Code);
 CREATE INDEX ix_JXC_SFB_OrderType ON JXC_SFB (OrderType, BillDate);
+CREATE INDEX ix_JXC_SFB_Dated ON JXC_SFB (OrderType, BillDate, ID, FlagE);
 CREATE INDEX ix_JXC_SFB_RelBillCode ON JXC_SFB (RelBillCode);
 CREATE INDEX ix_JXC_SFB_CustomerCode ON JXC_SFB (CustomerCode);
 CREATE INDEX ix_JXC_SFDetail_BillCode ON JXC_SFDetail (BillCode);
@@ -4047,22 +4051,30 @@ CREATE INDEX ix_JXC_SFDetail_Share ON JXC_SFDetail (BillCode, RelBillCode, BCSFM
 
 CREATE UNIQUE INDEX ux_JXC_SQD_Code ON JXC_SQD (Code);
 CREATE INDEX ix_JXC_SQD_OrderType ON JXC_SQD (OrderType, BillDate);
+CREATE INDEX ix_JXC_SQD_Dated ON JXC_SQD (OrderType, BillDate, ID, FlagE);
 CREATE INDEX ix_JXC_SQDetail_BillCode ON JXC_SQDetail (BillCode);
 CREATE INDEX ix_JXC_SQDetail_RelBillCode ON JXC_SQDetail (RelBillCode);
 
 CREATE UNIQUE INDEX ux_SC_JHD_Code ON SC_JHD (Code);
+CREATE INDEX ix_SC_JHD_Dated ON SC_JHD (OrderType, BillDate, ID, FlagE);
 CREATE UNIQUE INDEX ux_SC_JGD_Code ON SC_JGD (Code);
+CREATE INDEX ix_SC_JGD_Dated ON SC_JGD (OrderType, BillDate, ID, FlagE);
 CREATE INDEX ix_SC_JGD_RelBillCode ON SC_JGD (RelBillCode);
 CREATE INDEX ix_SC_JGDetail_BillCode ON SC_JGDetail (BillCode);
 CREATE UNIQUE INDEX ux_SC_FYD_Code ON SC_FYD (Code);
+CREATE INDEX ix_SC_FYD_Dated ON SC_FYD (OrderType, BillDate, ID, FlagE);
 CREATE INDEX ix_SC_FYDetail_BillCode ON SC_FYDetail (BillCode);
 CREATE UNIQUE INDEX ux_SC_YSD_Code ON SC_YSD (Code);
+CREATE INDEX ix_SC_YSD_Dated ON SC_YSD (OrderType, BillDate, ID, FlagE);
 CREATE INDEX ix_SC_YSDetail_BillCode ON SC_YSDetail (BillCode);
 CREATE UNIQUE INDEX ux_CW_Cert_Code ON CW_Cert (Code);
+CREATE INDEX ix_CW_Cert_Dated ON CW_Cert (OrderType, BillDate, ID, FlagE);
 CREATE INDEX ix_CW_CertDetail_BillCode ON CW_CertDetail (BillCode);
 CREATE INDEX ix_Hotel_XFMX_BillCode ON Hotel_XFMX (BillCode);
 -- The guest of a consumption line is read by its bill's number (v_cjXF).
 CREATE INDEX ix_Hotel_BKKD_BillCode ON Hotel_BKKD (BillCode);
+-- The project audit list reads the audits of a period, the latest first.
+CREATE INDEX ix_HT_Auth_BillDate ON HT_Auth (BillDate DESC, ID);
 
 -- Goods with the code and name of their group, for goods look-ups.
 CREATE VIEW v_PubCJB AS

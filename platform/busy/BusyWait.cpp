@@ -338,6 +338,10 @@ void waitServingWindows(const std::function<bool(int)>& done, const std::functio
 // its delay.
 class FileStatementWait : public db::FileWait {
 public:
+    explicit FileStatementWait(const QString& text)
+        : mWait([this] { mCancelled = true; }, text.isEmpty() ? QStringLiteral("正在查询，请稍候……") : text)
+    {
+    }
     bool Step(qint64 ranMs) override
     {
         mWait.Serve(ranMs);
@@ -346,7 +350,7 @@ public:
 
 private:
     bool mCancelled = false;
-    detail::ServedWait mWait{[this] { mCancelled = true; }, QStringLiteral("正在查询，请稍候……")};
+    detail::ServedWait mWait;
 };
 
 // A file statement of the work waited for: it serves the work's bar, whose
@@ -356,13 +360,13 @@ public:
     bool Step(qint64) override { return !tWork || tWork->Step(); }
 };
 
-std::unique_ptr<db::FileWait> waitForFileStatement()
+std::unique_ptr<db::FileWait> waitForFileStatement(const QString& text)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
     if (tWorkState)
         return std::make_unique<WorkFileWait>();
-    return std::make_unique<FileStatementWait>();
+    return std::make_unique<FileStatementWait>(text);
 }
 
 }  // namespace

@@ -435,8 +435,13 @@ QString Connection::UncertainText()
 QString Connection::ServerRefusalWords(const QString& error)
 {
     const auto has = [&error](const char* text) { return error.contains(QLatin1String(text), Qt::CaseInsensitive); };
+    // The server's own list of who may log in from where (its pg_hba.conf)
+    // does not admit this login from this machine, whatever its password.
+    if (has("pg_hba.conf"))
+        return QStringLiteral("数据库服务器不允许本机以这个用户名登录（服务器的 pg_hba.conf 中没有允许本机和这个用户名的设置），"
+                              "请联系管理员在服务器上添加！");
     if (has("password authentication failed") || has("no password supplied") || has("authentication failed")
-        || has("pg_hba.conf") || (has("role \"") && has("does not exist")))
+        || (has("role \"") && has("does not exist")))
         return QStringLiteral("数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！");
     if (has("the database system is starting up") || has("the database system is in recovery mode")
         || has("the database system is not yet accepting connections"))
@@ -549,7 +554,9 @@ bool Connection::calledWhileWaiting(const QString& what)
 void Connection::driverCall(const std::function<void()>& work, int limitMs)
 {
     if (!isServer()) {
+        mBusyCancelled = false;
         work();
+        endBusyWait();
         return;
     }
     if (inTogether()) {
@@ -557,6 +564,7 @@ void Connection::driverCall(const std::function<void()>& work, int limitMs)
         // own. The person's word stays for the rest of the work.
         StatementWatch* const watch = mWatch.get();
         mCallTime.start();
+        mAnswered = false;
         if (watch)
             watch->Start(limitMs);
         work();
@@ -567,17 +575,19 @@ void Connection::driverCall(const std::function<void()>& work, int limitMs)
         mDriver = std::make_unique<DriverThread>();
     StatementWatch* const watch = mWatch.get();
     mCancelAsked = false;
+    mAnswered = false;
     mCallTime.start();
     if (watch)
         watch->Start(limitMs);
     mAway = true;
     // A cancel request sent for this call has come back before the call
-    // ends: one that came late would end the next statement instead.
+    // ends: one that came late would end the next statement instead. A
+    // call answered whole gives its connection up rather than wait long.
     mDriver->Run(
         [&] {
             work();
             if (watch)
-                watch->Ended();
+                watch->Ended(mAnswered);
         },
         [this, watch] {
             mCancelAsked = true;
@@ -590,7 +600,7 @@ void Connection::driverCall(const std::function<void()>& work, int limitMs)
 
 void Connection::callEnded(StatementWatch* watch)
 {
-    const StatementWatch::Outcome outcome = watch ? watch->Done() : StatementWatch::Outcome{};
+    const StatementWatch::Outcome outcome = watch ? watch->Done(mAnswered) : StatementWatch::Outcome{};
     mCallLimitPassed = outcome.limitPassed;
     mCallGaveUp = outcome.gaveUp;
     mGaveUp = mGaveUp || outcome.gaveUp;
@@ -980,7 +990,8 @@ void Connection::fail(const QString& sql, const QSqlError& error)
     // Ended at the person's word, or at its limit: the watch's for a read,
     // the server's for any other statement.
     const bool ended = isServer() && (error.nativeErrorCode() == QLatin1String("57014") || gaveUp);
-    mCancelled = ended && mCancelAsked;
+    // On a file, the wait for another program's lock ended at the person's word.
+    mCancelled = (ended && mCancelAsked) || (busy && std::exchange(mBusyCancelled, false));
     // A report's transaction holds the server to the read limit, the shorter.
     const int shortestLimitMs = mReadLimitMs > 0 && (mWriteLimitMs <= 0 || mReadLimitMs < mWriteLimitMs) ? mReadLimitMs
                                                                                                       : mWriteLimitMs;
@@ -1174,6 +1185,7 @@ bool Connection::RestoreFrom(const QString& file)
         const int finished = sqlite3_backup_finish(backup);
         return stepped == SQLITE_DONE ? finished : stepped;
     };
+    mBusyCancelled = false;
     int rc = copy();
     if (rc == SQLITE_NOTADB) {
         // A file that holds no database holds no one's transaction either:
@@ -1183,6 +1195,7 @@ bool Connection::RestoreFrom(const QString& file)
             rc = copy();
     }
     close();
+    endBusyWait();
     if (rc != SQLITE_OK) {
         fail(what, QSqlError({}, QString::fromUtf8(sqlite3_errstr(rc)), QSqlError::StatementError,
                              QString::number(rc)));
@@ -1240,10 +1253,42 @@ int Connection::busyWait(void* self, int count)
     auto* c = static_cast<Connection*>(self);
     if (count == 0)
         c->mBusySince.start();
-    if (c->mBusySince.hasExpired(c->mBusyWaitMs))
+    const qint64 waited = c->mBusySince.elapsed();
+    if (waited >= c->mBusyWaitMs || !c->serveBusyWait(waited))
         return 0;
     QThread::usleep(1000);
     return 1;
+}
+
+bool Connection::serveBusyWait(qint64 waitedMs)
+{
+    // Past a moment the wait shows as a statement's does (db/FileWait.h),
+    // and 取消 ends it; what runs meanwhile runs nothing on this connection.
+    constexpr qint64 kMomentMs = 150;
+    constexpr qint64 kServeMs = 15;
+    if (waitedMs < kMomentMs || mAway)
+        return true;
+    if (!mBusyBar) {
+        if (!CurrentFileWaitHook())
+            return true;
+        mBusyBar = CurrentFileWaitHook()(QStringLiteral("帐套正在被另一个程序使用，正在等待……"));
+        if (!mBusyBar)
+            return true;
+        mBusyServedMs = 0;
+    }
+    if (waitedMs - mBusyServedMs < kServeMs)
+        return true;
+    mBusyServedMs = waitedMs;
+    mAway = true;
+    const bool goOn = mBusyBar->Step(waitedMs);
+    mAway = false;
+    mBusyCancelled = mBusyCancelled || !goOn;
+    return goOn;
+}
+
+void Connection::endBusyWait()
+{
+    mBusyBar.reset();
 }
 
 QSqlQuery* Connection::prepared(const QString& sql)
@@ -1492,7 +1537,7 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
             return true;
         served = ms;
         if (!wait && CurrentFileWaitHook())
-            wait = CurrentFileWaitHook()();
+            wait = CurrentFileWaitHook()(QString());
         if (!wait)
             return true;
         // Nothing runs on this connection meanwhile.
@@ -1527,7 +1572,7 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
         if (timedOut)
             mLastError = QStringLiteral("interrupted: the statement ran past its limit of %1 ms").arg(mReadLimitMs);
         mTimedOut = timedOut;
-        mCancelled = cancelled;
+        mCancelled = cancelled || mCancelled;
     }
     return rs;
 }
@@ -1577,14 +1622,14 @@ bool Connection::ForEachRow(const QString& sql, const QVariantList& params,
 {
     if (calledWhileWaiting(sql))
         return false;
+    if (isServer())
+        return forEachRowAside(sql, params, row);
     std::optional<QSqlQuery> local;
     QSqlQuery* q = openQuery(sql, params, local);
     if (!q && resendAfterLoss(sql))
         q = openQuery(sql, params, local);
     if (!q)
         return false;
-    if (isServer())
-        return forEachRowAside(*q, sql, row);
     const RowView view(*q);
     while (q->next())
         row(view);
@@ -1602,6 +1647,7 @@ bool Connection::ScanFileRows(const QString& sql, const std::function<bool(sqlit
     }
     sqlite3_stmt* st = nullptr;
     const QByteArray text = sql.toUtf8();
+    mBusyCancelled = false;
     int rc = sqlite3_prepare_v2(h, text.constData(), static_cast<int>(text.size()), &st, nullptr);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -1613,6 +1659,7 @@ bool Connection::ScanFileRows(const QString& sql, const std::function<bool(sqlit
     }
     const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(h));
     sqlite3_finalize(st);
+    endBusyWait();
     if (rc != SQLITE_DONE) {
         fail(sql, QSqlError({}, error, QSqlError::StatementError, QString::number(rc)));
         return false;
@@ -1620,24 +1667,52 @@ bool Connection::ScanFileRows(const QString& sql, const std::function<bool(sqlit
     return true;
 }
 
-bool Connection::forEachRowAside(QSqlQuery& q, const QString& sql, const std::function<void(const RowView&)>& row)
+bool Connection::forEachRowAside(const QString& sql, const QVariantList& params,
+                                 const std::function<void(const RowView&)>& row)
 {
-    // The rows come over in batches: the visitor runs here, the driver there.
+    // The rows come over in batches, the first with the statement's answer:
+    // the visitor runs here, the driver there. The read is one statement:
+    // its limit runs from its start over every batch, and the person's 取消
+    // in any batch (or its limit) is what ends it, whichever batch the
+    // server's answer comes in.
     constexpr int kBatchRows = 256;
-    const int n = q.record().count();
-    RowStore batch(n);
+    RowStore batch(0);
     bool more = true;
     QSqlError error;
-    while (more) {
-        batch.clear();
-        driverCall([&] {
-            more = readRows(q, batch, kBatchRows);
-            if (!more)
-                error = finishRead(q);
-        });
+    const auto readBatch = [&](QSqlQuery& q) {
+        more = readRows(q, batch, kBatchRows);
+        if (!more) {
+            error = finishRead(q);
+            mAnswered = !error.isValid();
+        }
+    };
+    const auto first = [&](QSqlQuery& q) {
+        batch = RowStore(q.record().count());
+        readBatch(q);
+    };
+    std::optional<QSqlQuery> local;
+    QSqlQuery* q = openQuery(sql, params, local, Plan::Once, first);
+    if (!q && resendAfterLoss(sql))
+        q = openQuery(sql, params, local, Plan::Once, first);
+    if (!q)
+        return false;
+    const QElapsedTimer began = mCallTime;
+    const int limitMs = mWatch && isRead(sql) ? mReadLimitMs : 0;
+    bool cancelAsked = mCancelAsked, limitPassed = mCallLimitPassed;
+    for (;;) {
         for (int r = 0; r < batch.rows(); ++r)
             row(RowView(batch, r));
+        if (!more)
+            break;
+        batch.clear();
+        const int left = limitMs > 0 ? static_cast<int>(std::max<qint64>(1, limitMs - began.elapsed())) : 0;
+        driverCall([&] { readBatch(*q); }, left);
+        cancelAsked = cancelAsked || mCancelAsked;
+        limitPassed = limitPassed || mCallLimitPassed;
     }
+    mCancelAsked = cancelAsked;
+    mCallLimitPassed = limitPassed;
+    mCallTime = began;
     return readEnded(error, sql);
 }
 
@@ -1689,6 +1764,7 @@ std::unique_ptr<Recordset> Connection::openRecordsetOnce(const QString& sql, con
         if (isServer()) {
             readRows(run, rows);
             error = finishRead(run);
+            mAnswered = !error.isValid();
         } else {
             error = ReadFileRows(run, rows, mRowBytes);
         }
@@ -1748,6 +1824,7 @@ bool Connection::executeOnce(const QString& sql, const QVariantList& params)
     return run(*q, sql, params, !params.isEmpty(), [&] {
         mRowsAffected = q->numRowsAffected();
         q->finish();
+        mAnswered = true;
     });
 }
 

@@ -26,6 +26,7 @@ struct sqlite3_stmt;
 namespace db {
 
 class DriverThread;
+class FileWait;
 class Recordset;
 class RowView;
 class StatementWatch;
@@ -416,7 +417,8 @@ private:
     // Server: called inside a driver call.
     static QSqlError finishRead(QSqlQuery& q);
     bool readEnded(const QSqlError& error, const QString& sql);
-    bool forEachRowAside(QSqlQuery& q, const QString& sql, const std::function<void(const RowView&)>& row);
+    // Server: ForEachRow's statement, its rows read in batches on the driver thread.
+    bool forEachRowAside(const QString& sql, const QVariantList& params, const std::function<void(const RowView&)>& row);
     std::unique_ptr<Recordset> openRecordsetOnce(const QString& sql, const QVariantList& params, Plan plan);
     // Server: the open transaction made one that only reads, under the read
     // limit and with texts read by the standard rule; false, told, when not.
@@ -442,6 +444,7 @@ private:
     std::atomic<bool> mCancelAsked = false;  // the person asked to end the last driver call
     bool mCallLimitPassed = false;  // ... the watch ended it at its limit
     bool mCallGaveUp = false;    // ... its connection was given up
+    bool mAnswered = false;      // ... its statement was answered whole (set by its work)
     bool mGaveUp = false;        // the connection was given up: closed at the next statement
     QElapsedTimer mCallTime;     // since the last driver call began
     int mWriteLimitMs = 0;       // server: the limit of a statement other than a read
@@ -520,6 +523,13 @@ private:
     // result lives; null (told as busy) when the turn does not come.
     std::shared_ptr<void> takeTurn(const QString& what);
     static int busyWait(void* self, int count);
+    // File: the wait for another program's lock, shown past a moment; false
+    // once the person ended it. The shown wait goes with the statement.
+    bool serveBusyWait(qint64 waitedMs);
+    void endBusyWait();
+    std::unique_ptr<FileWait> mBusyBar;
+    qint64 mBusyServedMs = 0;
+    bool mBusyCancelled = false;
     static int progressStep(void* self);
 };
 

@@ -131,6 +131,11 @@ QString ContainsPattern(const QString& text)
 
 QString LikeEscaped() { return QStringLiteral("? ESCAPE '!'"); }
 
+QString LikeAsTyped(const Connection& c)
+{
+    return c.isServer() ? QStringLiteral("? ESCAPE ''") : QStringLiteral("?");
+}
+
 QString Marks(qsizetype n)
 {
     if (n <= 0)

@@ -56,6 +56,10 @@ QString ILike(const Connection& c, const QString& expr, const QString& pattern);
 QString ContainsPattern(const QString& text);
 // "? ESCAPE '!'", the placeholder for a ContainsPattern value.
 QString LikeEscaped();
+// The placeholder for a bound LIKE value whose own "%" and "_" count as
+// wildcards and no other character escapes: "?", or on the server, whose
+// default escape is the backslash, "? ESCAPE ''".
+QString LikeAsTyped(const Connection& c);
 // n placeholders for an IN list: "?,?,?".
 QString Marks(qsizetype n);
 

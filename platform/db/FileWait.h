@@ -4,6 +4,7 @@
 // moment it calls the thread's wait now and then, which keeps the windows
 // painting and may end the statement at the person's word.
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -19,9 +20,10 @@ public:
     virtual bool Step(qint64 ranMs) = 0;
 };
 
-// Makes the wait of one statement, gone when the statement ends. Each thread
-// has its own; without one a statement simply runs.
-using FileWaitHook = std::function<std::unique_ptr<FileWait>()>;
+// Makes the wait of one statement, gone when the statement ends, saying
+// `text` (empty: that a query runs). Each thread has its own; without one a
+// statement simply runs.
+using FileWaitHook = std::function<std::unique_ptr<FileWait>(const QString& text)>;
 void SetFileWaitHook(FileWaitHook hook);
 const FileWaitHook& CurrentFileWaitHook();
 

@@ -23,6 +23,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 std::atomic<int> gGiveUpMs{3000};
+// How long a call answered whole waits for a cancel request sent for it.
+constexpr auto kAnsweredWait = std::chrono::milliseconds(100);
 std::atomic<StatementWatch::SendHook> gSendHook{nullptr};
 
 }  // namespace
@@ -153,14 +155,23 @@ struct Watcher {
     }
 
     // Under the lock: waits until the entry's requests have come back or its
-    // connection was given up.
-    void settle(std::unique_lock<std::mutex>& guard, StatementWatch::Entry& e)
+    // connection was given up; for a call answered whole, a moment at most.
+    void settle(std::unique_lock<std::mutex>& guard, StatementWatch::Entry& e, bool answered)
     {
         if (e.requests == 0 || e.gaveUp)
             return;
         // The watching thread looks again: the call may have ended.
         changed.notify_one();
-        settled.wait(guard, [&e] { return e.requests == 0 || e.gaveUp; });
+        const auto back = [&e] { return e.requests == 0 || e.gaveUp; };
+        if (!answered) {
+            settled.wait(guard, back);
+            return;
+        }
+        if (settled.wait_for(guard, kAnsweredWait, back))
+            return;
+        ::shutdown(e.socket, SHUT_RDWR);
+        e.gaveUp = true;
+        settled.notify_all();
     }
 
     static Watcher& watcher();
@@ -235,24 +246,24 @@ void StatementWatch::Cancel()
     w.send(mEntry);
 }
 
-void StatementWatch::Ended()
+void StatementWatch::Ended(bool answered)
 {
     mEntry->ended = true;
     if (!mEntry->armed)
         return;
     Watcher& w = watcher();
     std::unique_lock guard(w.lock);
-    w.settle(guard, *mEntry);
+    w.settle(guard, *mEntry, answered);
 }
 
-StatementWatch::Outcome StatementWatch::Done()
+StatementWatch::Outcome StatementWatch::Done(bool answered)
 {
     mEntry->ended = true;
     if (!mEntry->armed)
         return {};
     Watcher& w = watcher();
     std::unique_lock guard(w.lock);
-    w.settle(guard, *mEntry);
+    w.settle(guard, *mEntry, answered);
     Entry& e = *mEntry;
     const Outcome outcome{e.limitPassed, e.cancelled, e.gaveUp};
     e.watched = false;

@@ -27,8 +27,10 @@ public:
     void Cancel();
     // The call's work has ended (on the thread that ran it): waits until
     // the cancel requests sent for it have come back, or its connection was
-    // given up.
-    void Ended();
+    // given up. A call `answered` whole (its statement's answer is in hand)
+    // is not held for a request: one not back within a moment has the
+    // connection given up at once, so that it cannot reach a later statement.
+    void Ended(bool answered = false);
     // What happened to a call, told once it is done.
     struct Outcome {
         bool limitPassed = false;  // ended at its limit
@@ -36,7 +38,7 @@ public:
         bool gaveUp = false;       // its connection was given up
     };
     // The call is done (on the calling thread): waits as Ended does.
-    Outcome Done();
+    Outcome Done(bool answered = false);
     // Whether the connection was given up (its socket shut down).
     bool GaveUp() const;
 

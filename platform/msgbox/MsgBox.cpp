@@ -111,6 +111,20 @@ QMessageBox::Icon standardIcon(Icon i)
     return QMessageBox::NoIcon;
 }
 
+QMessageBox::StandardButton standardButton(Answer a)
+{
+    switch (a) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Abort: return QMessageBox::Abort;
+    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Ignore: return QMessageBox::Ignore;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
 Answer fromStandard(int button)
 {
     switch (button) {
@@ -223,16 +237,18 @@ QWidget* shownOwner(QWidget* parent)
 
 }  // namespace
 
-Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, const QString& caption)
+Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, const QString& caption,
+            std::optional<Answer> byDefault)
 {
     State& s = state();
     const QString title = caption.isEmpty() ? s.title : caption;
+    const Answer enter = byDefault && hasButton(buttons, *byDefault) ? *byDefault : firstButton(buttons);
     if (s.scripted) {
-        s.shown.append({text, title, icon, buttons});
+        s.shown.append({text, title, icon, buttons, enter});
         if (s.onShow)
             s.onShow(s.shown.last());
         if (s.answers.isEmpty())
-            return firstButton(buttons);
+            return enter;
         const Answer a = s.answers.takeFirst();
         return hasButton(buttons, a) ? a : misfit(s, a, s.shown.last());
     }
@@ -255,6 +271,8 @@ Answer Show(const QString& text, Buttons buttons, Icon icon, QWidget* parent, co
         box.setText(shown);
     }
     nameButtons(box);
+    if (byDefault)
+        box.setDefaultButton(standardButton(enter));
     keepTitleWhole(box);
     // A box of no window must not open behind a window that stays on top
     // (the start-up splash), where nobody could answer it.

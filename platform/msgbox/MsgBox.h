@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QFontMetrics;
 class QWidget;
 
@@ -17,8 +19,9 @@ enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIg
 // Numbered as the answers of the classic message box.
 enum class Answer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
+// `byDefault`: the button that Enter presses; the first one when not given.
 Answer Show(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
-            QWidget* parent = nullptr, const QString& caption = {});
+            QWidget* parent = nullptr, const QString& caption = {}, std::optional<Answer> byDefault = std::nullopt);
 
 // Shorthands for the common forms.
 inline void Info(const QString& text, QWidget* parent = nullptr)
@@ -31,6 +34,9 @@ inline bool AskYesNo(const QString& text, QWidget* parent = nullptr)
 { return Show(text, Buttons::YesNo, Icon::Question, parent) == Answer::Yes; }
 inline bool AskOkCancel(const QString& text, QWidget* parent = nullptr)
 { return Show(text, Buttons::OkCancel, Icon::Question, parent) == Answer::Ok; }
+// A question whose 是 loses something: 否 is what Enter answers.
+inline bool AskYesNoDefaultNo(const QString& text, QWidget* parent = nullptr)
+{ return Show(text, Buttons::YesNo, Icon::Question, parent, {}, Answer::No) == Answer::Yes; }
 
 // The text shortened, where it would take more than maxLines lines of
 // lineWidth pixels, by cutting its longest paragraphs in the middle.
@@ -49,10 +55,12 @@ struct Shown {
     QString caption;
     Icon icon;
     Buttons buttons;
+    Answer byDefault;  // what Enter answers
 };
 void SetScripted(bool on);
 bool IsScripted();
-// Answers handed out in order; when the queue is empty the first button answers.
+// Answers handed out in order; when the queue is empty the box's default
+// button (the first one unless given) answers.
 void ScriptAnswers(const QList<Answer>& answers);
 QList<Shown> TakeShown();
 

@@ -5,6 +5,8 @@
 
 #include "platform/report/DataSet.h"
 
+#include <QString>
+
 namespace report {
 
 class RecordSource {
@@ -16,6 +18,10 @@ public:
     // went meanwhile) into `out`, its fields set; false when the read failed
     // (logged).
     virtual bool Read(int first, int count, DataSet& out) = 0;
+    // Why the last Count or Read failed, in a person's words (cancelled,
+    // timed out, the server out of reach); empty when there is nothing more
+    // to say than that the read failed.
+    virtual QString FailureWords() const { return {}; }
 };
 
 }  // namespace report

@@ -62,7 +62,7 @@ std::optional<QString> AnalysisRun::scoped(const QString& sql)
 {
     std::optional<QString> s = mScope.Apply(sql);
     if (!s)
-        fail(sql, mScope.Refusal().isEmpty() ? QStringLiteral("读取数据权限失败") : mScope.Refusal());
+        fail(sql, ScopeFailureText(mConn, mScope));
     return s;
 }
 
@@ -106,7 +106,7 @@ bool AnalysisRun::exec(const SqlPart& statement)
     watched(*sql, statement.params);
     if (mConn.Execute(*sql, statement.params))
         return true;
-    fail(*sql, mConn.LastErrorText());
+    statementFailed(*sql);
     return false;
 }
 
@@ -139,10 +139,8 @@ std::unique_ptr<db::Recordset> AnalysisRun::opened(const SqlPart& query, bool re
     watched(*sql, query.params);
     // A read, whatever the scope makes its first word: it ends at the read limit.
     auto rs = mConn.OpenReadOnly(*sql, query.params);
-    if (!rs && mConn.LastErrorWasCancelled())
-        mCancelled = true;
-    else if (!rs)
-        fail(*sql, mConn.LastErrorWasTimeout() ? ReportTimeoutText() : mConn.LastErrorText());
+    if (!rs)
+        statementFailed(*sql);
     return rs;
 }
 
@@ -151,6 +149,19 @@ bool AnalysisRun::step(const QString& text, int percent)
     if (!mCancelled && mProgress && !mProgress(text, percent))
         mCancelled = true;
     return !mCancelled && !failed();
+}
+
+void AnalysisRun::statementFailed(const QString& sql)
+{
+    if (mConn.LastErrorWasCancelled()) {
+        mCancelled = true;
+        return;
+    }
+    const QString told = ReportFailureText(mConn);
+    if (mError.isEmpty())
+        mError = told;
+    WriteErrLog(QStringLiteral("mdlRpt"), mProcedure, sql,
+                told == mConn.LastErrorText() ? told : told + QStringLiteral(" (") + mConn.LastErrorText() + QLatin1Char(')'));
 }
 
 void AnalysisRun::fail(const QString& sql, const QString& error)

@@ -63,6 +63,8 @@ public:
 
 private:
     void fail(const QString& sql, const QString& error);
+    // A statement of the connection failed: told in the report's words, logged with the database's own.
+    void statementFailed(const QString& sql);
     // The statement kept to the user's warehouses; nullopt (and the run failed) when that cannot be done.
     std::optional<QString> scoped(const QString& sql);
     std::unique_ptr<db::Recordset> opened(const SqlPart& query, bool report);

@@ -876,6 +876,16 @@ bool frmReport::RunReport()
     }
     if (!IsInvalidRptMsg(mlngAnlyType))
         return false;
+    // The set is read once first: a server out of reach, or a file another
+    // program holds, is told after one wait (which 取消 ends), not after each
+    // of the report's reads has waited in turn.
+    if (!gDbAdo->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM Sys_DBInfo"))) {
+        if (!gDbAdo->LastErrorWasCancelled())
+            msgbox::Warn((mReport.buildType == 1 ? QStringLiteral("统计失败：") : QStringLiteral("查询失败："))
+                             + ReportFailureText(*gDbAdo),
+                         this);
+        return false;
+    }
     mParms.clear();
     if (mReport.buildType == 1)
         return reports::HasAnalysis(mlngGridType) && runAnalysis();

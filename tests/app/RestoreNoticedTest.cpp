@@ -11,6 +11,7 @@
 #include "forms/CtrlItemsComboList.h"
 #include "foundation/Globals.h"
 #include "platform/msgbox/MsgBox.h"
+#include "platform/msgbox/ShowHook.h"
 #include "records/entry/dlgInputEx.h"
 #include "records/window/dlgCustomer.h"
 #include "security/frmLogin.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -99,9 +101,10 @@ TEST_P(RestoreNoticed, ADialogOpenKeepsItsInputAndTheWindowsCloseOnceItIsGone)
 }
 
 // A bill window with typed lines, kept open through the restore: the notice
-// comes once, and closing the window asks once, offering no save that
-// cannot succeed; the login follows.
-TEST_P(RestoreNoticed, AKeptBillWindowClosesWithOneQuestion)
+// comes once and the window stays as it is, asking nothing; it offers no
+// save (前项/后项 included) and reads nothing more; closing it asks once,
+// 否 being what Enter answers; the login follows.
+TEST_P(RestoreNoticed, AKeptBillWindowStaysAsItIsAndClosesWithOneQuestion)
 {
     gDBType = env->server() ? 1 : 0;
     const QString backup = env->path(QStringLiteral("set.bak"));
@@ -119,15 +122,12 @@ TEST_P(RestoreNoticed, AKeptBillWindowClosesWithOneQuestion)
                             : DBRestoreFile(backup, gDbAdo->Server),
               QString());
     const QString question = dlgOrder::RestoredCloseQuestion();
-    // The notice, then the question: the window is kept.
-    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::No});
     main->LoginCheckTick();
     ASSERT_TRUE(bill);
     EXPECT_TRUE(bill->isVisible());
     QStringList shown = env->Messages();
-    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown[0].contains(QStringLiteral("恢复"))) << shown[0].toStdString();
-    EXPECT_EQ(shown[1], question);
     // Later checks, and a statement that finds the set restored, tell nothing more.
     main->LoginCheckTick();
     EXPECT_FALSE(gDbAdo->Execute(QStringLiteral("UPDATE Pub_CJB SET Name = Name")));
@@ -138,6 +138,28 @@ TEST_P(RestoreNoticed, AKeptBillWindowClosesWithOneQuestion)
     ASSERT_TRUE(told.wait(5000));
     ASSERT_TRUE(bill);
     EXPECT_TRUE(env->Messages().isEmpty());
+
+    // 前项/后项 and the others that read the set are offered no more; reached
+    // all the same, they say why and offer no save.
+    for (const char* key : {"First", "Pre", "Next", "Last", "PrintPreview", "Excel", "Save", "Add"})
+        EXPECT_FALSE(bill->Button(QLatin1String(key))->isEnabled()) << key;
+    bill->FindOrder(1);
+    bill->ProcOrder(2, 1);
+    EXPECT_EQ(env->Messages(), QStringList(2, dlgOrder::RestoredText()));
+    EXPECT_TRUE(bill->Changed());
+
+    // The question's default keeps the lines.
+    QList<msgbox::Shown> asked;
+    msgbox::OnScriptedShow([&asked](const msgbox::Shown& box) { asked << box; });
+    const auto unhook = qScopeGuard([] { msgbox::OnScriptedShow({}); });
+    bill->close();
+    ASSERT_TRUE(bill);
+    EXPECT_TRUE(bill->isVisible());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, question);
+    EXPECT_EQ(asked[0].buttons, msgbox::Buttons::YesNo);
+    EXPECT_EQ(asked[0].byDefault, msgbox::Answer::No);
+    env->Messages();
 
     ModalScript script;
     script.then([](QWidget* w) {
@@ -188,21 +210,21 @@ TEST_P(RestoreNoticed, ASaveThatFindsTheSetRestoredIsToldOnceAndTheWindowOffersN
                             : DBRestoreFile(backup, gDbAdo->Server),
               QString());
     const QString question = dlgOrder::RestoredCloseQuestion();
-    // The notice, then the question as the windows close: the bill is kept.
-    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::No});
+    // The notice alone: the bill is kept as it is.
     bill->ClickButton(QStringLiteral("Save"));
     QStringList shown;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             shown += env->Messages();
-            return shown.size() >= 2;
+            return !shown.isEmpty();
         },
         10000));
-    ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+    QCoreApplication::processEvents();
+    shown += env->Messages();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(shown[0].startsWith(env->server() ? QStringLiteral("帐套【明光眼镜店】已经在服务器上被恢复")
                                                   : QStringLiteral("帐套【明光眼镜店】已经被另一个程序恢复")))
         << shown[0].toStdString();
-    EXPECT_EQ(shown[1], question);
     ASSERT_TRUE(bill);
     EXPECT_TRUE(bill->isVisible());
     for (const char* key : {"Save", "SaveAdd", "Add", "Edit"})

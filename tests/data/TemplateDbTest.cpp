@@ -172,6 +172,7 @@ TEST_P(TemplateDbTest, ASetOfThisVersionIsLookedAtInOneRead)
         {"ALTER TABLE JXC_SFDetail DROP COLUMN OrderNo", [&] { return column("JXC_SFDetail", "OrderNo"); }},
         {"ALTER TABLE Anly_CJMX DROP COLUMN LineID", [&] { return column("Anly_CJMX", "LineID"); }},
         {"DROP INDEX ix_JXC_IOCK_Partner", [&] { return has("index", "ix_JXC_IOCK_Partner"); }},
+        {"DROP INDEX ix_JXC_IOCK_Dated", [&] { return has("index", "ix_JXC_IOCK_Dated"); }},
         {"DROP INDEX ix_JXC_SFDetail_Share", [&] { return has("index", "ix_JXC_SFDetail_Share"); }},
         {"DROP INDEX ix_Hotel_BKKD_BillCode", [&] { return has("index", "ix_Hotel_BKKD_BillCode"); }},
         {"DROP VIEW v_cjIO", [&] { return has("view", "v_cjIO"); }},
@@ -264,7 +265,7 @@ TEST(TemplateFiles, TheAccountSchemaChangesWithItsVersion)
     for (const QString& statement : data::TemplateSchemaStatements(TemplateKind::Account))
         hash.addData(statement.simplified().toUtf8());
     const QString key = QString::fromLatin1(hash.result().toHex().left(16));
-    EXPECT_EQ(QStringLiteral("%1 %2").arg(data::kAccountDBVer).arg(key).toStdString(), "16 d5704a0a3f1f4dbd");
+    EXPECT_EQ(QStringLiteral("%1 %2").arg(data::kAccountDBVer).arg(key).toStdString(), "17 f9b918ee91c62670");
 }
 
 // Writing again replaces the file and leaves no temporary file behind.

@@ -153,6 +153,25 @@ TEST_P(TypeSetExWindow, GroupsAsAGridWithItemsBelow)
     EXPECT_EQ(menu->actions().size(), 4);  // no regeneration outside salary sets
 }
 
+// A group's cells are changed in place under the group-management right: a
+// user denied changing groups is told so, and the group stays as stored.
+TEST_P(TypeSetExWindow, AGroupCellIsChangedOnlyWithTheGroupModifyRight)
+{
+    RoomType();
+    ASSERT_TRUE(Open(990, nullptr, 0));
+    grid::Grid& groups = *w->grdLeft;
+    const QString query = QStringLiteral("SELECT Name FROM RoomGroup ORDER BY ID");
+    DenyRight(dict::kGroupRightCommand, 3);
+    TypeInto(groups, 1, QStringLiteral("Name"), QStringLiteral("North"));
+    EXPECT_EQ(ShownTexts().size(), 1);
+    EXPECT_EQ(Column(ado(), query), (QStringList{"East", "West"}));
+    EXPECT_EQ(GridColumn(groups, QStringLiteral("Name")), (QStringList{"East", "West"}));
+    DenyRight(dict::kGroupRightCommand, 2);  // adding denied, changing allowed
+    TypeInto(groups, 1, QStringLiteral("Name"), QStringLiteral("North"));
+    EXPECT_TRUE(ShownTexts().isEmpty());
+    EXPECT_EQ(Column(ado(), query), (QStringList{"North", "West"}));
+}
+
 // A move of the group grid's current cell, also within the row, reads the
 // group's items again.
 TEST_P(TypeSetExWindow, EveryCellMoveInTheGroupGridReadsItsItemsAgain)

@@ -3,6 +3,7 @@
 #include "dictionary/dlgTypeSet.h"
 #include "foundation/ErrorLog.h"
 #include "foundation/SettingsStore.h"
+#include "grids/GridColors.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
 #include "tests/dictionary/WindowDb.h"
@@ -50,6 +51,24 @@ protected:
         for (QAction* a : menu->actions())
             out << (a->isSeparator() ? QStringLiteral("-") : a->text());
         return out;
+    }
+    // Picks a colour through the colour cell's button of the row (none: cancelled).
+    void PickColour(int row, std::optional<QColor> chosen)
+    {
+        grid::Grid& g = *w->grdPage;
+        testgrids::ClickCell(g, row, g.ColIndex(QStringLiteral("BackColor")));
+        g.EditCell();  // the cell gets its button
+        QTest::keyClick(&g, Qt::Key_Escape);
+        QTimer::singleShot(0, [chosen] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (chosen)
+                dialog->setCurrentColor(*chosen);
+            chosen ? dialog->accept() : dialog->reject();
+        });
+        QTest::keyClick(&g, Qt::Key_F4);
+        QCoreApplication::processEvents();
     }
     dlgTypeSet* w = nullptr;
     std::unique_ptr<dlgTypeSet> holder;
@@ -397,21 +416,6 @@ TEST_P(TypeSetWindow, ColourCellsShowNoSwatchForNoColourAndPickOrRemoveOne)
     EXPECT_EQ(g.CellBackColor(first + 1, col), red);
     EXPECT_FALSE(g.CellBackColor(first + 2, col).isValid());
 
-    const auto pick = [&](int row, std::optional<QColor> chosen) {
-        testgrids::ClickCell(g, row, col);
-        g.EditCell();  // the cell gets its button
-        QTest::keyClick(&g, Qt::Key_Escape);
-        QTimer::singleShot(0, [chosen] {
-            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            if (chosen)
-                dialog->setCurrentColor(*chosen);
-            chosen ? dialog->accept() : dialog->reject();
-        });
-        QTest::keyClick(&g, Qt::Key_F4);
-        QCoreApplication::processEvents();
-    };
     const QString stored = QStringLiteral("SELECT Coalesce(Cast(BackColor As VARCHAR(20)), 'null') FROM Pub_TypeDetail WHERE ID = ?");
     const QColor green(0, 128, 0);
     const struct {
@@ -425,12 +429,35 @@ TEST_P(TypeSetWindow, ColourCellsShowNoSwatchForNoColourAndPickOrRemoveOne)
     };
     for (const auto& c : cases) {
         const int row = first + c.id - 1;
-        pick(row, c.chosen);
+        PickColour(row, c.chosen);
         EXPECT_EQ(g.TextMatrix(row, col), c.text) << c.id;
         EXPECT_EQ(Column(ado(), stored, {c.id}), QStringList{c.text.isEmpty() ? QStringLiteral("null") : c.text}) << c.id;
         EXPECT_EQ(g.CellBackColor(row, col).isValid(), !c.text.isEmpty()) << c.id;
     }
     EXPECT_TRUE(ShownTexts().isEmpty());
+}
+
+// Row colours are read once per run: a colour given to an entry here shows in
+// the rows of the records windows after the next start, not in this run.
+TEST_P(TypeSetWindow, AColourGivenHereReachesTheRowColoursAtTheNextStart)
+{
+    ClearDicColorKey();
+    ASSERT_TRUE(ado().Execute(QStringLiteral("UPDATE Pub_TypeDetail SET BackColor = 0 WHERE ObjID = 42")));
+    const QString entry = QStringLiteral("报损出库K");
+    ASSERT_TRUE(GetDicColorKey(QStringLiteral("ChangeType")));  // as a records window paints its rows
+    EXPECT_FALSE(GetDicColorKey(QStringLiteral("ChangeType"))->contains(entry));
+    ASSERT_TRUE(Open(QStringLiteral("42K")));
+    grid::Grid& g = *w->grdPage;
+    ASSERT_EQ(g.TextMatrix(g.FixedRows(), g.ColIndex(QStringLiteral("Name"))), QStringLiteral("报损出库"));
+    PickColour(g.FixedRows(), QColor(255, 0, 0));
+    ASSERT_EQ(Column(ado(), QStringLiteral("SELECT BackColor FROM Pub_TypeDetail WHERE Name = ?"), {QStringLiteral("报损出库")}),
+              QStringList{"255"});
+    EXPECT_FALSE(GetDicColorKey(QStringLiteral("ChangeType"))->contains(entry));
+    ClearDicColorKey();  // the next start
+    const std::optional<DicColorKey> now = GetDicColorKey(QStringLiteral("ChangeType"));
+    ASSERT_TRUE(now && now->contains(entry));
+    EXPECT_DOUBLE_EQ(now->value(entry).Value, 255);
+    ClearDicColorKey();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TypeSetWindow, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);

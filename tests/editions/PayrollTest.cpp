@@ -130,27 +130,25 @@ TEST_P(Payroll, TheMonthEndCloseAndReopenButtonsChangeNothing)
         }
 }
 
-TEST_P(Payroll, TheOpenWindowAddsAndDeletesPeriodsWithTheRights)
+// The window asks no rights of its own: the opening command's check is the
+// only one, so a user denied adding and deleting on it still does both here.
+TEST_P(Payroll, TheOpenWindowAddsAndDeletesPeriodsWithoutRightsOfItsOwn)
 {
+    testenv::DenyRight(1308, 2);
+    testenv::DenyAlso(1308, 4);
     WindowRun run(0);
     run.w.askYearMonth = [](int& year, int& month) {
         year = 2024;
         month = 6;
         return true;
     };
+    msgbox::TakeShown();
     run.Click("Add");
+    EXPECT_TRUE(msgbox::TakeShown().isEmpty());
     const int row = run.RowOf(QStringLiteral("2024年6月"));
     ASSERT_GT(row, 0);
     const int id = static_cast<int>(Num(QStringLiteral("Select ID From GZ_GZZT Where Name='2024年6月'")));
     EXPECT_EQ(Lines(id), 2);
-    // Without the add right nothing is asked or added.
-    testenv::DenyRight(1308, 2);
-    bool asked = false;
-    run.w.askYearMonth = [&](int&, int&) { return asked = true; };
-    msgbox::TakeShown();
-    run.Click("Add");
-    EXPECT_FALSE(asked);
-    EXPECT_EQ(msgbox::TakeShown().size(), 1);
     // Delete asks about the rows selected; No keeps the period and its lines.
     run.w.grdPage->SetRow(row);
     msgbox::ScriptAnswers({msgbox::Answer::No});

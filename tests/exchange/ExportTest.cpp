@@ -323,7 +323,9 @@ TEST_P(Export, DatabaseKindRefusedWhereNothingCanBeWritten)
     EXPECT_FALSE(QFileInfo::exists(out.filePath(QStringLiteral("导出.db"))));
 }
 
-TEST_P(Export, ChangingTheKindKeepsTheName)
+// Choosing a kind puts back the name last confirmed with OK: before the first
+// OK that is none, so the proposed name goes and OK asks for one.
+TEST_P(Export, ChangingTheKindPutsBackTheNameLastConfirmed)
 {
     SaveSettingValue(QStringLiteral("ExportType"), 7);
     dlgExport w;
@@ -332,8 +334,26 @@ TEST_P(Export, ChangingTheKindKeepsTheName)
     const QString proposed = QStringLiteral("商品资料") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
     EXPECT_EQ(w.txtFileName->text(), proposed);
     w.lstType->setCurrentRow(2);
-    EXPECT_EQ(w.txtFileName->text(), proposed);
+    EXPECT_EQ(w.txtFileName->text(), QString());
     EXPECT_FALSE(w.chkExcelType->isVisibleTo(&w));
+    msgbox::TakeShown();
+    w.cmdOk->click();
+    EXPECT_EQ(msgbox::TakeShown().value(0).text, QStringLiteral("文件名不能为空！请重新输入！"));
+    EXPECT_EQ(w.mRet, 0);
+
+    // A name confirmed once (the overwrite declined) comes back on the next choice.
+    QFile existing(out.filePath(QStringLiteral("报表.csv")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    w.cmbFilePath->addItem(out.path());
+    w.cmbFilePath->setCurrentIndex(w.cmbFilePath->count() - 1);
+    w.txtFileName->setText(QStringLiteral("报表"));
+    msgbox::ScriptAnswers({msgbox::Answer::Cancel});
+    w.cmdOk->click();
+    EXPECT_EQ(w.mRet, 0);
+    w.txtFileName->setText(QStringLiteral("另一个"));
+    w.lstType->setCurrentRow(0);
+    EXPECT_EQ(w.txtFileName->text(), QStringLiteral("报表"));
 }
 
 // Yes to opening the file, where no program opens it, says so.

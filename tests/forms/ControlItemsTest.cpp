@@ -145,25 +145,24 @@ TEST(ControlItems, MultiLineFieldsTakeTheRemarkBoxesInTurn)
     EXPECT_EQ(set->txtRemark(11), nullptr);
 }
 
-TEST(ControlItems, FourthMultiLineFieldGetsABoxOfItsOwn)
+// The window binds three remark boxes: a fourth multi-line field gets no
+// control and no item, and so does every multi-line field after it.
+TEST(ControlItems, AFourthMultiLineFieldGetsNoBox)
 {
     HostWindow host;
     auto set = host.NewSet();
     for (int i = 0; i < 3; ++i)
-        set->AddCtrl(kCtrlTextBox, QStringLiteral("memo%1").arg(i), {}, 0, 0, 2000, 600, 1);
-    QWidget* fourth = set->AddCtrl(kCtrlTextBox, QStringLiteral("memo3"), {}, 0, 700, 2000, 600, 1);
-    ASSERT_NE(fourth, nullptr);
-    EXPECT_EQ(set->Count(), 4);
-    EXPECT_EQ(set->RemarkCount(), 4);
-    ControlItem* item = set->GetItem(QStringLiteral("memo3"));
-    ASSERT_NE(item, nullptr);
-    item->SetText(QStringLiteral("第四行"));
-    EXPECT_EQ(set->txtRemark(3)->toPlainText(), QStringLiteral("第四行"));
-    // The own box goes with the set; the window's boxes stay.
-    set->Clear();
-    QApplication::processEvents();
-    EXPECT_EQ(host.window.findChild<QPlainTextEdit*>(QStringLiteral("frameLinememo3")), nullptr);
+        ASSERT_NE(set->AddCtrl(kCtrlTextBox, QStringLiteral("memo%1").arg(i), {}, 0, 0, 2000, 600, 1), nullptr);
+    for (const char* code : {"memo3", "memo4"}) {
+        EXPECT_EQ(set->AddCtrl(kCtrlTextBox, QString::fromLatin1(code), {}, 0, 700, 2000, 600, 1), nullptr) << code;
+        EXPECT_EQ(set->GetItem(QString::fromLatin1(code)), nullptr) << code;
+    }
+    EXPECT_EQ(set->Count(), 3);
+    EXPECT_EQ(set->RemarkCount(), 3);
+    EXPECT_EQ(set->txtRemark(3), nullptr);
     EXPECT_EQ(host.window.findChildren<QPlainTextEdit*>().size(), 3);
+    // Single-line fields still come.
+    EXPECT_NE(set->AddCtrl(kCtrlTextBox, QStringLiteral("linkman"), {}, 0, 1400, 1000, 300), nullptr);
 }
 
 TEST(ControlItems, DatePickerFormatFollowsTheDataType)

@@ -203,13 +203,17 @@ TEST(InitControls, PasswordsAreMaskedAndLockedFieldsReadOnly)
     EXPECT_FALSE(b->control(QStringLiteral("frameLineoutck"))->isEnabled());
 }
 
-TEST(InitControls, FourMultiLineFieldsAllGetABox)
+// A layout of four multi-line fields: the first three take the window's
+// remark boxes, the fourth is not shown (its label stays).
+TEST(InitControls, AFourthMultiLineFieldIsNotShown)
 {
     auto b = Build({{QStringLiteral("m1"), 0, 1, 2, 2}, {QStringLiteral("m2"), 0, 3, 2, 2},
                     {QStringLiteral("m3"), 0, 5, 2, 2}, {QStringLiteral("m4"), 0, 7, 2, 2}});
-    EXPECT_EQ(b->set->RemarkCount(), 4);
-    ASSERT_NE(b->set->GetItem(QStringLiteral("m4")), nullptr);
-    EXPECT_NE(b->set->GetItem(QStringLiteral("m4"))->txtBoxMul, nullptr);
+    EXPECT_EQ(b->set->RemarkCount(), 3);
+    ASSERT_NE(b->set->GetItem(QStringLiteral("m3")), nullptr);
+    EXPECT_NE(b->set->GetItem(QStringLiteral("m3"))->txtBoxMul, nullptr);
+    EXPECT_EQ(b->set->GetItem(QStringLiteral("m4")), nullptr);
+    EXPECT_NE(b->set->GetLableItem(QStringLiteral("m4")), nullptr);
 }
 
 TEST(InitControls, EmptyRowsBuildNothingAndLogOnce)

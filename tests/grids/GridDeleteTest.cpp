@@ -187,6 +187,18 @@ TEST_P(GridDelFromDBTest, ChildRecordsGoWithTheirParent)
     EXPECT_EQ(Stored(), (QStringList{"102", "103", "104", "105"}));
     EXPECT_EQ(Stored(QStringLiteral("Kids"), QStringLiteral("ObjID")),
               (QStringList{"102", "102", "103", "103", "104", "104", "105", "105"}));
+
+    // The deletion is one: a child table that cannot be cleared keeps every
+    // parent too, in the table and in the grid, and the person is told.
+    SelectOnly(g, {1, 4});  // R2 and R5; R3 is a system row
+    msgbox::TakeShown();
+    msgbox::ScriptAnswers({msgbox::Answer::Yes});
+    EXPECT_FALSE(GridDelFromDBEx(g, sys(), QStringLiteral("Recs"), QStringLiteral("NoKids")));
+    const auto told = msgbox::TakeShown();
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].text.startsWith(QStringLiteral("删除失败："))) << told[1].text.toStdString();
+    EXPECT_EQ(Stored(), (QStringList{"102", "103", "104", "105"}));
+    EXPECT_EQ(Column(g, 2), (QStringList{"R2", "R3", "R4", "R5"}));
 }
 
 TEST_P(GridDelFromDBTest, ASystemRowAmongTheSelectionDeletesNothing)

@@ -51,7 +51,8 @@ protected:
                                                      "SName VARCHAR(20), CostPrice NUMERIC, GroupID INTEGER)")
                                           .arg(QString::fromLatin1(table))));
         const char* goods[][3] = {{"A100", "镜架", "jj"}, {"B200", "镜片", "jp"}, {"X%1", "百分", "bf"},
-                                  {"X_2", "下划", "xh"},  {"XA1", "普通", "pt"}};
+                                  {"X_2", "下划", "xh"},  {"XA1", "普通", "pt"}, {"O'1", "引号", "yh"},
+                                  {"K\\1", "斜杠", "kg"}};
         int id = 0;
         for (const auto& row : goods)
             ASSERT_TRUE(ado().Execute(QStringLiteral("INSERT INTO Pub_CJB (ID, Code, Name, SName, CostPrice) "
@@ -102,12 +103,17 @@ protected:
     int mShows = 0;
 };
 
-TEST_P(PopCodeListTest, TypedTextFindsGoodsWithItsWildcardsTakenLiterally)
+// The typed text is a bound value: its "%" and "_" are wildcards, as in any
+// LIKE pattern, while a quote or a backslash is a character like any other.
+TEST_P(PopCodeListTest, TypedTextFindsGoodsWithItsWildcardsAndQuotes)
 {
+    const QStringList all{"A100", "B200", "K\\1", "O'1", "X%1", "XA1", "X_2"};
     struct Case {
         const char* typed;
         QStringList codes;
-    } cases[] = {{"镜", {"A100", "B200"}}, {"jp", {"B200"}}, {"%", {"X%1"}}, {"_", {"X_2"}}, {"x", {"X%1", "XA1", "X_2"}}};
+    } cases[] = {{"镜", {"A100", "B200"}}, {"jp", {"B200"}},        {"%", all},
+                 {"_", all},               {"x_", {"X%1", "XA1", "X_2"}}, {"'", {"O'1"}},
+                 {"\\", {"K\\1"}},         {"x", {"X%1", "XA1", "X_2"}}};
     for (const Case& c : cases) {
         QStringList listed;
         WhenShown({[&](popBillCode& pop) {
@@ -118,10 +124,31 @@ TEST_P(PopCodeListTest, TypedTextFindsGoodsWithItsWildcardsTakenLiterally)
         }});
         QString code = QString::fromUtf8(c.typed);
         g.SetRow(1);
-        EXPECT_TRUE(ShowPopCodeList(g, code, QStringLiteral("before")));
+        EXPECT_TRUE(ShowPopCodeList(g, code, QStringLiteral("before"))) << c.typed;
         EXPECT_EQ(listed, c.codes) << c.typed;
         EXPECT_EQ(code, c.codes.first());
     }
+    EXPECT_TRUE(LogLines().isEmpty());
+}
+
+// A list whose query fails is logged under the routine that was called.
+TEST_P(PopCodeListTest, AFailedListIsLoggedUnderItsOwnRoutine)
+{
+    QLineEdit box;
+    box.show();
+    QString code = QStringLiteral("A");
+    QString name;
+    EXPECT_FALSE(ShowPopCodeListByTable(box, code, QStringLiteral("NoSuchTable"), name, QStringLiteral(" 1=1")));
+    ASSERT_TRUE(ado().Execute(QStringLiteral("DROP TABLE Pub_CJB")));
+    g.SetRow(1);
+    EXPECT_FALSE(ShowPopCodeList(g, code, QString()));
+    EXPECT_FALSE(ShowPopCodeListByTextBox(box, code, QString()));
+    const QStringList log = LogLines();
+    ASSERT_EQ(log.size(), 3) << log.join('\n').toStdString();
+    const char* routines[] = {"mdlGridExShowPopCodeListByTable(", "mdlGridExShowPopCodeList(",
+                              "mdlGridExShowPopCodeListByTextBox("};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(log[i].contains(QString::fromLatin1(routines[i]))) << log[i].toStdString();
 }
 
 TEST_P(PopCodeListTest, CancelGivesThePreviousTextAndNoMatchShowsNothing)

@@ -13,9 +13,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -250,6 +252,27 @@ TEST_P(RecordPrint, KeyedRecordsComeInTheKeysOrderAndFailWithTheirStatements)
                                false, QStringLiteral("test"));
     ASSERT_EQ(noRows.Count(), 2);
     EXPECT_FALSE(noRows.Read(0, 1, out));
+}
+
+// A long list's keys whose read ends at the read limit half way (the
+// server's rows stop coming): the count fails, told as the time-out it was.
+TEST_P(RecordPrint, KeysReadPastTheLimitAreToldAsTimedOut)
+{
+    if (GetParam() != db::Kind::Server)
+        GTEST_SKIP() << "a server's rows that stop coming";
+    db::Connection::SetStatementLimits(400, 8000);
+    const auto restore = qScopeGuard([] { db::Connection::SetStatementLimits(300 * 1000, 600 * 1000); });
+    gDbAdo = fresh->openAnother();
+    print::KeyedRecords keys([] { return gDbAdo.get(); },
+                             QStringLiteral("Select g From generate_series(1, 4000) g "
+                                            "Where (Case When g = 3000 Then pg_sleep(30)::text Else '' End) = ''"),
+                             {}, QStringLiteral("Select * From Mem_Pay Where ID In (%1)"), QStringLiteral("ID"), false,
+                             QStringLiteral("test"));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(keys.Count(), -1);
+    EXPECT_LT(waited.elapsed(), 5000);
+    EXPECT_EQ(keys.FailureWords(), QStringLiteral("数据库服务器在限定的时间内没有完成这次操作，操作已经中止！"));
 }
 
 // Counted records bound through another statement: a run of keys is read

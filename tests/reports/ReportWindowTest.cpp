@@ -34,6 +34,7 @@
 #include "tests/support/GridInput.h"
 #include "tests/support/TemplateSets.h"
 #include "tests/support/BusyWaitScope.h"
+#include "tests/support/LossyProxy.h"
 #include "tests/support/OwnPgServer.h"
 #include "tests/support/WaitBarWatch.h"
 #include "platform/busy/ServerWaitBar.h"
@@ -57,6 +58,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QDir>
 #include <QTemporaryDir>
@@ -2232,6 +2234,79 @@ TEST_P(ReportWindow, ALongReportPaintsAndStopsAtCancel)
     ASSERT_TRUE(w->SelectReport(9890));
     ASSERT_TRUE(w->RunReport());
     EXPECT_EQ(dataRows(), before);
+}
+
+// 查询 while the account set cannot be read: on the server gone, a clerk's
+// configured report and an analysis say that the server cannot be reached;
+// on a file another program holds, the wait shows its bar, and the report
+// says that the set is in use once the wait is over (or nothing, once the
+// person pressed 取消); no report blames the rights.
+TEST_P(ChangedReportWindow, AReportOfASetOutOfReachSaysWhatHappened)
+{
+    const bool server = GetParam() == db::Kind::Server;
+    const int w2 = acc().Scalar(QStringLiteral("SELECT ID FROM JXC_CK WHERE Name = 'W2'")).toInt();
+    ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO Sys_Permission (UserID, RoleID, PermString) VALUES (?, 102060, ?)"),
+                              {gUserID, QStringLiteral("|%1|").arg(w2)}));
+    addReport(9860, QStringLiteral("select name from jxc_ck order by name"), {{"Name", "名称", 0, 1}});
+    grantReports(QStringLiteral("|73|9860|"));
+    std::unique_ptr<testdb::LossyProxy> relay;
+    std::unique_ptr<db::Connection> holder;
+    const int busyWaitBefore = db::Connection::SetFileBusyWaitMs(server ? 5000 : 600);
+    const auto restore = qScopeGuard([busyWaitBefore] { db::Connection::SetFileBusyWaitMs(busyWaitBefore); });
+    gDbAdo = fresh->openAnother();
+    QString told;
+    if (server) {
+        relay = std::make_unique<testdb::LossyProxy>(acc().Server);
+        gDbAdo = relay->Connect(fresh->name());
+        ASSERT_TRUE(gDbAdo->IsOpen()) << gDbAdo->LastErrorText().toStdString();
+        relay->SetAway(true);
+        told = db::Connection::UnreachableText();
+    } else {
+        holder = fresh->openAnother();
+        ASSERT_TRUE(holder->Execute(QStringLiteral("BEGIN EXCLUSIVE"))) << holder->LastErrorText().toStdString();
+        told = db::Connection::BusyText();
+    }
+    const struct {
+        int report;
+        const char* failed;
+    } cases[] = {{9860, "查询失败："}, {73, "统计失败："}};
+    testenv::BusyWaitScope waiting(100);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.report);
+        ASSERT_TRUE(w->SelectReport(k.report));
+        march();
+        for (const bool press : {false, true}) {
+            if (server && press)
+                continue;
+            SCOPED_TRACE(press ? "取消" : "waited out");
+            msgbox::TakeShown();
+            const testenv::WaitBarWatch watch(
+                [press](busy::ServerWaitBar& bar) {
+                    if (press)
+                        QTest::mouseClick(bar.CancelButton(), Qt::LeftButton);
+                    return true;
+                },
+                true);
+            QElapsedTimer ran;
+            ran.start();
+            EXPECT_FALSE(w->RunReport());
+            const auto shown = msgbox::TakeShown();
+            if (press) {
+                EXPECT_TRUE(shown.isEmpty()) << shown.first().text.toStdString();
+            } else {
+                ASSERT_EQ(shown.size(), 1);
+                EXPECT_EQ(shown[0].text, QString::fromUtf8(k.failed) + told);
+            }
+            if (!server) {
+                // One wait, seen as it goes.
+                EXPECT_EQ(watch.Done(), 1);
+                EXPECT_LT(ran.elapsed(), 1500);
+            }
+        }
+    }
+    if (holder)
+        holder->Execute(QStringLiteral("ROLLBACK"));
+    gDbAdo = fresh->openAnother();
 }
 
 // A configured report ending in a comment keeps the group right and the

@@ -237,6 +237,43 @@ TEST(ServerConnection, ARefusedLoginAtTheFirstStartIsAskedAgainAndStoredOnlyOnce
     gDbMng.reset();
 }
 
+// The first start against a server whose pg_hba.conf does not let the login
+// in from this machine: told so, not as a wrong name or password, and asked
+// again; 取消 there ends the program, telling nothing more (no server said
+// to be down, no single-user offer).
+TEST(ServerConnection, ALoginPgHbaDoesNotAdmitIsToldSoAndCancelEndsTheProgram)
+{
+    testdb::OwnPgServer server(QStringLiteral("right pw"));
+    SKIP_UNLESS_OWN_SERVER(server);
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    ASSERT_TRUE(server.RejectLogin(QStringLiteral("postgres"))) << server.Log().toStdString();
+    StartupEnv env(db::Kind::File);
+    env.WriteIni(QStringLiteral("[SysInfo]\nRunInfo=0\nShowDebug=0\n[DBSet]\nDBType=1\nDBSource=%1\nDBUser=postgres\n"
+                                "DBProj=hbamng\n")
+                     .arg(server.Server()));
+    env.Init();
+    ModalScript script;
+    script
+        .then([](QWidget* w) {
+            auto* dlg = qobject_cast<frmLoginDB*>(w);
+            ASSERT_TRUE(dlg);
+            dlg->txtPwd->setFocus();
+            QTest::keyClicks(dlg->txtPwd, QStringLiteral("right pw"));
+            QTest::mouseClick(dlg->cmdOK, Qt::LeftButton);
+        })
+        .then([](QWidget* w) {
+            auto* dlg = qobject_cast<frmLoginDB*>(w);
+            ASSERT_TRUE(dlg);
+            QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+        });
+    EXPECT_THROW(ShowWzdFile(true), startup::ProgramEnded);
+    EXPECT_EQ(script.remaining(), 0);
+    EXPECT_EQ(env.Messages(), QStringList{QStringLiteral("数据库服务器不允许本机以这个用户名登录（服务器的 pg_hba.conf 中没有允许本机和"
+                                                         "这个用户名的设置），请联系管理员在服务器上添加！")});
+    EXPECT_TRUE(gIniSys.ReadString(QStringLiteral("DBSet"), QStringLiteral("DBPwd")).isEmpty());
+    gDbMng.reset();
+}
+
 // A start whose project database is there opens it at once: the server's
 // own database, here closed to every connection, is never needed; the
 // management list is read from the project database.
@@ -465,6 +502,30 @@ TEST(ServerConnection, ACancelWhileReconnectingIsToldAsCancelled)
     gDbAdo.reset();
 }
 
+// The account set's options read while the server is down: told that the
+// server cannot be reached, not that the set's tables are old; read again
+// once it is back.
+TEST(ServerConnection, OptionsReadWhileTheServerIsDownSayWhy)
+{
+    SKIP_UNLESS_BACKEND(db::Kind::Server);
+    StartupEnv env(db::Kind::Server);
+    env.Init();
+    env.MakeAccountSet(StartupEnv::CodeStem() + QStringLiteral("opts"));
+    ASSERT_TRUE(gDbAdo && gDbAdo->IsOpen());
+    testdb::LossyProxy relay(gDbAdo->Server);
+    gDbAdo = relay.Connect(gDbAdo->Database);
+    ASSERT_TRUE(gDbAdo->IsOpen()) << gDbAdo->LastErrorText().toStdString();
+    env.Messages();
+    relay.SetAway(true);
+    InitParmSet();
+    EXPECT_EQ(env.Messages(), QStringList{QStringLiteral("读取帐套参数失败：") + kUnreachable});
+    relay.SetAway(false);
+    InitParmSet();
+    EXPECT_TRUE(env.Messages().isEmpty());
+    EXPECT_FALSE(gDicParm.isEmpty());
+    gDbAdo.reset();
+}
+
 // A stored password the server refuses for the project database is not
 // tried again on the server's own database: the login is asked for at once.
 TEST(ServerConnection, ARefusedStoredPasswordIsTriedOnceBeforeTheLoginIsAsked)
@@ -482,9 +543,9 @@ TEST(ServerConnection, ARefusedStoredPasswordIsTriedOnceBeforeTheLoginIsAsked)
         ++asked;
         w->close();
     });
-    // The connection failure, then the offer of single-user mode, declined.
-    msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::No});
+    // Closed unanswered, the login ends the program with nothing more said.
     EXPECT_THROW(ShowWzdFile(false), startup::ProgramEnded);
+    EXPECT_TRUE(env.Messages().isEmpty());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(proxy.Sessions(gDBProj.toLower()), 1);
     EXPECT_EQ(proxy.Sessions(QStringLiteral("postgres")), 0);

@@ -1,5 +1,7 @@
 #include "tests/support/OwnPgServer.h"
 
+#include "platform/db/Connection.h"
+
 #include <QCryptographicHash>
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QThread>
 #include <QVersionNumber>
 
 #include <cstdio>
@@ -175,6 +178,33 @@ bool OwnPgServer::Stop()
                                                    QStringLiteral("stop")});
     mRunning = false;
     return ok;
+}
+
+bool OwnPgServer::RejectLogin(const QString& user)
+{
+    QFile hba(mDir.filePath(QStringLiteral("data/pg_hba.conf")));
+    if (!hba.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray lines = "host all " + user.toUtf8() + " 127.0.0.1/32 reject\n" + hba.readAll();
+    hba.close();
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write(lines) != lines.size())
+        return false;
+    hba.close();
+    if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), mDir.filePath(QStringLiteral("data")), QStringLiteral("reload")}))
+        return false;
+    // The server takes the file up a moment later: until a login of the user is refused so.
+    for (int i = 0; i < 500; ++i) {
+        db::Connection c;
+        c.DBKind = 1;
+        c.Server = Server();
+        c.User = user;
+        c.Password = QStringLiteral("any");
+        c.Database = QStringLiteral("postgres");
+        if (!c.Open() && c.LastErrorText().contains(QLatin1String("pg_hba.conf")))
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
 }
 
 QString OwnPgServer::Server() const

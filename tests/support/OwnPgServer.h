@@ -25,6 +25,9 @@ public:
     bool Start();
     // Stops at once, ending every session.
     bool Stop();
+    // The server's pg_hba.conf refuses `user` from loopback (as a server
+    // whose administrator has not let the machine in); true once in force.
+    bool RejectLogin(const QString& user);
     // "127.0.0.1:port".
     QString Server() const;
     // What went wrong, for a test's failure text.

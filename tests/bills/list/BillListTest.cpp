@@ -198,8 +198,9 @@ TEST_P(BillListTest, BadValuesAreRefusedOrIgnored)
 {
     BillListFilter f = base();
     f.showFields = true;
+    // A number field's text is a number or refused, never part of the statement.
     f.fields = {BillListField{QStringLiteral("sfktimelimit"), 0, QStringLiteral("3 or 1=1"), {}}};
-    EXPECT_FALSE(BuildBillListSql(f).error.isEmpty());
+    EXPECT_EQ(BuildBillListSql(f).error, QStringLiteral("【sfktimelimit】只能输入数字！"));
     f.fields = {BillListField{QStringLiteral("sfktimelimit"), 0, QStringLiteral("0"), {}}};
     EXPECT_EQ(codes(BuildBillListSql(f)).size(), 5);
     // A configured field name that is no identifier is left out.
@@ -224,6 +225,48 @@ TEST_P(BillListTest, ReceivablesOrderAndOpenAmounts)
         const double party = num(QStringLiteral("Select TotalWSFMoney From Pub_Customer Where Code=?"), {QLatin1String(c)});
         EXPECT_NEAR(listed, party, 1e-9);
     }
+}
+
+// The list of every bill kind, the receivables and payables lists and the
+// project audit list each name an index of the set in their order; a typed
+// bill number is found by its own index.
+TEST_P(BillListTest, EachListNamesAnIndexOfItsOrder)
+{
+    const auto has = [this](const QString& index) {
+        return num(acc().isServer() ? QStringLiteral("Select Count(*) From pg_indexes Where indexname = lower(?)")
+                                    : QStringLiteral("Select Count(*) From sqlite_master Where type = 'index' "
+                                                     "And name = ? Collate NoCase"),
+                   {index})
+               == 1;
+    };
+    auto kinds = systemDb().OpenRecordset(QStringLiteral("Select Distinct OrderType From OrderList"));
+    ASSERT_TRUE(kinds);
+    int lists = 0;
+    for (; !kinds->Eof(); kinds->MoveNext()) {
+        BillListFilter f = base();
+        f.orderType = kinds->Value(0).toInt();
+        f.table = GetOrderTable(f.orderType);
+        if (f.table.isEmpty())
+            continue;
+        SCOPED_TRACE(f.orderType);
+        for (const int msgId : {0, 1404}) {
+            f.msgId = msgId;
+            const BillListParts parts = BillListQueryParts(f);
+            if (msgId != 0 && f.table != QLatin1String("JXC_IOCK"))
+                continue;
+            EXPECT_EQ(parts.orderBy, msgId ? QStringLiteral("CustomerCode, Customer,Vender, BillDate") : QStringLiteral("BillDate"));
+            EXPECT_TRUE(has(parts.orderIndex)) << parts.orderIndex.toStdString();
+            ++lists;
+        }
+        f.msgId = 0;
+        f.code = QStringLiteral("S1");
+        EXPECT_TRUE(BillListQueryParts(f).orderIndex.isEmpty());
+    }
+    EXPECT_GT(lists, 10);
+    BillListFilter audit = base();
+    audit.auditMode = true;
+    audit.table = QStringLiteral("HT_Auth");
+    EXPECT_TRUE(has(BillListQueryParts(audit).orderIndex));
 }
 
 TEST_P(BillListTest, SettlementMakesOneReceiptPerPartyCode)

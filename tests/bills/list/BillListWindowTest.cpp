@@ -28,6 +28,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/RowView.h"
+#include "platform/db/Statements.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/Units.h"
 #include "platform/msgbox/MsgBox.h"
@@ -60,6 +61,7 @@
 #include <utility>
 #include <vector>
 #include <memory>
+#include <mutex>
 #include <QAction>
 #include <QEvent>
 #include <QApplication>
@@ -750,6 +752,38 @@ TEST_P(BillListWindowTest, TheListsDeleteAuditAndCancelRunNothing)
         EXPECT_EQ(g->Rows() - g->FixedRows(), listed);
     }
     w->close();
+}
+
+// The repair and inspection lists show their bill type alone, with 生成,
+// 增加 and 删除 on the toolbar; 删除 runs no command in this window.
+TEST_P(BillListWindowTest, TheRepairAndInspectionListsShowBuildAddAndDelete)
+{
+    for (const int command : {1203, 1204}) {
+        SCOPED_TRACE(command);
+        auto* w = new dlgFindOrder;
+        w->Init(nullptr, 41);
+        w->SetMsgID(command);
+        w->show();
+        EXPECT_EQ(w->windowTitle(), command == 1203 ? QStringLiteral("维修管理") : QStringLiteral("检修管理"));
+        auto* bar = w->findChild<QToolBar*>(QStringLiteral("tbrTop"));
+        for (const char* key : {"Build", "Add", "Delete"})
+            EXPECT_TRUE(bar->findChild<QAction*>(QLatin1String(key))->isVisible()) << key;
+        EXPECT_TRUE(w->findChild<QComboBox*>(QStringLiteral("cmbType"))->isHidden());
+        EXPECT_TRUE(w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->isHidden());
+        click(w, "FindOrder");
+        grid::Grid* g = w->Page();
+        const int listed = g->Rows() - g->FixedRows();
+        ASSERT_EQ(listed, 4);
+        g->Select(g->FixedRows(), 1);
+        msgbox::TakeShown();
+        msgbox::ScriptAnswers({msgbox::Answer::Ok, msgbox::Answer::Yes});
+        click(w, "Delete");
+        msgbox::ScriptAnswers({});
+        EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+        EXPECT_EQ(g->Rows() - g->FixedRows(), listed);
+        EXPECT_EQ(num(QStringLiteral("Select Count(*) From JXC_IOCK")), 4);
+        w->close();
+    }
 }
 
 // A long list whose count the database refuses keeps the bills it has shown
@@ -1525,6 +1559,189 @@ TEST_P(BillListPlanTest, EveryBillsLinesArePrintedThroughTheirCodes)
     EXPECT_GT(planned, 0);
 }
 
+// Each list a command opens reads its first page, and the keys of the rest,
+// along an index in the list's order however the set's statistics were last
+// taken: no statement of it sorts the bills it found. The file's planner
+// tells its plan at any size. The server's weighs a handful of rows, where
+// reading them whole and sorting them costs nothing: it is asked with whole
+// reads (and, for a list read in its order, sorts) ruled out, as for a
+// table too large for them, so that it names the index that gives the order.
+class ListCommandPlanTest : public BillListWindowTest {
+protected:
+    // The steps of the statement's plan for its values (the server's
+    // EXPLAIN takes them written in).
+    QStringList plan(const QString& sql, const QVariantList& params, bool ordered)
+    {
+        const bool server = GetParam() == db::Kind::Server;
+        QStringList steps;
+        if (server) {
+            EXPECT_TRUE(gDbAdo->Execute(QStringLiteral("SET enable_seqscan = off")));
+            EXPECT_TRUE(gDbAdo->Execute(ordered ? QStringLiteral("SET enable_sort = off") : QStringLiteral("RESET enable_sort")));
+        }
+        const bool explained =
+            server ? gDbAdo->ForEachRow(QStringLiteral("Explain ") + db::Inlined(*gDbAdo, sql, params), {},
+                                        [&](const db::RowView& row) { steps << row.Value(0).toString(); })
+                   : gDbAdo->ForEachRow(QStringLiteral("Explain Query Plan ") + sql, params,
+                                        [&](const db::RowView& row) { steps << row.Value(3).toString(); });
+        EXPECT_TRUE(explained) << gDbAdo->LastErrorText().toStdString() << " in " << sql.toStdString();
+        if (server) {
+            EXPECT_TRUE(gDbAdo->Execute(QStringLiteral("RESET enable_seqscan")));
+            EXPECT_TRUE(gDbAdo->Execute(QStringLiteral("RESET enable_sort")));
+        }
+        return steps;
+    }
+    // What a plain ANALYZE of a million sales issues, purchase receipts and
+    // orders (40 parties, two years) keeps of the lists' tables.
+    void millionBillStatistics()
+    {
+        const char* rows[][2] = {
+            {"JXC_IOCK", "1000000"},
+            {"ux_JXC_IOCK_Code", "1000000 1"},
+            {"ix_JXC_IOCK_OrderType", "1000000 1000000 1370"},
+            {"ix_JXC_IOCK_Dated", "1000000 1000000 1370 1 1"},
+            {"ix_JXC_IOCK_Partner", "1000000 1000000 25000 25000 25000 343 1 1"},
+            {"ix_JXC_IOCK_CustomerCode", "1000000 25000"},
+            {"ix_JXC_IOCK_RelBillCode", "1000000 1000000"},
+            {"ix_JXC_IOCK_ObjID", "1000000 1000000"},
+            {"ix_JXC_IOCK_CodeCK", "1000000 1 1 1"},
+            {"JXC_Order", "1000000"},
+            {"ux_JXC_Order_Code", "1000000 1"},
+            {"ix_JXC_Order_OrderType", "1000000 1000000 1370"},
+            {"ix_JXC_Order_Dated", "1000000 1000000 1370 1 1"},
+            {"ix_JXC_Order_CustomerCode", "1000000 25000"},
+            {"ix_JXC_Order_RelBillCode", "1000000 1000000"},
+            {"JXC_SFB", "1000000"},
+            {"ux_JXC_SFB_Code", "1000000 1"},
+            {"ix_JXC_SFB_OrderType", "1000000 1000000 1370"},
+            {"ix_JXC_SFB_Dated", "1000000 1000000 1370 1 1"},
+            {"ix_JXC_SFB_CustomerCode", "1000000 25000"},
+            {"ix_JXC_SFB_RelBillCode", "1000000 1000000"},
+            {"HT_Auth", "1000000"},
+            {"ix_HT_Auth_BillDate", "1000000 1370 1"},
+        };
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("ANALYZE")));
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl IN ('JXC_IOCK', 'JXC_Order', 'JXC_SFB', 'HT_Auth')")));
+        for (const auto& [name, stat] : rows) {
+            const QString n = QLatin1String(name);
+            const bool table = !n.startsWith(QLatin1String("ix_")) && !n.startsWith(QLatin1String("ux_"));
+            const QString tbl = table ? n : n.section(QLatin1Char('_'), 1, -2);
+            ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, ?, ?)"),
+                                        {tbl, table ? QVariant() : QVariant(n), QLatin1String(stat)}))
+                << gDbAdo->LastErrorText().toStdString();
+        }
+        ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("ANALYZE sqlite_schema")));
+    }
+};
+
+TEST_P(ListCommandPlanTest, EachListCommandReadsAlongItsOrder)
+{
+    addIssues();
+    // The program's lists; the bill window stays the test's stand-in.
+    const shell::WindowFactory billWindow = shell::RegisterWindowClass(QStringLiteral("dlgOrder"), {});
+    bills::RegisterBillsWindows();
+    shell::RegisterWindowClass(QStringLiteral("dlgOrder"), billWindow);
+    const bool server = GetParam() == db::Kind::Server;
+    struct Case {
+        int command;
+        int kind;  // chosen in 业务查找's list of kinds; 0: as the command opens it
+        const char* code;  // typed into 单号
+        const char* index;
+        bool ordered;  // read in the list's order, nothing sorted
+    } const cases[] = {
+        {1076, 41, "", "ix_JXC_IOCK_Dated", true},  {1076, 2, "", "ix_JXC_Order_Dated", true},
+        {1076, 81, "", "ix_JXC_SFB_Dated", true},   {1404, 0, "", "ix_JXC_IOCK_Partner", true},
+        {1405, 0, "", "ix_JXC_IOCK_Partner", true}, {1609, 0, "", "ix_JXC_Order_Dated", true},
+        {1473, 0, "", "ix_HT_Auth_BillDate", true},
+        // A bill's number finds the bill by an index of the numbers, which the
+        // file is not kept from (the server weighs its indexes itself).
+        {1076, 41, "L1300", "_JXC_IOCK_Code", false},
+    };
+    struct Statistics {
+        const char* name;
+        std::function<void()> take;
+        bool file = true;
+        bool onServer = true;
+    } const statistics[] = {
+        {"none", [] {}},
+        {"as the program takes them", [] { ASSERT_TRUE(db::RefreshStatistics(*gDbAdo)); }},
+        {"a plain ANALYZE",
+         [] {
+             if (gDbAdo->isServer()) {
+                 ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("ANALYZE JXC_IOCK, JXC_Order, JXC_SFB, HT_Auth")));
+                 return;
+             }
+             ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("PRAGMA analysis_limit=0")));
+             ASSERT_TRUE(gDbAdo->Execute(QStringLiteral("ANALYZE")));
+         }},
+        {"a plain ANALYZE of a million bills", [this] { millionBillStatistics(); }, true, false},
+    };
+    for (const Statistics& st : statistics) {
+        if (server && !st.onServer)
+            continue;
+        SCOPED_TRACE(st.name);
+        st.take();
+        for (const Case& c : cases) {
+            if (server && !c.ordered)
+                continue;
+            SCOPED_TRACE(testing::Message() << c.command << " " << c.kind << " " << c.code);
+            // The statements sent here and aside (the list's keys).
+            QStringList sent, aside;
+            std::mutex asideLock;
+            db::Connection::SetStatementHook([&sent](const QString& sql) { sent << sql; });
+            db::SetAsideStatementHook([&](const QString& sql) {
+                const std::lock_guard guard(asideLock);
+                aside << sql;
+            });
+            const auto unhook = qScopeGuard([] {
+                db::WaitAside();
+                db::Connection::SetStatementHook({});
+                db::SetAsideStatementHook({});
+            });
+            ASSERT_EQ(shell::FindDispatchRow(c.command)->run(c.command), QString());
+            QPointer<dlgFindOrder> w = qobject_cast<dlgFindOrder*>(shell::GetActiveFormByName(QStringLiteral("dlgFindOrder")));
+            ASSERT_TRUE(w);
+            w->findChild<QCheckBox*>(QStringLiteral("chkShowDel"))->setChecked(false);
+            w->findChild<QCheckBox*>(QStringLiteral("chkShowWSF"))->setChecked(false);
+            w->findChild<QDateEdit*>(QStringLiteral("dtpStart"))->setDate(QDate::currentDate().addYears(-2));
+            if (c.kind) {
+                auto* type = w->findChild<QComboBox*>(QStringLiteral("cmbType"));
+                type->setCurrentIndex(type->findData(c.kind));
+                ASSERT_GE(type->currentIndex(), 0);
+                QMetaObject::invokeMethod(type, "activated", Q_ARG(int, type->currentIndex()));
+            }
+            auto* code = w->findChild<QLineEdit*>(QStringLiteral("txtCode"));
+            code->setText(QLatin1String(c.code));
+            QTest::keyClick(code, Qt::Key_Return);
+            ASSERT_TRUE(QTest::qWaitFor([&w] { return !w->Page()->HasMoreRows(); }, 10000));
+            db::WaitAside();
+            db::Connection::SetStatementHook({});
+            db::SetAsideStatementHook({});
+            sent += aside;
+            EXPECT_TRUE(msgbox::TakeShown().isEmpty());
+            // The first page and the keys of the whole list (the server's
+            // preparing of a statement told apart from its run).
+            int pages = 0;
+            for (const QString& sql : std::as_const(sent)) {
+                if (sql.startsWith(QStringLiteral("PREPARE ")))
+                    continue;
+                const bool page = sql.endsWith(QStringLiteral(" Limit 200"));
+                if (!page && !sql.startsWith(QStringLiteral("Select ID From ")))
+                    continue;
+                pages += page ? 1 : 0;
+                const QString joined = plan(sql, w->LastParams(), c.ordered).join(QLatin1Char('\n'));
+                EXPECT_TRUE(joined.contains(QLatin1String(c.index), Qt::CaseInsensitive))
+                    << joined.toStdString() << "\nin " << sql.toStdString();
+                if (c.ordered)
+                    EXPECT_FALSE(server ? joined.contains(QStringLiteral("Sort")) : joined.contains(QStringLiteral("TEMP B-TREE")))
+                        << joined.toStdString() << "\nin " << sql.toStdString();
+            }
+            EXPECT_EQ(pages, 1);
+            w->close();
+            db::WaitAside();
+        }
+    }
+}
+
 // A template choice remembered beyond the type's list (a template row was
 // taken away since) chooses the last template, as every remembered list does.
 TEST_P(BillListWindowTest, ATemplateRememberedBeyondTheListChoosesTheLast)
@@ -1883,6 +2100,7 @@ TEST_P(BillListWindowTest, ALongListPrintsAPageAtATime)
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillListWindowTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, BillListPlanTest, ::testing::Values(db::Kind::File), testdb::BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, ListCommandPlanTest, ::testing::ValuesIn(testdb::Backends()), testdb::BackendName);
 
 }  // namespace billlistwindowtest
 

@@ -143,6 +143,17 @@ protected:
         windows.push_back(std::move(w));
         return *windows.back();
     }
+    // A purchase receipt of two G1 from 明光眼镜厂, typed in.
+    dlgOrder& TypedReceipt()
+    {
+        dlgOrder& w = Open(31, 1078);
+        Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
+        Set(w, QStringLiteral("inck"), QStringLiteral("门店仓"));
+        const int row = TypeGoods(w, QStringLiteral("G1"));
+        testgrids::TypeInto(*w.Lines()->grdPage, row, w.Lines()->grdPage->ColIndex(QStringLiteral("Amount")),
+                            QStringLiteral("2"));
+        return w;
+    }
     // A goods code typed into a new line, as a person enters it; the line's row.
     static int TypeGoods(dlgOrder& w, const QString& code)
     {

@@ -34,12 +34,7 @@ protected:
 
 TEST_P(SaveCancel, ACancelledReadOfTheVendorStopsTheSave)
 {
-    dlgOrder& w = Open(31, 1078);
-    Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
-    Set(w, QStringLiteral("inck"), QStringLiteral("门店仓"));
-    const int row = TypeGoods(w, QStringLiteral("G1"));
-    testgrids::TypeInto(*w.Lines()->grdPage, row, w.Lines()->grdPage->ColIndex(QStringLiteral("Amount")),
-                        QStringLiteral("2"));
+    dlgOrder& w = TypedReceipt();
     billwin::Messages();
 
     // Another workstation keeps the vendors from being read.

@@ -35,17 +35,6 @@ protected:
         relay.reset();
         direct.reset();
     }
-    // A purchase receipt of two G1 from 明光眼镜厂, typed in.
-    dlgOrder& typedReceipt()
-    {
-        dlgOrder& w = Open(31, 1078);
-        Set(w, QStringLiteral("vender"), QStringLiteral("明光眼镜厂"));
-        Set(w, QStringLiteral("inck"), QStringLiteral("门店仓"));
-        const int row = TypeGoods(w, QStringLiteral("G1"));
-        testgrids::TypeInto(*w.Lines()->grdPage, row, w.Lines()->grdPage->ColIndex(QStringLiteral("Amount")),
-                            QStringLiteral("2"));
-        return w;
-    }
     // The save whose COMMIT reaches the server and whose answer is lost, or
     // whose COMMIT is lost on its way; the number it named.
     QString saveUncertainly(dlgOrder& w, bool commitReachesServer = true)
@@ -97,7 +86,7 @@ TEST_P(UncertainSave, SavingAgainAfterAKeptSaveChangesTheBillItStored)
 {
     const double stock = Stock(QStringLiteral("门店仓"), QStringLiteral("G1"));
     const double before = bought();
-    dlgOrder& w = typedReceipt();
+    dlgOrder& w = TypedReceipt();
     const QString code = saveUncertainly(w);
     ASSERT_FALSE(code.isEmpty());
     // The save was kept: saving again finds it under its number and changes it.
@@ -159,7 +148,7 @@ TEST_P(UncertainSave, ABillChangedReplacedOrDeletedSinceAKeptSaveIsLeftAsItIs)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        dlgOrder& w = typedReceipt();
+        dlgOrder& w = TypedReceipt();
         const QString code = saveUncertainly(w);
         ASSERT_FALSE(code.isEmpty());
         ASSERT_EQ(receipts(code), 1);
@@ -191,7 +180,7 @@ TEST_P(UncertainSave, ABillChangedReplacedOrDeletedSinceAKeptSaveIsLeftAsItIs)
 // still the one these saves wrote, and it is changed.
 TEST_P(UncertainSave, SavingAgainAfterTwoKeptSavesChangesTheBillTheyStored)
 {
-    dlgOrder& w = typedReceipt();
+    dlgOrder& w = TypedReceipt();
     const QString code = saveUncertainly(w);
     ASSERT_FALSE(code.isEmpty());
     relay->LoseReplyTo("COMMIT");
@@ -206,7 +195,7 @@ TEST_P(UncertainSave, SavingAgainAfterTwoKeptSavesChangesTheBillTheyStored)
 
 TEST_P(UncertainSave, ANumberAnotherBillTookMeanwhileIsNotChanged)
 {
-    dlgOrder& w = typedReceipt();
+    dlgOrder& w = TypedReceipt();
     const QString code = saveUncertainly(w, false);
     ASSERT_FALSE(code.isEmpty());
     // Not kept, and a clerk on another workstation, numbered as this user, saved a receipt that took the number.
@@ -219,7 +208,9 @@ TEST_P(UncertainSave, ANumberAnotherBillTookMeanwhileIsNotChanged)
     ASSERT_EQ(theirs.Code, code);
 
     w.ClickButton(QStringLiteral("Save"));
-    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    // Saved under the next number, which the message names.
+    EXPECT_EQ(billwin::Messages(),
+              QStringList{QStringLiteral("已经成功保存到数据库中!") + BillOps::NumberTakenText(code, w.txtCode->text())});
     EXPECT_EQ(receipts(), 2);
     EXPECT_NE(w.txtCode->text(), code);
     EXPECT_EQ(Value(QStringLiteral("Select BillMan From JXC_IOCK Where Code=?"), {code}), QStringLiteral("clerk"));
@@ -230,7 +221,7 @@ TEST_P(UncertainSave, ANumberAnotherBillTookMeanwhileIsNotChanged)
 TEST_P(UncertainSave, ANumberTheSameUserTookAfterASaveThatWasNotKeptIsNotChanged)
 {
     const int lastId = Value(QStringLiteral("Select Max(ID) From JXC_IOCK")).toInt();
-    dlgOrder& w = typedReceipt();
+    dlgOrder& w = TypedReceipt();
     const QString code = saveUncertainly(w, false);
     ASSERT_FALSE(code.isEmpty());
     ASSERT_EQ(receipts(), 0);
@@ -246,7 +237,9 @@ TEST_P(UncertainSave, ANumberTheSameUserTookAfterASaveThatWasNotKeptIsNotChanged
     ASSERT_EQ(theirs.ID, lastId + 1);
 
     w.ClickButton(QStringLiteral("Save"));
-    EXPECT_EQ(billwin::Messages(), QStringList{QStringLiteral("已经成功保存到数据库中!")});
+    // Saved under the next number, which the message names.
+    EXPECT_EQ(billwin::Messages(),
+              QStringList{QStringLiteral("已经成功保存到数据库中!") + BillOps::NumberTakenText(code, w.txtCode->text())});
     EXPECT_EQ(receipts(), 2);
     EXPECT_NE(w.txtCode->text(), code);
     EXPECT_EQ(Value(QStringLiteral("Select TotalPrice From JXC_IOCK Where Code=?"), {code}).toDouble(), 20);
@@ -259,7 +252,7 @@ TEST_P(UncertainSave, ANumberTheSameUserTookAfterASaveThatWasNotKeptIsNotChanged
 TEST_P(UncertainSave, SavingAgainAfterACommitLostOnItsWayStoresItOnceUnderItsNumber)
 {
     const double stock = Stock(QStringLiteral("门店仓"), QStringLiteral("G1"));
-    dlgOrder& w = typedReceipt();
+    dlgOrder& w = TypedReceipt();
     const QString code = saveUncertainly(w, false);
     ASSERT_FALSE(code.isEmpty());
     ASSERT_EQ(receipts(), 0);

@@ -441,6 +441,25 @@ TEST_P(BillWindowTest, OwnBillsOnlyWhenTheAccountSetSaysSo)
     gOnlySeeMe = was;
 }
 
+// The audit label is hidden by the opening of a quotation, a member's
+// consumption, a points exchange or a spectacles order; showing a bill hides
+// it again only on a member's consumption, and never brings back a label
+// something else hid.
+TEST_P(BillWindowTest, OnlyTheOpeningAndAMembersConsumptionHideTheAuditLabel)
+{
+    for (const int kind : {3, 46, 47, 48, 41}) {
+        dlgOrder& w = Open(kind, 0);
+        EXPECT_EQ(w.lblFlag->isHidden(), kind != 41) << kind;
+    }
+    dlgOrder& w = Open(41, 1084);
+    w.lblFlag->hide();
+    Set(w, QStringLiteral("customer"), QStringLiteral("张先生"));
+    Set(w, QStringLiteral("outck"), QStringLiteral("门店仓"));
+    ASSERT_TRUE(Save(w, Goods(QStringLiteral("G2"), 1, 60)));
+    EXPECT_EQ(w.lblFlag->text(), QStringLiteral("未审核"));
+    EXPECT_TRUE(w.lblFlag->isHidden());
+}
+
 TEST_P(BillWindowTest, AuditDeleteAndVoid)
 {
     dlgOrder& w = Open(41, 1084);

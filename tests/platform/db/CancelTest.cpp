@@ -5,6 +5,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/CopyIn.h"
 #include "platform/db/DriverThread.h"
+#include "platform/db/RowView.h"
 #include "platform/db/StatementWatch.h"
 #include "platform/db/Transaction.h"
 #include "tests/support/LossyProxy.h"
@@ -419,6 +420,89 @@ TEST_F(Cancel, AnUnansweredLimitCancelHoldsNoOtherConnection)
     EXPECT_TRUE(timedOut);
     EXPECT_LT(readMs, 3000);
     EXPECT_TRUE(reconnected);
+}
+
+// A read row by row whose rows stop coming half way (the server sleeps at a
+// row), ended by 取消 or by the read limit: told as the same read through a
+// record set is, cancelled or timed out, in the program's words, and the
+// connection reads again after it.
+TEST_F(Cancel, ARowByRowReadEndedHalfWayIsToldAsARecordSetIs)
+{
+    db::Connection::SetStatementLimits(400, 8000);
+    const auto restore = qScopeGuard([] { db::Connection::SetStatementLimits(300 * 1000, 600 * 1000); });
+    const auto reader = fresh->openAnother();
+    ASSERT_TRUE(reader->IsOpen());
+    // Some thousand rows come at once, then the server sleeps.
+    const QString sql = QStringLiteral("SELECT g, CASE WHEN g = 3000 THEN pg_sleep(30)::text END FROM generate_series(1, 4000) g");
+    const struct {
+        const char* name;
+        bool press;
+        QString told;
+    } cases[] = {{"取消", true, db::Connection::CancelledText()}, {"the read limit", false, kTimedOutWords}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.press) {
+            // 取消 once some rows have come.
+            db::DriverThread::SetWaitHook([](const std::function<bool(int)>& done, const std::function<void()>& cancel) {
+                cancel();
+                while (!done(5)) {
+                }
+            });
+        }
+        int rows = 0;
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_FALSE(reader->ForEachRow(sql, {}, [&rows](const db::RowView&) { ++rows; }));
+        pressNothing();
+        EXPECT_LT(waited.elapsed(), 5000);
+        EXPECT_GT(rows, 0);
+        EXPECT_LT(rows, 3000);
+        EXPECT_EQ(reader->LastErrorWasCancelled(), k.press) << reader->LastErrorText().toStdString();
+        EXPECT_EQ(reader->LastErrorWasTimeout(), !k.press) << reader->LastErrorText().toStdString();
+        EXPECT_EQ(reader->FailureMessageWithReason(QStringLiteral("读取数据失败")),
+                  QStringLiteral("读取数据失败：") + k.told);
+        EXPECT_EQ(reader->Scalar(QStringLiteral("SELECT 5")).toInt(), 5) << reader->LastErrorText().toStdString();
+    }
+}
+
+// A read whose limit passed just as its rows came, on a server that never
+// answers the limit's cancel: the rows are handed over at once, not after
+// the wait for the cancel, and the next statement reads on a new session.
+TEST_F(Cancel, ARowsAnswerIsNotHeldForAnUnansweredCancel)
+{
+    db::StatementWatch::SetGiveUpMs(3000);
+    db::Connection::SetStatementLimits(300, 600 * 1000);
+    const auto restore = qScopeGuard([] { db::Connection::SetStatementLimits(300 * 1000, 600 * 1000); });
+    testdb::LossyProxy proxy(c().Server);
+    proxy.SetSwallowCancels(true);
+    const auto through = proxy.Connect(fresh->name());
+    db::Connection& via = *through;
+    ASSERT_TRUE(via.IsOpen()) << via.LastErrorText().toStdString();
+    const struct {
+        const char* name;
+        std::function<int()> read;
+    } cases[] = {
+        {"a record set", [&] { return via.Scalar(QStringLiteral("SELECT 7 FROM pg_sleep(0.45)")).toInt(); }},
+        {"row by row",
+         [&] {
+             int sum = 0;
+             if (!via.ForEachRow(QStringLiteral("SELECT g FROM generate_series(1, 3) g, pg_sleep(0.45)"), {},
+                                 [&sum](const db::RowView& row) { sum += row.Value(0).toInt(); }))
+                 return -1;
+             return sum + 1;
+         }},
+    };
+    int swallowed = 0;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        QElapsedTimer waited;
+        waited.start();
+        EXPECT_EQ(k.read(), 7) << via.LastErrorText().toStdString();
+        EXPECT_LT(waited.elapsed(), 1500);
+        EXPECT_GT(proxy.CancelsSwallowed(), swallowed);
+        swallowed = proxy.CancelsSwallowed();
+        EXPECT_EQ(via.Scalar(QStringLiteral("SELECT 5")).toInt(), 5) << via.LastErrorText().toStdString();
+    }
 }
 
 // The session's server process stopped (SIGSTOP): 取消 ends the wait within

@@ -345,12 +345,20 @@ TEST(ServerRefusal, IsToldInThePersonsWords)
 {
     const QString password = QStringLiteral("数据库服务器拒绝了用户名或者密码，请核对数据库连接设置中的用户名和密码！");
     const QString starting = QStringLiteral("数据库服务器正在启动，请稍后再试！");
+    const QString notAdmitted = QStringLiteral("数据库服务器不允许本机以这个用户名登录（服务器的 pg_hba.conf 中没有允许本机和这个用户名的设置），"
+                                               "请联系管理员在服务器上添加！");
     const struct {
         const char* server;
         QString told;
     } cases[] = {
         {"connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  password authentication failed for user \"shop\"",
          password},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  no pg_hba.conf entry for host \"10.0.0.9\", "
+         "user \"shop\", database \"shop_mgr\", no encryption",
+         notAdmitted},
+        {"connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  pg_hba.conf rejects connection for host "
+         "\"127.0.0.1\", user \"shop\", database \"postgres\", no encryption",
+         notAdmitted},
         {"FATAL:  the database system is in recovery mode", starting},
         {"FATAL:  the database system is starting up", starting},
         {"connection to server at \"127.0.0.1\", port 5432 failed: Connection refused", QString()},

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -118,6 +119,33 @@ TEST_F(MsgBoxOnScreen, LongTextsKeepTheBoxAndItsButtonsOnTheScreen)
         });
         EXPECT_EQ(msgbox::Show(text, msgbox::Buttons::Ok, msgbox::Icon::Exclamation), msgbox::Answer::Ok);
         EXPECT_TRUE(checked);
+    }
+}
+
+// Enter answers with the box's default button: the first one, or the one
+// given (a question whose 是 loses something defaults to 否); a scripted box
+// with no answer queued answers the same.
+TEST_F(MsgBoxOnScreen, EnterAnswersTheDefaultButton)
+{
+    const struct {
+        const char* name;
+        std::optional<msgbox::Answer> byDefault;
+        msgbox::Answer entered;
+    } cases[] = {{"none given", std::nullopt, msgbox::Answer::Yes}, {"否 given", msgbox::Answer::No, msgbox::Answer::No}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        BoxWatch watch([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); });
+        EXPECT_EQ(msgbox::Show(QStringLiteral("确实要关闭吗?"), msgbox::Buttons::YesNo, msgbox::Icon::Question, nullptr, {},
+                               k.byDefault),
+                  k.entered);
+        msgbox::SetScripted(true);
+        EXPECT_EQ(msgbox::Show(QStringLiteral("确实要关闭吗?"), msgbox::Buttons::YesNo, msgbox::Icon::Question, nullptr, {},
+                               k.byDefault),
+                  k.entered);
+        const QList<msgbox::Shown> shown = msgbox::TakeShown();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].byDefault, k.entered);
+        msgbox::SetScripted(false);
     }
 }
 

@@ -26,13 +26,19 @@ using namespace entrytest;
 
 class EntryParts : public MemberEntry {};
 
+// A line is written in place when the record is saved: it keeps its id and
+// what the grid does not show; a deleted line goes only with the save.
 TEST_P(EntryParts, ChildRowsKeepTheirIdsAndGoOnlyWhenSaved)
 {
-    // The member layout with its payments as child rows.
+    // The member layout with its payments as child rows; its grid leaves the
+    // bonus points out.
     ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Update DBTblList Set TableSub='Mem_Pay', GridTypeC=3004, "
                                                "RelField='ObjID' Where ID=3002")));
-    Exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue) Values (11, 5, 'CZ1', 100), (12, 5, 'CZ2', 200), "
-                        "(13, 6, 'CZX', 1)"));
+    ASSERT_TRUE(gDbSys->Execute(QStringLiteral("Delete From GridDisp Where GridType=3004 And Key='JF'")));
+    gColGridDisp.clear();
+    InitGridDispFromDB();
+    Exec(QStringLiteral("Insert Into Mem_Pay (ID, ObjID, Code, JFValue, JF) Values (11, 5, 'CZ1', 100, 10), "
+                        "(12, 5, 'CZ2', 200, 20), (13, 6, 'CZX', 1, 0)"));
     // Deleting a row and cancelling keeps it.
     int loaded = 0;
     WhenEntryShown([&](records::dlgInputEx& dlg) {
@@ -60,6 +66,7 @@ TEST_P(EntryParts, ChildRowsKeepTheirIdsAndGoOnlyWhenSaved)
     EXPECT_EQ(editMember(), 1);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Pay Where ID=11")), 0);
     EXPECT_EQ(Scalar(QStringLiteral("Select JFValue From Mem_Pay Where ID=12")).toDouble(), 250.0);
+    EXPECT_EQ(Scalar(QStringLiteral("Select JF From Mem_Pay Where ID=12")).toDouble(), 20.0);
     EXPECT_EQ(Scalar(QStringLiteral("Select ObjID From Mem_Pay Where Code='CZ3'")).toInt(), 5);
     EXPECT_EQ(Count(QStringLiteral("Select Count(*) From Mem_Pay Where ObjID=6")), 1);
 }

@@ -8,7 +8,7 @@
 #include "dictionary/GroupIndex.h"
 #include "dictionary/dlgDBStyle.h"
 #include "dictionary/GroupTree.h"
-#include "dictionary/ListCache.h"
+#include "grids/GridColors.h"
 #include "forms/ControlItem.h"
 #include "forms/ControlItems.h"
 #include "forms/Pickers.h"
@@ -1048,10 +1048,11 @@ TEST_P(RecordsWindow, MembersShowTheColourTheirSourceWasGiven)
 {
     exec(QStringLiteral("Insert Into Member (ID, Code, Name, GroupID, CusSource) Values (1, 'HY001', '王五', 2, '老客介绍'), "
                         "(2, 'HY002', '赵六', 2, '网络')"));
-    // A colour given to the source "老客介绍" in the category window.
+    // A colour given to the source "老客介绍" in the category window, in an
+    // earlier run: row colours are read once per run.
     const qint64 green = 0xCCFFCC;
     exec(QStringLiteral("Update Pub_TypeDetail Set BackColor = ? Where Name = '老客介绍'"), {green});
-    dict::RefreshCachedLists(QStringLiteral("Pub_TypeDetail"), QStringLiteral("CusSource"));
+    ClearDicColorKey();
     dlgCustomer* w = openKind(3, nullptr, 1704);
     const grid::Grid& g = *w->grdPage;
     ASSERT_EQ(column(*w, QStringLiteral("CusSource")), (QStringList{QStringLiteral("老客介绍"), QStringLiteral("网络")}));
@@ -1060,7 +1061,7 @@ TEST_P(RecordsWindow, MembersShowTheColourTheirSourceWasGiven)
         EXPECT_NE(g.CellBackColor(2, c), grid::ColorFromWin(green)) << c;
     }
     EXPECT_NE(g.CellBackColor(1, 0), grid::ColorFromWin(green));
-    dict::RefreshCachedLists(QStringLiteral("Pub_TypeDetail"), QStringLiteral("CusSource"));
+    ClearDicColorKey();
 }
 
 TEST_P(RecordsWindow, MemberTabsShowPaymentsAndCardActionsCheckThePassword)
