@@ -423,7 +423,8 @@ db::Connection& frmGoods::conn() const
 // holds no warehouses and no stock, and then shows none.
 bool frmGoods::holdsStock() const
 {
-    return !mFileConn || (mFileConn->TableExists(QStringLiteral("JXC_CK")) && mFileConn->TableExists(QStringLiteral("JXC_CKCJB")));
+    return !mFileConn
+        || (mFileConn->TableExists(QStringLiteral("JXC_CK")) && mFileConn->TableExists(QStringLiteral("JXC_CKCJB")));
 }
 
 int frmGoods::rightId() const
@@ -1414,7 +1415,7 @@ void frmGoods::onPropValidate(int index, int row, int col, bool& cancel)
         if (codes.isEmpty() && mcPropMtl)
             codes << mcPropMtl->Code;
         QString error;
-        if (!goods::SetStockLimit(*gDbAdo, g.TextMatrix(row, g.ColIndex(QStringLiteral("CKName"))), codes, key, value,
+        if (!goods::SetStockLimit(conn(), g.TextMatrix(row, g.ColIndex(QStringLiteral("CKName"))), codes, key, value,
                                   &error)) {
             cancel = true;
             msgbox::Warn(QStringLiteral("修改库存上下限失败：") + error, this);

@@ -1330,6 +1330,18 @@ TEST_P(GoodsWindow, ALibraryFilesGoodsShowTheFilesStock)
     ASSERT_EQ(stock.Rows(), stock.FixedRows() + 1);
     EXPECT_EQ(goodstest::Cell(stock, stock.FixedRows(), QStringLiteral("CKName")), QStringLiteral("样品库"));
     EXPECT_EQ(goodstest::Cell(stock, stock.FixedRows(), QStringLiteral("Amount")), QStringLiteral("3"));
+    // Its limits are the file's too.
+    w.grdPage->Select(w.grdPage->FixedRows(), 1);
+    stock.Select(stock.FixedRows(), stock.ColIndex(QStringLiteral("UpAmount")));
+    stock.EditCell();
+    ASSERT_TRUE(stock.IsEditing());
+    stock.SetEditText(QStringLiteral("25"));
+    stock.FinishEditing();
+    {
+        db::Connection file;
+        ASSERT_TRUE(goods::OpenGoodsFile(file, library));
+        EXPECT_EQ(file.Scalar(QStringLiteral("Select UpAmount From JXC_CKCJB Where CKName = '样品库'")).toDouble(), 25);
+    }
     EXPECT_EQ(acc().Scalar(QStringLiteral("Select Count(*) From JXC_CKCJB")), stored);
     msgbox::TakeShown();
 }
