@@ -524,6 +524,36 @@ TEST_P(ChangedShopDay, TheOpeningOfABankAccountIsAllBeforeTheStartWithoutMovemen
     }
 }
 
+// A period's figures keep their signs, received or not: a return with nothing
+// received lowers the balance, and the opening is what was owed before it.
+TEST_P(ChangedShopDay, AReturnInThePeriodLowersTheReceivableWithItsSign)
+{
+    ASSERT_TRUE(acc().Execute(QStringLiteral(
+        "INSERT INTO JXC_IOCK (ID, Code, OrderType, BillDate, Customer, InOutType, TotalPrice, FlagE) VALUES "
+        "(951, 'Y1', 41, '2026-01-10 09:00:00', '退货客户', -1, 100, 0), "
+        "(952, 'Y2', 42, '2026-03-10 09:00:00', '退货客户', 1, 50, 0)")));
+    const struct {
+        double received, opening, in, closing;
+    } cases[] = {
+        {0, 100, -50, 50},   // nothing received in the period
+        {30, 100, -50, 20},  // something received too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.received);
+        ASSERT_TRUE(acc().Execute(QStringLiteral("DELETE FROM JXC_SFB WHERE Code = 'YK'")));
+        if (c.received > 0)
+            ASSERT_TRUE(acc().Execute(QStringLiteral("INSERT INTO JXC_SFB (ID, Code, OrderType, BillDate, Customer, TotalPrice, FlagE) "
+                                                     "VALUES (951, 'YK', 81, '2026-03-20 09:00:00', '退货客户', %1, 0)")
+                                          .arg(c.received)));
+        const auto r = reports::RunAnalysis(acc(), march(83));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "Customer", "退货客户", "QCMoney"), c.opening);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "Customer", "退货客户", "BQMoney"), c.in);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "Customer", "退货客户", "BQSFMoney"), c.received);
+        EXPECT_DOUBLE_EQ(cell(*r.rs, "Customer", "退货客户", "QMMoney"), c.closing);
+    }
+}
+
 TEST_P(ChangedShopDay, TheTotalsByCurrencyReadTheReportsQueryAndChangeNothing)
 {
     const bool server = GetParam() == db::Kind::Server;
