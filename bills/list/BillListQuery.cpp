@@ -103,8 +103,9 @@ BillListSql BillListConditions(const BillListFilter& f)
             s += QStringLiteral(" And ") + fld.name + QStringLiteral("=?");
             out.params << *n;
         } else {
-            s += QStringLiteral(" And ") + fld.name + QStringLiteral(" like ") + db::sql::LikeEscaped();
-            out.params << db::sql::ContainsPattern(fld.text);
+            // The typed text's own "%" and "_" are wildcards.
+            s += QStringLiteral(" And ") + fld.name + QStringLiteral(" like ") + db::sql::LikeAsTyped(f.server);
+            out.params << QStringLiteral("%") + fld.text + QStringLiteral("%");
         }
     }
     return out;

@@ -131,10 +131,9 @@ QString ContainsPattern(const QString& text)
 
 QString LikeEscaped() { return QStringLiteral("? ESCAPE '!'"); }
 
-QString LikeAsTyped(const Connection& c)
-{
-    return c.isServer() ? QStringLiteral("? ESCAPE ''") : QStringLiteral("?");
-}
+QString LikeAsTyped(const Connection& c) { return LikeAsTyped(c.isServer()); }
+
+QString LikeAsTyped(bool server) { return server ? QStringLiteral("? ESCAPE ''") : QStringLiteral("?"); }
 
 QString Marks(qsizetype n)
 {

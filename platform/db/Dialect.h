@@ -60,6 +60,7 @@ QString LikeEscaped();
 // wildcards and no other character escapes: "?", or on the server, whose
 // default escape is the backslash, "? ESCAPE ''".
 QString LikeAsTyped(const Connection& c);
+QString LikeAsTyped(bool server);
 // n placeholders for an IN list: "?,?,?".
 QString Marks(qsizetype n);
 

@@ -149,8 +149,12 @@ TEST_P(BillListTest, FiltersFindTheirBills)
         {"party text that reads as a condition",
          [&](BillListFilter& f) { f.showFields = true; f.fields = {field("customer", QStringLiteral("x' or '1'='1"))}; },
          {}},
-        {"a like wildcard is a plain character",
-         [&](BillListFilter& f) { f.showFields = true; f.fields = {field("customer", QStringLiteral("%"))}; }, {}},
+        {"typed wildcards take effect",
+         [&](BillListFilter& f) { f.showFields = true; f.fields = {field("customer", QStringLiteral("O_Br%n"))}; },
+         {"S5"}},
+        {"a backslash is a character",
+         [&](BillListFilter& f) { f.showFields = true; f.fields = {field("customer", QStringLiteral("O\\'Brien"))}; },
+         {}},
         {"warehouse", [&](BillListFilter& f) { f.showFields = true; f.fields = {field("outck", QStringLiteral("W2"), 1)}; },
          {"S3", "S4"}},
         {"fields count only while the panel is open",
@@ -174,6 +178,7 @@ TEST_P(BillListTest, FiltersFindTheirBills)
         SCOPED_TRACE(c.name);
         BillListFilter f = base();
         c.set(f);
+        f.server = acc().isServer();
         QStringList got = codes(BuildBillListSql(f));
         got.sort();
         EXPECT_EQ(got, c.expected);
