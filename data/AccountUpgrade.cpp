@@ -65,12 +65,13 @@ constexpr ChangedView kChangedViews[] = {
 // Receivables and payables lists read their bills in the partners' order,
 // the other bill lists in date order; a held user's money reads its lines
 // with the warehouses of what they settle; the stock views read the guest of
-// each consumption line by its bill.
+// each consumption line by its bill; a party's totals are summed at each save
+// from its bills and money bills without their heads.
 constexpr const char* kAddedIndexes[] = {
-    "ix_JXC_IOCK_Partner", "ix_JXC_IOCK_CodeCK", "ix_JXC_SFDetail_Share", "ix_Hotel_BKKD_BillCode",
-    "ix_JXC_Order_Dated",  "ix_JXC_IOCK_Dated",  "ix_JXC_SFB_Dated",      "ix_JXC_SQD_Dated",
-    "ix_SC_JHD_Dated",     "ix_SC_JGD_Dated",    "ix_SC_FYD_Dated",       "ix_SC_YSD_Dated",
-    "ix_CW_Cert_Dated",    "ix_HT_Auth_BillDate"};
+    "ix_JXC_IOCK_Partner",     "ix_JXC_IOCK_CodeCK",    "ix_JXC_SFDetail_Share", "ix_Hotel_BKKD_BillCode",
+    "ix_JXC_Order_Dated",      "ix_JXC_IOCK_Dated",     "ix_JXC_SFB_Dated",      "ix_JXC_SQD_Dated",
+    "ix_SC_JHD_Dated",         "ix_SC_JGD_Dated",       "ix_SC_FYD_Dated",       "ix_SC_YSD_Dated",
+    "ix_CW_Cert_Dated",        "ix_HT_Auth_BillDate",   "ix_JXC_IOCK_PartyTotals", "ix_JXC_SFB_PartyTotals"};
 
 void logFailure(const QString& context, const QString& text)
 {

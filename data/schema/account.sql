@@ -4027,6 +4027,9 @@ CREATE INDEX ix_JXC_IOCK_Dated ON JXC_IOCK (OrderType, BillDate, ID, FlagE);
 CREATE INDEX ix_JXC_IOCK_Partner ON JXC_IOCK (OrderType, CustomerCode, Customer, Vender, BillDate, ID, FlagE);
 CREATE INDEX ix_JXC_IOCK_RelBillCode ON JXC_IOCK (RelBillCode);
 CREATE INDEX ix_JXC_IOCK_CustomerCode ON JXC_IOCK (CustomerCode);
+-- A party's totals are summed from its bills at every save: read from this
+-- index alone, without the bill heads.
+CREATE INDEX ix_JXC_IOCK_PartyTotals ON JXC_IOCK (CustomerCode, OrderType, Customer, Vender, FlagE, TotalPrice, InOutType);
 CREATE INDEX ix_JXC_IOCK_ObjID ON JXC_IOCK (ObjID);
 -- A held user's money reads the warehouses of the bills its lines settle.
 CREATE INDEX ix_JXC_IOCK_CodeCK ON JXC_IOCK (Code, InCK, OutCK);
@@ -4044,6 +4047,8 @@ CREATE INDEX ix_JXC_SFB_OrderType ON JXC_SFB (OrderType, BillDate);
 CREATE INDEX ix_JXC_SFB_Dated ON JXC_SFB (OrderType, BillDate, ID, FlagE);
 CREATE INDEX ix_JXC_SFB_RelBillCode ON JXC_SFB (RelBillCode);
 CREATE INDEX ix_JXC_SFB_CustomerCode ON JXC_SFB (CustomerCode);
+-- What a party paid or was paid, summed at every save from this index alone.
+CREATE INDEX ix_JXC_SFB_PartyTotals ON JXC_SFB (CustomerCode, OrderType, Customer, Vender, FlagE, TotalPrice);
 CREATE INDEX ix_JXC_SFDetail_BillCode ON JXC_SFDetail (BillCode);
 CREATE INDEX ix_JXC_SFDetail_RelBillCode ON JXC_SFDetail (RelBillCode);
 -- A held user's money reads each money bill's lines in one pass.

@@ -7,11 +7,13 @@
 #include "bills/list/BatchSettlement.h"
 #include "goods/clsMtl.h"
 #include "platform/db/Connection.h"
+#include "platform/db/RowView.h"
 #include "tests/bills/PostingSupport.h"
 
 #include <cstddef>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +21,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 namespace {
@@ -244,6 +247,36 @@ TEST_P(PartyTotalsTest, AnUnnumberedIssueReadsOnlyItsOwnLines)
         }
         EXPECT_DOUBLE_EQ(stock(post::State(acc()), QStringLiteral("W1"), QStringLiteral("G1") + tag), c.stockAfter);
         EXPECT_TRUE(post::TotalsAgainstRecount(acc()).isEmpty());
+    }
+}
+
+// On a file the recount at each save sums a party's bills and money bills
+// from one index each, without reading the bills' heads: a vendor's (the
+// receipt R0) and a customer's (the issue S1).
+TEST_P(PartyTotalsTest, TheRecountReadsThePartysBillsFromIndexesAlone)
+{
+    if (GetParam() == db::Kind::Server)
+        GTEST_SKIP() << "the server plans by its statistics and visibility map";
+    QStringList recounts;
+    db::Connection::SetStatementHook([&recounts](const QString& sql) {
+        if (sql.contains(QStringLiteral("From JXC_SFB Where OrderType=")) && sql.contains(QStringLiteral("As p")))
+            recounts << sql;
+    });
+    run(withSet({kIssue}));
+    db::Connection::SetStatementHook({});
+    ASSERT_EQ(recounts.size(), 2) << recounts.join(QLatin1Char('\n')).toStdString();
+    for (const QString& sql : std::as_const(recounts)) {
+        const bool vendor = sql.contains(QStringLiteral("Vender=?"));
+        const QVariantList who = vendor ? QVariantList{QStringLiteral("V1"), QStringLiteral("Vendor")}
+                                        : QVariantList{QStringLiteral("C1"), QStringLiteral("Cust")};
+        QString plan;
+        ASSERT_TRUE(acc().ForEachRow(QStringLiteral("Explain Query Plan ") + sql, who + who,
+                                     [&plan](const db::RowView& row) { plan += row.Value(3).toString() + QLatin1Char('\n'); }))
+            << acc().LastErrorText().toStdString();
+        EXPECT_TRUE(plan.contains(QLatin1String("COVERING INDEX ix_JXC_IOCK_PartyTotals (CustomerCode=? AND OrderType=?")))
+            << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QLatin1String("COVERING INDEX ix_JXC_SFB_PartyTotals (CustomerCode=? AND OrderType=?")))
+            << plan.toStdString();
     }
 }
 

@@ -46,8 +46,9 @@ inline void Make(db::Connection& c)
                            "('门店仓', 'G01', 34, '1'), ('门店仓', 'G02', 9, '1')"),
             QStringLiteral("INSERT INTO Hotel_XFMX (ID, BillCode, OrderNo, CLCode, CLName, CKName, MtlType, Amount) "
                            "VALUES (9001, 'KD9001', 1, 'G01', '钛架', '门店仓', 0, 4)"),
-            // An index the release before did not have.
-            QStringLiteral("DROP INDEX ix_Hotel_BKKD_BillCode"),
+            // Indexes the release before did not have.
+            QStringLiteral("DROP INDEX ix_Hotel_BKKD_BillCode"), QStringLiteral("DROP INDEX ix_JXC_IOCK_PartyTotals"),
+            QStringLiteral("DROP INDEX ix_JXC_SFB_PartyTotals"),
             // The stock views of the release before: stock-bill lines only.
             QStringLiteral("DROP VIEW v_cjIO"), QStringLiteral("DROP VIEW v_cjkc"),
             QStringLiteral("CREATE VIEW v_cjkc AS SELECT L.CKName, L.CLCode, L.IOType, L.Amount, L.BillCode "
