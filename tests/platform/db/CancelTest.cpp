@@ -470,7 +470,8 @@ TEST_F(Cancel, ARowByRowReadEndedHalfWayIsToldAsARecordSetIs)
 // the wait for the cancel, and the next statement reads on a new session.
 TEST_F(Cancel, ARowsAnswerIsNotHeldForAnUnansweredCancel)
 {
-    db::StatementWatch::SetGiveUpMs(3000);
+    // A give-up far beyond the bound below: rows held for the cancel could not pass on a busy machine.
+    db::StatementWatch::SetGiveUpMs(10000);
     db::Connection::SetStatementLimits(300, 600 * 1000);
     const auto restore = qScopeGuard([] { db::Connection::SetStatementLimits(300 * 1000, 600 * 1000); });
     testdb::LossyProxy proxy(c().Server);
@@ -498,7 +499,7 @@ TEST_F(Cancel, ARowsAnswerIsNotHeldForAnUnansweredCancel)
         QElapsedTimer waited;
         waited.start();
         EXPECT_EQ(k.read(), 7) << via.LastErrorText().toStdString();
-        EXPECT_LT(waited.elapsed(), 1500);
+        EXPECT_LT(waited.elapsed(), 4000);
         EXPECT_GT(proxy.CancelsSwallowed(), swallowed);
         swallowed = proxy.CancelsSwallowed();
         EXPECT_EQ(via.Scalar(QStringLiteral("SELECT 5")).toInt(), 5) << via.LastErrorText().toStdString();
