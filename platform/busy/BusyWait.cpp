@@ -1,6 +1,7 @@
 #include "platform/busy/BusyWait.h"
 
 #include "platform/busy/ServerWaitBar.h"
+#include "platform/db/CoarseClock.h"
 #include "platform/db/DriverThread.h"
 #include "platform/db/FileWait.h"
 
@@ -231,7 +232,7 @@ struct WorkWait::State {
     void serve()
     {
         wait.Serve(since.elapsed());
-        served.restart();
+        served = db::CoarseMs();
     }
 
     // A statement of the work that keeps it waiting; `cancel` ends it.
@@ -244,7 +245,10 @@ struct WorkWait::State {
     }
 
     detail::ServedWait wait;
-    QElapsedTimer since, served;
+    QElapsedTimer since;
+    // When the windows were last served (coarse clock: Step is called every
+    // few steps of a statement); -1: the next Step serves them.
+    qint64 served = -1;
     std::function<void()> statement;
     bool stoppable = true;
     bool stopped = false;
@@ -271,7 +275,7 @@ bool WorkWait::Step()
 {
     if (!d)
         return true;
-    if (!d->served.isValid() || d->served.hasExpired(kServeMs))
+    if (d->served < 0 || db::CoarseMs() - d->served >= kServeMs)
         d->serve();
     return !d->stopped;
 }
@@ -282,7 +286,7 @@ void WorkWait::SetText(const QString& text)
         return;
     d->wait.SetText(text);
     // A new step is shown (and its 取消 heard) at the next Step, however short.
-    d->served.invalidate();
+    d->served = -1;
 }
 
 void WorkWait::SetSteps(int done, int total)
@@ -290,7 +294,7 @@ void WorkWait::SetSteps(int done, int total)
     if (!d)
         return;
     d->wait.SetSteps(done, total);
-    d->served.invalidate();
+    d->served = -1;
 }
 
 void WorkWait::Unstoppable(const QString& text)

@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/ClientName.h"
+#include "platform/db/CoarseClock.h"
 #include "platform/db/Dialect.h"
 #include "platform/db/DriverThread.h"
 #include "platform/db/FileRows.h"
@@ -42,7 +43,6 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <poll.h>
-#include <time.h>
 #include <sys/stat.h>
 
 namespace db {
@@ -163,15 +163,6 @@ PGconn* pgHandle(const db::Connection& conn, const QSqlDatabase& db)
 bool leftFailed(PGconn* pg)
 {
     return pg && PQtransactionStatus(pg) == PQTRANS_INERROR;
-}
-
-// Milliseconds of the system's coarse monotonic clock (a few milliseconds
-// apart, read at a fraction of the fine clock's cost).
-qint64 coarseMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 // A plain read, which changes no data.
@@ -1518,7 +1509,7 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
     constexpr qint64 kServeMs = 15;
     // Looked at every few steps: the coarse clock, which costs the read
     // little; the limit is passed by the fine one.
-    const qint64 started = coarseMs();
+    const qint64 started = CoarseMs();
     QElapsedTimer ran;
     ran.start();
     qint64 served = 0;
@@ -1526,7 +1517,7 @@ std::unique_ptr<Recordset> Connection::openReadOnlyFile(const QString& sql, cons
     std::unique_ptr<FileWait> wait;
     const std::function<bool()> before = mProgress;
     mProgress = [&] {
-        const qint64 ms = coarseMs() - started;
+        const qint64 ms = CoarseMs() - started;
         if (mReadLimitMs > 0 && ms >= mReadLimitMs && ran.elapsed() >= mReadLimitMs) {
             timedOut = true;
             return false;
