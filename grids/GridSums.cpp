@@ -289,6 +289,8 @@ bool LoadGridByRsSum(grid::Grid& grid, std::shared_ptr<db::Recordset> records, b
             addTo(totalSums, r);
         spanRow(r);
     }
+    // Room for the rows still to read, the sum rows aside.
+    result->rows.reserve(result->rows.size() + static_cast<size_t>(std::max(0, rs.RecordCount() - rs.AbsolutePosition())));
     grid.SetRowSource({[result, g = &grid](int first, int last) { result->read(*g, first, last); },
                        [result, g = &grid](int row, int count) { result->moved(*g, row, count); },
                        {}});

@@ -142,8 +142,13 @@ void GridStore::SetRows(int count)
         else
             FreeRows(mRows, size_t(count));
     }
-    if (count > Rows())
+    if (count > Rows()) {
+        // Room for the rows not made yet and the new ones at once: the tail is
+        // made in place rather than moved when the new rows come.
+        if (size_t(count) > mRows.capacity())
+            mRows.reserve(std::max(size_t(count), 2 * mRows.size()));
         makeWholeTail();
+    }
     mRows.resize(size_t(count));
     mFixedRows = qMin(mFixedRows, count);
     rowsChanged();
