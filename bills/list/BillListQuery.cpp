@@ -103,9 +103,8 @@ BillListSql BillListConditions(const BillListFilter& f)
             s += QStringLiteral(" And ") + fld.name + QStringLiteral("=?");
             out.params << *n;
         } else {
-            // The typed text's own "%" and "_" are wildcards.
-            s += QStringLiteral(" And ") + fld.name + QStringLiteral(" like ") + db::sql::LikeAsTyped(f.server);
-            out.params << QStringLiteral("%") + fld.text + QStringLiteral("%");
+            s += QStringLiteral(" And ") + fld.name + QStringLiteral(" like ") + db::sql::LikeEscaped();
+            out.params << db::sql::ContainsAsTyped(fld.text);
         }
     }
     return out;

@@ -40,7 +40,6 @@ struct BillListFilter {
     bool showFields = false;   // the filter panel is open
     std::vector<BillListField> fields;
     FindScope scope;           // the user's data rights on the kind
-    bool server = false;       // the list reads a server's set (its LIKE escape rule)
 };
 
 struct BillListSql {

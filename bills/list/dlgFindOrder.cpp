@@ -663,7 +663,6 @@ BillListFilter dlgFindOrder::filter() const
     f.msgId = mlngMsgID;
     f.relatedMode = mlngFindType == 1;
     f.auditMode = mlngAuthMode == 1;
-    f.server = gDbAdo && gDbAdo->isServer();
     f.start = dtpStart->date().toString(QStringLiteral("yyyy-MM-dd"));
     f.end = dtpEnd->date().toString(QStringLiteral("yyyy-MM-dd"));
     f.auditIndex = cmbAutdit->currentIndex();

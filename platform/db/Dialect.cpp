@@ -118,22 +118,32 @@ QString ILike(const Connection& c, const QString& expr, const QString& pattern)
     return QStringLiteral("%1 LIKE %2").arg(expr, pattern);
 }
 
-QString ContainsPattern(const QString& text)
+namespace {
+
+// '%' + text + '%', the given characters escaped with "!".
+QString containing(const QString& text, QStringView escaped)
 {
-    QString escaped;
+    QString out;
     for (const QChar c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            escaped += QLatin1Char('!');
-        escaped += c;
+        if (escaped.contains(c))
+            out += QLatin1Char('!');
+        out += c;
     }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return QLatin1Char('%') + out + QLatin1Char('%');
 }
+
+}  // namespace
+
+QString ContainsPattern(const QString& text) { return containing(text, u"!%_"); }
+
+QString ContainsAsTyped(const QString& text) { return containing(text, u"!"); }
 
 QString LikeEscaped() { return QStringLiteral("? ESCAPE '!'"); }
 
-QString LikeAsTyped(const Connection& c) { return LikeAsTyped(c.isServer()); }
-
-QString LikeAsTyped(bool server) { return server ? QStringLiteral("? ESCAPE ''") : QStringLiteral("?"); }
+QString LikeAsTyped(const Connection& c)
+{
+    return c.isServer() ? QStringLiteral("? ESCAPE ''") : QStringLiteral("?");
+}
 
 QString Marks(qsizetype n)
 {

@@ -54,13 +54,14 @@ QString ILike(const Connection& c, const QString& expr, const QString& pattern);
 // A bound LIKE value that finds the text anywhere, its own wildcards escaped
 // with "!"; use it with LikeEscaped() as the pattern.
 QString ContainsPattern(const QString& text);
-// "? ESCAPE '!'", the placeholder for a ContainsPattern value.
+// The same, the text's own "%" and "_" taking effect as wildcards.
+QString ContainsAsTyped(const QString& text);
+// "? ESCAPE '!'", the placeholder for a ContainsPattern or ContainsAsTyped value.
 QString LikeEscaped();
 // The placeholder for a bound LIKE value whose own "%" and "_" count as
 // wildcards and no other character escapes: "?", or on the server, whose
 // default escape is the backslash, "? ESCAPE ''".
 QString LikeAsTyped(const Connection& c);
-QString LikeAsTyped(bool server);
 // n placeholders for an IN list: "?,?,?".
 QString Marks(qsizetype n);
 

@@ -178,7 +178,6 @@ TEST_P(BillListTest, FiltersFindTheirBills)
         SCOPED_TRACE(c.name);
         BillListFilter f = base();
         c.set(f);
-        f.server = acc().isServer();
         QStringList got = codes(BuildBillListSql(f));
         got.sort();
         EXPECT_EQ(got, c.expected);
